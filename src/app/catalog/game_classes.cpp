@@ -1,0 +1,29 @@
+#include "app/catalog/game_classes.h"
+
+#include "economy/money.h"
+#include "platform/platform_classes.h"
+#include "scene/effects.h"
+#include "scene/scene_flow.h"
+#include "scene/ui_ratio_size.h"
+
+namespace game {
+
+void register_game_classes(engine::ClassRegistry& registry) {
+    engine::register_platform_classes(registry);
+
+    // Economy and garage
+    registry.add<money>("money");
+
+    // Scene flow and presentation
+    registry.add<play>("play");
+    registry.add<loadlevel>("loadlevel");
+    registry.add<UI_ratio_size>("UI_ratio_size");
+    registry.add<blood>("blood");
+    registry.add<hit_effect_destroy>("hit_effect_destroy");
+    registry.add<shot_fire_effect>("shot_fire_effect");
+    registry.add<ico_lookrotation>("ico_lookrotation");
+    registry.add<Miss_check_rotate>("Miss_check_rotate");
+    registry.add<Parent_to_Object>("Parent_to_Object");
+}
+
+}  // namespace game

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <filesystem>
+
+#include "platform/core/class_registry.h"
+#include "platform/core/world.h"
+#include "platform/input/input.h"
+#include "platform/prefs/pref_store.h"
+#include "platform/scene_io/scene_loader.h"
+
+namespace game {
+
+// Everything one run of the game owns: the class catalog, saved progress,
+// input, the scene content and the world, wired together.
+class GameSession {
+  public:
+    struct Config {
+        std::filesystem::path content_dir = GAME_CONTENT_DIR;
+        std::filesystem::path data_dir;
+        std::uint64_t seed = 1;
+        engine::ScreenSize screen;
+    };
+
+    explicit GameSession(const Config& config);
+
+    // Loads the first scene; false (logged) if it is refused.
+    bool start(int scene);
+    // One frame: the input that arrived for it is already in input().
+    void run_frame(float delta_seconds) { world_.run_frame(delta_seconds); }
+
+    engine::World& world() { return world_; }
+    engine::PrefStore& prefs() { return prefs_; }
+    engine::Input& input() { return input_; }
+
+    // The scene files of the build, by index, from content/scenes/list.json.
+    static std::vector<std::filesystem::path> scene_list(const std::filesystem::path& content_dir);
+
+  private:
+    engine::ClassRegistry registry_;
+    engine::PrefStore prefs_;
+    engine::Input input_;
+    engine::SceneLoader loader_;
+    engine::World world_;
+};
+
+// The user's data folder for saved progress.
+std::filesystem::path default_data_dir();
+
+}  // namespace game

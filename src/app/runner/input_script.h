@@ -1,0 +1,45 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "platform/core/world.h"
+#include "platform/input/input.h"
+
+namespace game {
+
+// Timed input for tests and benchmarks, one command a line:
+//   at 2.5 press button_back          press the control with that object name
+//   at 3 key R                        a key goes down for one frame
+//   at 4 axis Vertical 1 for 2.5      hold a virtual axis, then let it go to 0
+// Blank lines and lines starting with '#' are skipped. Times are seconds of
+// the run's unscaled clock, so a paused game still takes its input.
+class InputScript {
+  public:
+    struct Event {
+        enum class Kind { Press, Key, Axis, AxisRelease } kind;
+        double at;
+        int line;
+        std::string name;  // control or axis
+        engine::Key key{};
+        float value = 0.0f;
+    };
+
+    // The script, or "FILE:LINE: what is wrong".
+    static std::variant<InputScript, std::string> parse(const std::string& text,
+                                                        const std::string& file_label);
+    static std::variant<InputScript, std::string> load(const std::filesystem::path& file);
+
+    // Applies every event due by `now`; empty, or "FILE:LINE: why it failed".
+    std::string apply_due(engine::World& world, engine::Input& input, double now);
+    bool finished() const { return next_ == events_.size(); }
+
+  private:
+    std::string file_;
+    std::vector<Event> events_;  // sorted by time, stable for equal times
+    std::size_t next_ = 0;
+};
+
+}  // namespace game

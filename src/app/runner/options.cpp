@@ -1,0 +1,133 @@
+#include "app/runner/options.h"
+
+#include <charconv>
+#include <cmath>
+#include <functional>
+#include <map>
+
+namespace game {
+
+const char* const kUsage =
+    "usage: game [options]\n"
+    "  --headless             run without a window\n"
+    "  --seconds S            stop after S seconds of game time\n"
+    "  --dt D                 fixed frame delta in seconds (default 1/60)\n"
+    "  --seed N               seed of the random generator (default 1)\n"
+    "  --screen WxH           screen size the game sees (default 1280x720)\n"
+    "  --data-dir DIR         folder of the saved progress (default: the user's data folder)\n"
+    "  --settings FILE        settings file (default content/settings.json)\n"
+    "  --scene N              first scene: 0 opening, 1 loading, 2 game (default 0)\n"
+    "  --input FILE           timed input script\n"
+    "  --pref KEY=VALUE       write a saved-progress key before the first scene (repeatable)\n"
+    "  --dump-state FILE      write the final state as JSON\n"
+    "  --help                 this text\n";
+
+namespace {
+
+template <class T>
+bool parse_number(const std::string& text, T& out) {
+    T value{};
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size()) return false;
+    if constexpr (std::is_floating_point_v<T>) {
+        if (!std::isfinite(value)) return false;
+    }
+    out = value;
+    return true;
+}
+
+bool parse_size(const std::string& text, int& width, int& height) {
+    const auto x = text.find('x');
+    if (x == std::string::npos) return false;
+    return parse_number(text.substr(0, x), width) && parse_number(text.substr(x + 1), height) &&
+           width > 0 && height > 0;
+}
+
+}  // namespace
+
+std::variant<Options, std::string> parse_options(const std::vector<std::string>& args) {
+    Options options;
+    using Reader = std::function<std::string(const std::string&)>;
+    const std::map<std::string, Reader> with_value{
+        {"--seconds",
+         [&](const std::string& v) {
+             double s;
+             if (!parse_number(v, s) || s < 0)
+                 return std::string("must be a number of seconds >= 0");
+             options.seconds = s;
+             return std::string();
+         }},
+        {"--dt",
+         [&](const std::string& v) {
+             if (!parse_number(v, options.dt) || options.dt <= 0 || options.dt > 1) {
+                 return std::string("must be a number of seconds in (0, 1]");
+             }
+             return std::string();
+         }},
+        {"--seed",
+         [&](const std::string& v) {
+             return parse_number(v, options.seed) ? "" : std::string("must be a whole number >= 0");
+         }},
+        {"--screen",
+         [&](const std::string& v) {
+             return parse_size(v, options.screen_width, options.screen_height)
+                        ? ""
+                        : std::string("must be WIDTHxHEIGHT in pixels, like 1280x720");
+         }},
+        {"--data-dir",
+         [&](const std::string& v) {
+             if (v.empty()) return std::string("must name a folder");
+             options.data_dir = v;
+             return std::string();
+         }},
+        {"--settings",
+         [&](const std::string& v) {
+             options.settings_file = v;
+             return std::string();
+         }},
+        {"--scene",
+         [&](const std::string& v) {
+             return parse_number(v, options.scene) && options.scene >= 0
+                        ? ""
+                        : std::string("must be a scene number >= 0");
+         }},
+        {"--input",
+         [&](const std::string& v) {
+             options.input_file = v;
+             return std::string();
+         }},
+        {"--pref",
+         [&](const std::string& v) {
+             const auto eq = v.find('=');
+             float value;
+             if (eq == std::string::npos || eq == 0 || !parse_number(v.substr(eq + 1), value)) {
+                 return std::string("must be KEY=NUMBER");
+             }
+             options.prefs.emplace_back(v.substr(0, eq), value);
+             return std::string();
+         }},
+        {"--dump-state",
+         [&](const std::string& v) {
+             options.dump_state_file = v;
+             return std::string();
+         }},
+    };
+
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (arg == "--headless") {
+            options.headless = true;
+        } else if (arg == "--help" || arg == "-h") {
+            options.help = true;
+        } else if (const auto reader = with_value.find(arg); reader != with_value.end()) {
+            if (i + 1 >= args.size()) return arg + " needs a value";
+            const std::string problem = reader->second(args[++i]);
+            if (!problem.empty()) return arg + " " + args[i] + ": " + problem;
+        } else {
+            return "unknown option " + arg;
+        }
+    }
+    return options;
+}
+
+}  // namespace game

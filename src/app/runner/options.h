@@ -1,0 +1,35 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <utility>
+#include <variant>
+#include <vector>
+
+namespace game {
+
+// The program's command line. These options are the contract of the
+// end-to-end tests and benchmarks; keep them stable.
+struct Options {
+    bool headless = false;
+    std::optional<double> seconds;  // stop after this much game time
+    float dt = 1.0f / 60.0f;        // fixed frame delta [Units: s]
+    std::uint64_t seed = 1;
+    int screen_width = 1280;
+    int screen_height = 720;
+    std::optional<std::filesystem::path> data_dir;
+    std::optional<std::filesystem::path> settings_file;
+    int scene = 0;
+    std::optional<std::filesystem::path> input_file;
+    std::vector<std::pair<std::string, float>> prefs;
+    std::optional<std::filesystem::path> dump_state_file;
+    bool help = false;
+};
+
+// The options, or a message saying what is wrong with the command line.
+std::variant<Options, std::string> parse_options(const std::vector<std::string>& args);
+
+extern const char* const kUsage;
+
+}  // namespace game

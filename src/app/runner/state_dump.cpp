@@ -1,0 +1,47 @@
+#include "app/runner/state_dump.h"
+
+namespace game {
+
+nlohmann::json dump_state(const engine::World& world, const engine::PrefStore& prefs) {
+    using nlohmann::json;
+    json objects = json::array();
+    for (engine::GameObject* object : world.objects_in_hierarchy_order()) {
+        const engine::Transform& t = object->transform();
+        const glm::vec3 p = t.position();
+        const glm::vec3 e = t.euler();
+        json components = json::object();
+        for (const auto& component : object->components()) {
+            const engine::ClassInfo* info = component->class_info();
+            if (!info) continue;
+            json fields = json::object();
+            for (const engine::FieldInfo& field : info->fields)
+                fields[field.name] = field.read(*component);
+            components[info->name] = std::move(fields);
+        }
+        objects.push_back({{"path", object->path()},
+                           {"name", object->name()},
+                           {"tag", object->tag()},
+                           {"layer", object->layer()},
+                           {"active", object->active_self()},
+                           {"position", {p.x, p.y, p.z}},
+                           {"euler", {e.x, e.y, e.z}},
+                           {"components", std::move(components)}});
+    }
+    json statics = json::object();
+    for (const auto& info : world.registry().classes()) {
+        if (info->class_values.empty()) continue;
+        json values = json::object();
+        for (const engine::ClassValueInfo& value : info->class_values)
+            values[value.name] = value.read();
+        statics[info->name] = std::move(values);
+    }
+    json stored = json::object();
+    for (const auto& [key, value] : prefs.values()) stored[key] = value;
+    return {{"scene", world.scene_index()},
+            {"time", world.time().time},
+            {"objects", std::move(objects)},
+            {"statics", std::move(statics)},
+            {"prefs", std::move(stored)}};
+}
+
+}  // namespace game

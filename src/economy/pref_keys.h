@@ -1,0 +1,18 @@
+#pragma once
+
+// Every key of the saved progress, with the value the game assumes while the
+// key is absent. Values are floats; presence is tested with has_key.
+namespace game::pref_keys {
+
+inline constexpr const char* kMoney = "money_save";              // absent: 900
+inline constexpr const char* kCrystal = "crystal_save";          // absent: 0
+inline constexpr const char* kEngineLevel = "EngineLVL";         // 0..3, absent: 0
+inline constexpr const char* kTransLevel = "TransLVL";           // 0..3, absent: 0
+inline constexpr const char* kWheelLevel = "WheelLVL";           // 0..2, absent: 0
+inline constexpr const char* kKilledZombies = "killed_zombies";  // absent: 0
+inline constexpr const char* kSaveRate = "save_rate";  // only its presence counts; written as 1
+
+inline constexpr float kDefaultMoney = 900.0f;
+inline constexpr float kDefaultCrystal = 0.0f;
+
+}  // namespace game::pref_keys

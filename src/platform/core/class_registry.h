@@ -1,0 +1,114 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <nlohmann/json_fwd.hpp>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <vector>
+
+#include "platform/core/field_codec.h"
+#include "platform/core/game_object.h"
+
+namespace engine {
+
+// A field of a component class as scene files and state dumps see it.
+struct FieldInfo {
+    std::string name;
+    std::string type_name;  // for messages: "float", "reference to money", ...
+    // Empty when the value fits the field, else what was wrong.
+    std::function<std::string(const nlohmann::json&, const RefChecker&)> check;
+    std::function<void(Component&, const nlohmann::json&, const RefResolver&)> assign;
+    std::function<nlohmann::json(const Component&)> read;
+};
+
+// A class-wide value, shown in state dumps.
+struct ClassValueInfo {
+    std::string name;
+    std::function<nlohmann::json()> read;
+};
+
+// Everything the engine knows of one component class by name.
+struct ClassInfo {
+    std::string name;
+    std::type_index type = typeid(void);
+    std::function<Component&(GameObject&)> create;
+    std::vector<FieldInfo> fields;
+    std::vector<ClassValueInfo> class_values;
+    std::map<std::string, std::function<void(Component&)>, std::less<>> operations;
+
+    const FieldInfo* field(std::string_view field_name) const;
+};
+
+template <class T>
+class ClassBuilder {
+  public:
+    explicit ClassBuilder(ClassInfo& info) : info_(info) {}
+
+    template <class V>
+    ClassBuilder& field(std::string name, V T::*member) {
+        using Codec = FieldCodec<V>;
+        info_.fields.push_back(FieldInfo{
+            std::move(name),
+            Codec::type_name(),
+            [](const nlohmann::json& value, const RefChecker& refs) {
+                return Codec::check(value, refs);
+            },
+            [member](Component& c, const nlohmann::json& value, const RefResolver& refs) {
+                Codec::assign(static_cast<T&>(c).*member, value, refs);
+            },
+            [member](const Component& c) { return Codec::read(static_cast<const T&>(c).*member); },
+        });
+        return *this;
+    }
+
+    template <class V>
+    ClassBuilder& class_value(std::string name, V* value) {
+        info_.class_values.push_back(
+            ClassValueInfo{std::move(name), [value] { return FieldCodec<V>::read(*value); }});
+        return *this;
+    }
+
+    ClassBuilder& operation(std::string name, void (T::*member)()) {
+        info_.operations.emplace(std::move(name),
+                                 [member](Component& c) { (static_cast<T&>(c).*member)(); });
+        return *this;
+    }
+
+  private:
+    ClassInfo& info_;
+};
+
+// Component classes by name. Each class registers once, through a static
+// `describe(ClassBuilder<T>&)` listing its fields, class-wide values and the
+// operations user-interface controls may call.
+class ClassRegistry {
+  public:
+    template <class T>
+    void add(std::string name) {
+        auto info = std::make_unique<ClassInfo>();
+        info->name = std::move(name);
+        info->type = typeid(T);
+        info->create = [](GameObject& object) -> Component& { return object.add_component<T>(); };
+        if constexpr (requires(ClassBuilder<T> & b) { T::describe(b); }) {
+            ClassBuilder<T> builder(*info);
+            T::describe(builder);
+        }
+        insert(std::move(info));
+    }
+
+    const ClassInfo* find(std::string_view name) const;
+    const ClassInfo* find(std::type_index type) const;
+    const std::vector<std::unique_ptr<ClassInfo>>& classes() const { return classes_; }
+
+  private:
+    void insert(std::unique_ptr<ClassInfo> info);
+
+    std::vector<std::unique_ptr<ClassInfo>> classes_;
+    std::map<std::string, const ClassInfo*, std::less<>> by_name_;
+    std::map<std::type_index, const ClassInfo*> by_type_;
+};
+
+}  // namespace engine

@@ -1,0 +1,150 @@
+#pragma once
+
+#include <functional>
+#include <glm/vec3.hpp>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <vector>
+
+#include "platform/core/game_object.h"
+#include "platform/core/handle.h"
+
+namespace engine {
+
+// Scene files name referenced objects by path. The checker answers whether a
+// path leads to an object (carrying a component of `required`, unless that is
+// void) with an empty string, or says what is wrong.
+using RefChecker = std::function<std::string(std::string_view path, std::type_index required)>;
+using RefResolver = std::function<GameObject*(std::string_view path)>;
+
+// How one C++ field type reads from and writes to scene JSON.
+template <class V>
+struct FieldCodec;
+
+namespace codec_detail {
+inline std::string expect(bool ok, const char* what) {
+    return ok ? "" : std::string("expected ") + what;
+}
+}  // namespace codec_detail
+
+template <>
+struct FieldCodec<float> {
+    static std::string type_name() { return "float"; }
+    static std::string check(const nlohmann::json& v, const RefChecker&) {
+        return codec_detail::expect(v.is_number(), "a number");
+    }
+    static void assign(float& f, const nlohmann::json& v, const RefResolver&) {
+        f = v.get<float>();
+    }
+    static nlohmann::json read(float f) { return f; }
+};
+
+template <>
+struct FieldCodec<int> {
+    static std::string type_name() { return "int"; }
+    static std::string check(const nlohmann::json& v, const RefChecker&) {
+        return codec_detail::expect(v.is_number_integer(), "a whole number");
+    }
+    static void assign(int& i, const nlohmann::json& v, const RefResolver&) { i = v.get<int>(); }
+    static nlohmann::json read(int i) { return i; }
+};
+
+template <>
+struct FieldCodec<bool> {
+    static std::string type_name() { return "bool"; }
+    static std::string check(const nlohmann::json& v, const RefChecker&) {
+        return codec_detail::expect(v.is_boolean(), "true or false");
+    }
+    static void assign(bool& b, const nlohmann::json& v, const RefResolver&) { b = v.get<bool>(); }
+    static nlohmann::json read(bool b) { return b; }
+};
+
+template <>
+struct FieldCodec<std::string> {
+    static std::string type_name() { return "string"; }
+    static std::string check(const nlohmann::json& v, const RefChecker&) {
+        return codec_detail::expect(v.is_string(), "a string");
+    }
+    static void assign(std::string& s, const nlohmann::json& v, const RefResolver&) {
+        s = v.get<std::string>();
+    }
+    static nlohmann::json read(const std::string& s) { return s; }
+};
+
+template <>
+struct FieldCodec<glm::vec3> {
+    static std::string type_name() { return "vector"; }
+    static std::string check(const nlohmann::json& v, const RefChecker&) {
+        const bool ok = v.is_array() && v.size() == 3 && v[0].is_number() && v[1].is_number() &&
+                        v[2].is_number();
+        return codec_detail::expect(ok, "an array of three numbers");
+    }
+    static void assign(glm::vec3& p, const nlohmann::json& v, const RefResolver&) {
+        p = {v[0].get<float>(), v[1].get<float>(), v[2].get<float>()};
+    }
+    static nlohmann::json read(const glm::vec3& p) { return {p.x, p.y, p.z}; }
+};
+
+// A reference to a scene object, written as its path or null.
+template <>
+struct FieldCodec<Handle<GameObject>> {
+    static std::string type_name() { return "reference to an object"; }
+    static std::string check(const nlohmann::json& v, const RefChecker& refs) {
+        if (v.is_null()) return "";
+        if (!v.is_string()) return "expected an object path or null";
+        return refs(v.get<std::string>(), typeid(void));
+    }
+    static void assign(Handle<GameObject>& h, const nlohmann::json& v, const RefResolver& refs) {
+        GameObject* target = v.is_null() ? nullptr : refs(v.get<std::string>());
+        h = target ? target->handle() : Handle<GameObject>();
+    }
+    static nlohmann::json read(const Handle<GameObject>& h) {
+        return h ? nlohmann::json(h->path()) : nlohmann::json(nullptr);
+    }
+};
+
+// A reference to a component, written as the path of the object carrying it.
+template <class T>
+requires std::is_base_of_v<Component, T>
+struct FieldCodec<Handle<T>> {
+    static std::string type_name() { return "reference to a component"; }
+    static std::string check(const nlohmann::json& v, const RefChecker& refs) {
+        if (v.is_null()) return "";
+        if (!v.is_string()) return "expected an object path or null";
+        return refs(v.get<std::string>(), typeid(T));
+    }
+    static void assign(Handle<T>& h, const nlohmann::json& v, const RefResolver& refs) {
+        GameObject* target = v.is_null() ? nullptr : refs(v.get<std::string>());
+        T* component = target ? target->get_component<T>() : nullptr;
+        h = component ? component->template handle_as<T>() : Handle<T>();
+    }
+    static nlohmann::json read(const Handle<T>& h) {
+        return h ? nlohmann::json(h->game_object().path()) : nlohmann::json(nullptr);
+    }
+};
+
+template <class V>
+struct FieldCodec<std::vector<V>> {
+    static std::string type_name() { return "list of " + FieldCodec<V>::type_name(); }
+    static std::string check(const nlohmann::json& v, const RefChecker& refs) {
+        if (!v.is_array()) return "expected a list";
+        for (std::size_t i = 0; i < v.size(); ++i) {
+            std::string problem = FieldCodec<V>::check(v[i], refs);
+            if (!problem.empty()) return "item " + std::to_string(i) + ": " + problem;
+        }
+        return "";
+    }
+    static void assign(std::vector<V>& list, const nlohmann::json& v, const RefResolver& refs) {
+        list.assign(v.size(), V{});
+        for (std::size_t i = 0; i < v.size(); ++i) FieldCodec<V>::assign(list[i], v[i], refs);
+    }
+    static nlohmann::json read(const std::vector<V>& list) {
+        nlohmann::json out = nlohmann::json::array();
+        for (const V& item : list) out.push_back(FieldCodec<V>::read(item));
+        return out;
+    }
+};
+
+}  // namespace engine

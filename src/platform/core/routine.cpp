@@ -1,0 +1,136 @@
+#include "platform/core/routine.h"
+
+#include <algorithm>
+#include <cassert>
+
+#include "platform/core/component.h"
+
+namespace engine {
+
+void AsyncOperation::complete() {
+    if (done_) return;
+    done_ = true;
+    for (auto& [scheduler, id] : waiters_) scheduler->make_ready(id);
+    waiters_.clear();
+}
+
+void AsyncOperation::await_suspend(Routine::Handle waiter) {
+    waiters_.emplace_back(waiter.promise().scheduler, waiter.promise().id);
+}
+
+void WaitSeconds::await_suspend(Routine::Handle waiter) const {
+    auto& promise = waiter.promise();
+    promise.scheduler->wait_for(promise.id, seconds);
+}
+
+void WaitNextFrame::await_suspend(Routine::Handle waiter) const {
+    auto& promise = waiter.promise();
+    promise.scheduler->wait_next_frame(promise.id);
+}
+
+RoutineScheduler::~RoutineScheduler() {
+    for (std::uint32_t i = 0; i < slots_.size(); ++i) {
+        if (slots_[i].handle) release(i);
+    }
+}
+
+RoutineId RoutineScheduler::launch(Routine routine, Component* owner) {
+    std::uint32_t slot;
+    if (free_slots_.empty()) {
+        slot = static_cast<std::uint32_t>(slots_.size());
+        slots_.emplace_back();
+    } else {
+        slot = free_slots_.back();
+        free_slots_.pop_back();
+    }
+    Slot& s = slots_[slot];
+    s.handle = routine.release();
+    s.owner = owner;
+    s.launch_order = next_launch_order_++;
+    s.stop_requested = false;
+    const RoutineId id{slot, s.generation};
+    s.handle.promise().scheduler = this;
+    s.handle.promise().id = id;
+    ++live_count_;
+    if (owner) owner->routines_.push_back(id);
+    resume(id);
+    return id;
+}
+
+bool RoutineScheduler::alive(RoutineId id) const {
+    return id.slot < slots_.size() && slots_[id.slot].generation == id.generation &&
+           slots_[id.slot].handle;
+}
+
+void RoutineScheduler::stop(RoutineId id) {
+    if (!alive(id)) return;
+    Slot& s = slots_[id.slot];
+    if (s.running) {
+        // Destroying a coroutine from inside itself is undefined; finish it
+        // once it suspends.
+        s.stop_requested = true;
+        return;
+    }
+    release(id.slot);
+}
+
+void RoutineScheduler::release(std::uint32_t slot) {
+    Slot& s = slots_[slot];
+    const RoutineId id{slot, s.generation};
+    s.handle.destroy();
+    s.handle = {};
+    if (s.owner) {
+        auto& owned = s.owner->routines_;
+        owned.erase(std::find(owned.begin(), owned.end(), id));
+    }
+    s.owner = nullptr;
+    ++s.generation;  // stale timers and ready entries now miss
+    free_slots_.push_back(slot);
+    --live_count_;
+}
+
+void RoutineScheduler::resume(RoutineId id) {
+    if (!alive(id)) return;
+    Slot& s = slots_[id.slot];
+    s.running = true;
+    s.handle.resume();
+    // The slot vector may have grown while the routine ran.
+    Slot& after = slots_[id.slot];
+    after.running = false;
+    if (after.handle.done() || after.stop_requested) release(id.slot);
+}
+
+void RoutineScheduler::wait_for(RoutineId id, double seconds) {
+    timers_.push(Timer{game_time_ + seconds, slots_[id.slot].launch_order, id});
+}
+
+void RoutineScheduler::wait_next_frame(RoutineId id) { next_frame_.push_back(id); }
+
+void RoutineScheduler::make_ready(RoutineId id) { ready_.push_back(id); }
+
+void RoutineScheduler::run_due() {
+    due_scratch_.clear();
+    while (!timers_.empty() && timers_.top().due <= game_time_) {
+        const Timer timer = timers_.top();
+        timers_.pop();
+        if (alive(timer.id)) due_scratch_.emplace_back(timer.launch_order, timer.id);
+    }
+    auto collect = [this](std::vector<RoutineId>& list) {
+        for (RoutineId id : list) {
+            if (alive(id)) due_scratch_.emplace_back(slots_[id.slot].launch_order, id);
+        }
+        list.clear();
+    };
+    collect(next_frame_);
+    collect(ready_);
+    std::sort(due_scratch_.begin(), due_scratch_.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
+    // Waits that routines start during this pass land in the next pass.
+    std::vector<std::pair<std::uint64_t, RoutineId>> due;
+    due.swap(due_scratch_);
+    for (const auto& entry : due) resume(entry.second);
+    due.clear();
+    due_scratch_.swap(due);  // keep the capacity for the next frame
+}
+
+}  // namespace engine

@@ -1,0 +1,140 @@
+#pragma once
+
+#include <coroutine>
+#include <cstdint>
+#include <exception>
+#include <memory>
+#include <queue>
+#include <utility>
+#include <vector>
+
+namespace engine {
+
+class Component;
+class RoutineScheduler;
+
+// Names one launched routine; stays safe to use after the routine has ended.
+struct RoutineId {
+    std::uint32_t slot = UINT32_MAX;
+    std::uint32_t generation = 0;
+    bool operator==(const RoutineId&) const = default;
+};
+
+// A timed routine: a coroutine that waits game seconds, the next frame or an
+// asynchronous operation. Returned by a coroutine function and handed to
+// Component::start_routine, which runs it to its first wait at once.
+class Routine {
+  public:
+    struct promise_type {
+        RoutineScheduler* scheduler = nullptr;
+        RoutineId id;
+
+        Routine get_return_object() {
+            return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
+        }
+        std::suspend_always initial_suspend() noexcept { return {}; }
+        std::suspend_always final_suspend() noexcept { return {}; }
+        void return_void() {}
+        void unhandled_exception() { std::terminate(); }
+    };
+    using Handle = std::coroutine_handle<promise_type>;
+
+    Routine(Routine&& other) noexcept : handle_(std::exchange(other.handle_, {})) {}
+    Routine& operator=(Routine&&) = delete;
+    ~Routine() {
+        if (handle_) handle_.destroy();
+    }
+    Handle release() { return std::exchange(handle_, {}); }
+
+  private:
+    explicit Routine(Handle handle) : handle_(handle) {}
+    Handle handle_;
+};
+
+// Completes once; routines waiting on it resume in the next routine pass.
+class AsyncOperation {
+  public:
+    bool done() const { return done_; }
+    void complete();
+
+    bool await_ready() const noexcept { return done_; }
+    void await_suspend(Routine::Handle waiter);
+    void await_resume() const noexcept {}
+
+  private:
+    bool done_ = false;
+    std::vector<std::pair<RoutineScheduler*, RoutineId>> waiters_;
+};
+
+struct WaitSeconds {
+    float seconds;
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(Routine::Handle waiter) const;
+    void await_resume() const noexcept {}
+};
+
+struct WaitNextFrame {
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(Routine::Handle waiter) const;
+    void await_resume() const noexcept {}
+};
+
+inline WaitSeconds wait_seconds(float seconds) { return {seconds}; }
+inline WaitNextFrame next_frame() { return {}; }
+
+// Keeps every suspended routine of a world. A waiting routine costs one heap
+// entry and nothing per frame until it is due.
+class RoutineScheduler {
+  public:
+    explicit RoutineScheduler(const double& game_time) : game_time_(game_time) {}
+    RoutineScheduler(const RoutineScheduler&) = delete;
+    RoutineScheduler& operator=(const RoutineScheduler&) = delete;
+    ~RoutineScheduler();
+
+    // Takes ownership and runs the routine up to its first wait.
+    RoutineId launch(Routine routine, Component* owner);
+    // Destroys the routine if it is still alive; safe from inside it.
+    void stop(RoutineId id);
+    bool alive(RoutineId id) const;
+    std::size_t live_count() const { return live_count_; }
+
+    // Resumes every routine whose wait is over, in launch order.
+    void run_due();
+
+    void wait_for(RoutineId id, double seconds);
+    void wait_next_frame(RoutineId id);
+    void make_ready(RoutineId id);
+
+  private:
+    struct Slot {
+        Routine::Handle handle;
+        Component* owner = nullptr;
+        std::uint64_t launch_order = 0;
+        std::uint32_t generation = 0;
+        bool running = false;
+        bool stop_requested = false;
+    };
+    struct Timer {
+        double due;
+        std::uint64_t launch_order;
+        RoutineId id;
+        bool operator>(const Timer& other) const {
+            return due != other.due ? due > other.due : launch_order > other.launch_order;
+        }
+    };
+
+    void resume(RoutineId id);
+    void release(std::uint32_t slot);
+
+    const double& game_time_;
+    std::vector<Slot> slots_;
+    std::vector<std::uint32_t> free_slots_;
+    std::priority_queue<Timer, std::vector<Timer>, std::greater<>> timers_;
+    std::vector<RoutineId> next_frame_;
+    std::vector<RoutineId> ready_;
+    std::vector<std::pair<std::uint64_t, RoutineId>> due_scratch_;
+    std::uint64_t next_launch_order_ = 0;
+    std::size_t live_count_ = 0;
+};
+
+}  // namespace engine

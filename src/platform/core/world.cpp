@@ -1,0 +1,278 @@
+#include "platform/core/world.h"
+
+#include <algorithm>
+#include <cassert>
+
+#include "platform/core/log.h"
+
+namespace engine {
+namespace {
+
+Routine destroy_later(World& world, Handle<GameObject> target, float delay) {
+    co_await wait_seconds(delay);
+    if (target) world.destroy(*target);
+}
+
+}  // namespace
+
+World::World(const ClassRegistry& registry, std::uint64_t seed)
+    : registry_(registry), random_(seed) {}
+
+World::~World() { unload_all(); }
+
+// ---- The frame -------------------------------------------------------------
+
+void World::run_frame(float delta_seconds) {
+    time_.unscaled_delta_time = delta_seconds;
+    time_.delta_time = delta_seconds * time_.time_scale;
+    time_.time += time_.delta_time;
+    time_.unscaled_time += delta_seconds;
+    ++time_.frame_count;
+
+    run_starts();
+
+    fixed_accumulator_ += time_.delta_time;
+    const float frame_delta = time_.delta_time;
+    // A small tolerance keeps a frame of exactly n steps from losing one to rounding.
+    while (fixed_accumulator_ >= Time::kFixedDeltaTime - 1e-7) {
+        fixed_accumulator_ -= Time::kFixedDeltaTime;
+        time_.delta_time = Time::kFixedDeltaTime;  // what fixed_update() reads
+        run_pass(fixed_update_pass_);
+        if (hooks_.physics_step) hooks_.physics_step(Time::kFixedDeltaTime);
+    }
+    time_.delta_time = frame_delta;
+
+    run_pass(update_pass_);
+    routines_.run_due();
+    run_pass(late_update_pass_);
+    if (hooks_.render) hooks_.render();
+    run_pass(gui_pass_);
+
+    flush_destroyed();
+    apply_scene_change();
+}
+
+void World::run_pass(const std::vector<Entry>& pass) {
+    // Entries join only in run_starts and leave only in flush_destroyed, so the
+    // pass is a stable snapshot while it runs.
+    const std::size_t count = pass.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        const Entry entry = pass[i];
+        if (entry.component->callable_) entry.call(*entry.component);
+    }
+}
+
+void World::run_starts() {
+    std::vector<Component*> queue;
+    queue.swap(start_queue_);
+    for (Component* c : queue) {
+        c->start_queued_ = false;
+        // Not callable now: refresh_callable queues it again once it is.
+        if (!c->callable_ || c->started_) continue;
+        c->started_ = true;
+        const CallbackTable& calls = *c->callbacks_;
+        if (calls.start) calls.start(*c);
+        if (calls.fixed_update) fixed_update_pass_.push_back({c, calls.fixed_update});
+        if (calls.update) update_pass_.push_back({c, calls.update});
+        if (calls.late_update) late_update_pass_.push_back({c, calls.late_update});
+        if (calls.on_gui) gui_pass_.push_back({c, calls.on_gui});
+    }
+}
+
+// ---- Components ------------------------------------------------------------
+
+void World::on_component_attached(Component& component) { refresh_callable(component); }
+
+void World::refresh_callable(Component& c) {
+    const GameObject& owner = *c.owner_;
+    const bool live = !c.destroyed_ && !owner.destroyed_;
+    c.callable_ = live && c.enabled_ && owner.active_in_hierarchy_;
+    if (!live || !owner.active_in_hierarchy_) return;
+    if (!c.awoken_) {
+        c.awoken_ = true;
+        if (construction_depth_ > 0) {
+            awake_queue_.push_back(&c);
+        } else if (c.callbacks_->awake) {
+            c.callbacks_->awake(c);
+        }
+    }
+    if (c.callable_ && !c.started_ && !c.start_queued_) queue_start(c);
+}
+
+void World::queue_start(Component& component) {
+    component.start_queued_ = true;
+    start_queue_.push_back(&component);
+}
+
+World::ConstructionScope::ConstructionScope(World& world) : world_(world) {
+    ++world_.construction_depth_;
+}
+
+World::ConstructionScope::~ConstructionScope() {
+    if (--world_.construction_depth_ > 0) return;
+    std::vector<Component*> queue;
+    queue.swap(world_.awake_queue_);
+    for (Component* c : queue) {
+        if (!c->destroyed_ && c->callbacks_->awake) c->callbacks_->awake(*c);
+    }
+}
+
+// ---- Objects ---------------------------------------------------------------
+
+GameObject& World::create_object(std::string name, Transform* parent) {
+    objects_.push_back(std::make_unique<GameObject>(*this, std::move(name)));
+    GameObject& object = *objects_.back();
+    if (parent) {
+        object.transform().set_parent(parent, false);
+        object.refresh_activity(parent->game_object().active_in_hierarchy());
+    }
+    return object;
+}
+
+GameObject* World::find(std::string_view name) const {
+    for (const auto& object : objects_) {
+        if (!object->destroyed_ && object->active_in_hierarchy_ && object->name_ == name) {
+            return object.get();
+        }
+    }
+    return nullptr;
+}
+
+std::vector<GameObject*> World::find_with_tag(std::string_view tag) const {
+    std::vector<GameObject*> found;
+    for (const auto& object : objects_) {
+        if (!object->destroyed_ && object->active_in_hierarchy_ && object->tag_ == tag) {
+            found.push_back(object.get());
+        }
+    }
+    return found;
+}
+
+std::vector<GameObject*> World::objects_in_hierarchy_order() const {
+    std::vector<GameObject*> ordered;
+    ordered.reserve(objects_.size());
+    auto visit = [&ordered](GameObject& object, auto& self) -> void {
+        if (object.destroyed_) return;
+        ordered.push_back(&object);
+        for (Transform* child : object.transform().children()) self(child->game_object(), self);
+    };
+    for (const auto& object : objects_) {
+        if (!object->transform().parent()) visit(*object, visit);
+    }
+    return ordered;
+}
+
+GameObject* World::instantiate(std::string_view template_name, const glm::vec3& position,
+                               const glm::quat& rotation) {
+    if (!content_) {
+        log::write("instantiate: no content is loaded, cannot build " + std::string(template_name));
+        return nullptr;
+    }
+    return content_->instantiate(*this, template_name, position, rotation);
+}
+
+void World::destroy(GameObject& object, float delay) {
+    if (delay > 0.0f) {
+        routines_.launch(destroy_later(*this, object.handle(), delay), nullptr);
+        return;
+    }
+    if (object.destroyed_) return;
+    auto mark = [](GameObject& o, auto& self) -> void {
+        o.destroyed_ = true;
+        for (const auto& c : o.components_) c->callable_ = false;
+        for (Transform* child : o.transform().children()) self(child->game_object(), self);
+    };
+    mark(object, mark);
+    destroy_pending_ = true;
+}
+
+void World::destroy(Component& component) {
+    component.destroyed_ = true;
+    component.callable_ = false;
+    destroy_pending_ = true;
+}
+
+void World::flush_destroyed() {
+    // on_destroy() may destroy more; keep going until nothing new is marked.
+    while (destroy_pending_) {
+        destroy_pending_ = false;
+
+        std::vector<Component*> leaving;
+        for (const auto& object : objects_) {
+            for (const auto& c : object->components_) {
+                if (object->destroyed_ || c->destroyed_) {
+                    c->destroyed_ = true;
+                    leaving.push_back(c.get());
+                }
+            }
+        }
+        for (Component* c : leaving) {
+            c->stop_all_routines();
+            if (c->awoken_ && c->callbacks_->on_destroy) c->callbacks_->on_destroy(*c);
+            *c->token_ = false;
+        }
+
+        auto gone = [](const Entry& e) { return e.component->destroyed_; };
+        for (auto* pass : {&fixed_update_pass_, &update_pass_, &late_update_pass_, &gui_pass_}) {
+            std::erase_if(*pass, gone);
+        }
+        std::erase_if(start_queue_, [](Component* c) { return c->destroyed_; });
+        std::erase_if(awake_queue_, [](Component* c) { return c->destroyed_; });
+
+        for (const auto& object : objects_) {
+            std::erase_if(object->components_, [](const auto& c) { return c->destroyed_; });
+        }
+        // Unlink destroyed subtrees from live parents, then drop every link
+        // inside them so objects can go in any order.
+        for (const auto& object : objects_) {
+            if (!object->destroyed_) continue;
+            Transform& t = object->transform_;
+            if (t.parent_ && !t.parent_->game_object().destroyed_) {
+                auto& siblings = t.parent_->children_;
+                siblings.erase(std::find(siblings.begin(), siblings.end(), &t));
+            }
+        }
+        for (const auto& object : objects_) {
+            if (!object->destroyed_) continue;
+            object->transform_.parent_ = nullptr;
+            object->transform_.children_.clear();
+            *object->token_ = false;
+        }
+        std::erase_if(objects_, [](const auto& o) { return o->destroyed_; });
+    }
+}
+
+void World::unload_all() {
+    for (const auto& object : objects_) {
+        if (!object->transform().parent()) destroy(*object);
+    }
+    flush_destroyed();
+}
+
+// ---- Scenes ----------------------------------------------------------------
+
+void World::load_scene(int index) { pending_loads_.push_back({index, nullptr}); }
+
+std::shared_ptr<AsyncOperation> World::load_scene_async(int index) {
+    auto done = std::make_shared<AsyncOperation>();
+    pending_loads_.push_back({index, done});
+    return done;
+}
+
+void World::apply_scene_change() {
+    if (pending_loads_.empty()) return;
+    std::vector<PendingLoad> loads;
+    loads.swap(pending_loads_);
+    // The last request of a frame wins, as if each had replaced the one before.
+    const int index = loads.back().index;
+    if (!content_) {
+        log::write("load scene " + std::to_string(index) + ": no scene content");
+    } else {
+        content_->load_scene(*this, index);
+    }
+    for (const PendingLoad& load : loads) {
+        if (load.done) load.done->complete();
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,161 @@
+#pragma once
+
+#include <functional>
+#include <glm/gtc/quaternion.hpp>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/class_registry.h"
+#include "platform/core/game_object.h"
+#include "platform/core/random.h"
+#include "platform/core/routine.h"
+#include "platform/core/time.h"
+
+namespace engine {
+
+class PrefStore;
+class Input;
+
+// Where scenes and templates come from; the scene file loader implements it.
+class SceneContent {
+  public:
+    virtual ~SceneContent() = default;
+    virtual int scene_count() const = 0;
+    // Reads and checks scene `index`; only a sound scene replaces the world's
+    // objects. Returns false (and logs why) otherwise.
+    virtual bool load_scene(World& world, int index) = 0;
+    // Builds a template's objects; null (logged) when it cannot.
+    virtual GameObject* instantiate(World& world, std::string_view template_name,
+                                    const glm::vec3& position, const glm::quat& rotation) = 0;
+};
+
+struct ScreenSize {
+    int width = 1280;  // [Units: px]
+    int height = 720;  // [Units: px]
+};
+
+// Hooks of services that later join the frame (physics, drawing).
+struct FrameHooks {
+    // One physics step of the given length, then its trigger and collision callbacks.
+    std::function<void(float step)> physics_step;
+    std::function<void()> render;
+};
+
+// One running game: the current scene's objects, the frame loop and the
+// services components reach through it.
+//
+// The frame, in order (run_frame):
+//   1. start() for components created since the last frame
+//   2. fixed steps of Time::kFixedDeltaTime: fixed_update(), physics step, contacts
+//   3. update()
+//   4. routines and delayed calls whose wait is over, in launch order
+//   5. late_update()
+//   6. render, then on_gui()
+//   7. destruction of what was destroyed during the frame; then a requested
+//      scene change
+class World {
+  public:
+    World(const ClassRegistry& registry, std::uint64_t seed = 1);
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+    ~World();
+
+    void run_frame(float delta_seconds);
+
+    // Objects
+    GameObject& create_object(std::string name, Transform* parent = nullptr);
+    // The first active object with that name.
+    GameObject* find(std::string_view name) const;
+    std::vector<GameObject*> find_with_tag(std::string_view tag) const;
+    // Every live object, roots in creation order, each followed by its subtree.
+    std::vector<GameObject*> objects_in_hierarchy_order() const;
+    std::size_t object_count() const { return objects_.size(); }
+    // Goes at the end of the frame with its children, or `delay` game seconds later.
+    void destroy(GameObject& object, float delay = 0.0f);
+    void destroy(Component& component);
+    GameObject* instantiate(std::string_view template_name, const glm::vec3& position,
+                            const glm::quat& rotation);
+
+    // While a scope is open, awake() calls wait until it closes, so a scene's
+    // fields and references are all set before any component wakes.
+    class ConstructionScope {
+      public:
+        explicit ConstructionScope(World& world);
+        ~ConstructionScope();
+        ConstructionScope(const ConstructionScope&) = delete;
+        ConstructionScope& operator=(const ConstructionScope&) = delete;
+
+      private:
+        World& world_;
+    };
+
+    // Scenes
+    int scene_index() const { return scene_index_; }
+    void set_scene_index(int index) { scene_index_ = index; }
+    // Replaces the scene at the end of this frame.
+    void load_scene(int index);
+    // Loads in the background; the returned operation completes once the new
+    // scene has replaced the current one.
+    std::shared_ptr<AsyncOperation> load_scene_async(int index);
+    void reload_scene() { load_scene(scene_index_); }
+    // Destroys every object now, with on_destroy() callbacks; for scene loaders.
+    void unload_all();
+
+    // Services
+    const ClassRegistry& registry() const { return registry_; }
+    Time& time() { return time_; }
+    const Time& time() const { return time_; }
+    Random& random() { return random_; }
+    RoutineScheduler& routines() { return routines_; }
+    PrefStore& prefs() const { return *prefs_; }
+    void set_prefs(PrefStore* prefs) { prefs_ = prefs; }
+    Input& input() const { return *input_; }
+    void set_input(Input* input) { input_ = input; }
+    ScreenSize& screen() { return screen_; }
+    void set_content(SceneContent* content) { content_ = content; }
+    FrameHooks& hooks() { return hooks_; }
+
+  private:
+    friend class GameObject;
+    friend class Component;
+
+    struct Entry {
+        Component* component;
+        void (*call)(Component&);
+    };
+    struct PendingLoad {
+        int index;
+        std::shared_ptr<AsyncOperation> done;
+    };
+
+    void on_component_attached(Component& component);
+    void refresh_callable(Component& component);
+    void queue_start(Component& component);
+    void run_starts();
+    void run_pass(const std::vector<Entry>& pass);
+    void flush_destroyed();
+    void apply_scene_change();
+
+    const ClassRegistry& registry_;
+    Time time_;
+    Random random_;
+    RoutineScheduler routines_{time_.time};
+    double fixed_accumulator_ = 0.0;
+    std::vector<std::unique_ptr<GameObject>> objects_;
+    std::vector<Entry> fixed_update_pass_, update_pass_, late_update_pass_, gui_pass_;
+    std::vector<Component*> start_queue_;
+    std::vector<Component*> awake_queue_;
+    int construction_depth_ = 0;
+    bool destroy_pending_ = false;
+    std::vector<PendingLoad> pending_loads_;
+    int scene_index_ = -1;
+    PrefStore* prefs_ = nullptr;
+    Input* input_ = nullptr;
+    SceneContent* content_ = nullptr;
+    ScreenSize screen_;
+    FrameHooks hooks_;
+};
+
+}  // namespace engine

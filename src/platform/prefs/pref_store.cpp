@@ -1,0 +1,334 @@
+#include "platform/prefs/pref_store.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <system_error>
+#include <utility>
+#include <vector>
+
+#include "platform/core/log.h"
+
+namespace engine {
+namespace {
+
+// Floats are kept as floats all the way to the text, so the file holds the shortest decimal that
+// reads back to the same bits ("0.1", not "0.10000000149011612"), and a number too large for a
+// float fails to parse instead of silently becoming infinity.
+using Json = nlohmann::basic_json<std::map, std::vector, std::string, bool, std::int64_t,
+                                  std::uint64_t, float>;
+
+constexpr std::string_view kTempSuffix = ".tmp";
+constexpr std::string_view kAsideSuffix = ".unreadable-";
+// Set-aside slots tried before giving up; reaching this means something is badly wrong anyway.
+constexpr int kMaxAsideSlots = 10000;
+// Saved progress is a few kilobytes; anything far bigger is not ours and is not worth reading.
+constexpr std::size_t kMaxFileBytes = std::size_t{16} << 20;
+
+std::string os_error(int err) { return std::error_code(err, std::generic_category()).message(); }
+
+class FileDescriptor {
+  public:
+    explicit FileDescriptor(int fd) : fd_(fd) {}
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    ~FileDescriptor() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+
+    int get() const { return fd_; }
+    bool valid() const { return fd_ >= 0; }
+
+    // Closes now so the caller sees the error. On Linux the descriptor is gone even when close
+    // reports EINTR, so that one is not an error and must not be retried.
+    int close() {
+        const int fd = std::exchange(fd_, -1);
+        if (::close(fd) != 0 && errno != EINTR) return errno;
+        return 0;
+    }
+
+  private:
+    int fd_;
+};
+
+int open_at(int dir_fd, const char* path, int flags, mode_t mode = 0) {
+    int fd;
+    do {
+        fd = ::openat(dir_fd, path, flags | O_CLOEXEC, mode);
+    } while (fd < 0 && errno == EINTR);
+    return fd;
+}
+
+int sync_fd(int fd) {
+    while (::fsync(fd) != 0) {
+        if (errno != EINTR) return errno;
+    }
+    return 0;
+}
+
+// Returns 0 or the errno of the failed write.
+int write_all(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+        if (written < 0) {
+            if (errno == EINTR) continue;
+            return errno;
+        }
+        // A regular file never takes zero bytes of a non-empty write unless something is wrong.
+        if (written == 0) return EIO;
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return 0;
+}
+
+enum class ReadStatus { kOk, kMissing, kFailed };
+
+struct ReadResult {
+    ReadStatus status;
+    std::string text;
+    std::string error;
+};
+
+ReadResult read_whole_file(const std::filesystem::path& path) {
+    FileDescriptor fd(open_at(AT_FDCWD, path.c_str(), O_RDONLY));
+    if (!fd.valid()) {
+        // ENOTDIR: the folder itself is not there as a folder, so there is no store to read.
+        if (errno == ENOENT || errno == ENOTDIR) return {ReadStatus::kMissing, {}, {}};
+        const int err = errno;
+        return {ReadStatus::kFailed, {}, "cannot open: " + os_error(err)};
+    }
+    std::string text;
+    char buffer[8192];
+    for (;;) {
+        const ssize_t got = ::read(fd.get(), buffer, sizeof buffer);
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            const int err = errno;
+            return {ReadStatus::kFailed, {}, "cannot read: " + os_error(err)};
+        }
+        if (got == 0) break;
+        if (text.size() + static_cast<std::size_t>(got) > kMaxFileBytes) {
+            return {
+                ReadStatus::kFailed, {}, "larger than " + std::to_string(kMaxFileBytes) + " bytes"};
+        }
+        text.append(buffer, static_cast<std::size_t>(got));
+    }
+    return {ReadStatus::kOk, std::move(text), {}};
+}
+
+// Parses the file text; returns an empty string on success, else why the text was refused.
+std::string parse_store(const std::string& text, std::map<std::string, float, std::less<>>& out) {
+    Json doc;
+    try {
+        doc = Json::parse(text);
+    } catch (const Json::exception& e) {
+        return std::string("not valid JSON: ") + e.what();
+    }
+    if (!doc.is_object()) return "not a JSON object";
+
+    const auto version = doc.find("version");
+    if (version == doc.end()) return "no version";
+    if (!version->is_number_integer() ||
+        version->get<std::int64_t>() != PrefStore::kFormatVersion) {
+        return "unsupported version " + version->dump();
+    }
+
+    const auto values = doc.find("values");
+    if (values == doc.end() || !values->is_object()) return "no \"values\" object";
+
+    std::map<std::string, float, std::less<>> loaded;
+    for (const auto& [key, value] : values->items()) {
+        if (!value.is_number()) return "value of \"" + key + "\" is not a number";
+        const float number = value.get<float>();
+        if (!std::isfinite(number)) return "value of \"" + key + "\" is not a finite float";
+        loaded.emplace(key, number);
+    }
+    out = std::move(loaded);
+    return {};
+}
+
+// Keys end up as JSON strings, which must be UTF-8; the encoder is the authority on that.
+bool is_valid_utf8(std::string_view key) {
+    try {
+        (void)Json(std::string(key)).dump();
+        return true;
+    } catch (const Json::exception&) {
+        return false;
+    }
+}
+
+// Reasons quote the file's bytes; a log line must stay one printable line whatever they were.
+std::string printable(std::string_view text) {
+    std::string out(text);
+    for (char& c : out) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte >= 0x7f) c = '?';
+    }
+    return out;
+}
+
+void sync_folder(const std::filesystem::path& folder) {
+    FileDescriptor fd(open_at(AT_FDCWD, folder.c_str(), O_RDONLY | O_DIRECTORY));
+    if (fd.valid()) sync_fd(fd.get());
+}
+
+}  // namespace
+
+PrefStore::PrefStore(std::filesystem::path folder)
+    : folder_(folder.empty() ? std::filesystem::path(".") : std::move(folder)),
+      file_(folder_ / kFileName),
+      temp_file_(folder_ / (std::string(kFileName) + std::string(kTempSuffix))) {
+    std::error_code ec;
+    std::filesystem::create_directories(folder_, ec);
+    if (ec) {
+        log::write("prefs: cannot create folder " + folder_.string() + ": " + ec.message());
+    }
+    // A leftover temporary file is a save that never reached its rename; the store file itself is
+    // still whole, so the leftover is simply dropped.
+    ::unlink(temp_file_.c_str());
+    load();
+}
+
+bool PrefStore::has_key(std::string_view key) const { return values_.find(key) != values_.end(); }
+
+float PrefStore::get_float(std::string_view key, float default_value) const {
+    const auto it = values_.find(key);
+    return it == values_.end() ? default_value : it->second;
+}
+
+void PrefStore::set_float(std::string_view key, float value) {
+    if (!std::isfinite(value)) {
+        log::write("prefs: refused to set \"" + std::string(key) + "\" to " +
+                   std::to_string(value) + ": not a finite number");
+        return;
+    }
+    if (!is_valid_utf8(key)) {
+        log::write("prefs: refused to set a key that is not valid UTF-8");
+        return;
+    }
+    values_.insert_or_assign(std::string(key), value);
+    save();
+}
+
+void PrefStore::delete_all() {
+    values_.clear();
+    save();
+}
+
+const std::map<std::string, float, std::less<>>& PrefStore::values() const { return values_; }
+
+const std::filesystem::path& PrefStore::file() const { return file_; }
+
+void PrefStore::load() {
+    ReadResult read = read_whole_file(file_);
+    if (read.status == ReadStatus::kMissing) return;
+    if (read.status == ReadStatus::kFailed) {
+        set_aside(read.error);
+        return;
+    }
+    const std::string reason = parse_store(read.text, values_);
+    if (!reason.empty()) set_aside(reason);
+}
+
+void PrefStore::set_aside(std::string_view reason) {
+    // The unreadable file may still be worth recovering by hand, so it is kept under the first
+    // free name; RENAME_NOREPLACE makes "free" atomic, never clobbering an earlier set-aside file.
+    std::filesystem::path aside;
+    int err = 0;
+    bool moved = false;
+    for (int slot = 1; slot <= kMaxAsideSlots && !moved && err == 0; ++slot) {
+        aside = file_;
+        aside += std::string(kAsideSuffix) + std::to_string(slot);
+        if (::renameat2(AT_FDCWD, file_.c_str(), AT_FDCWD, aside.c_str(), RENAME_NOREPLACE) == 0) {
+            moved = true;
+        } else if (errno == EEXIST) {
+            continue;
+        } else if (errno == EINVAL || errno == ENOSYS) {
+            // The file system cannot do it atomically; a check first is the best left.
+            struct stat info;
+            if (::lstat(aside.c_str(), &info) == 0) continue;
+            if (::rename(file_.c_str(), aside.c_str()) == 0) {
+                moved = true;
+            } else {
+                err = errno;
+            }
+        } else {
+            err = errno;
+        }
+    }
+
+    const std::string head =
+        "prefs: " + file_.string() + " is unreadable (" + printable(reason) + ")";
+    if (moved) {
+        sync_folder(folder_);
+        log::write(head + "; moved it to " + aside.string() + ", starting empty");
+    } else {
+        const std::string why = err != 0 ? os_error(err) : "no free name";
+        log::write(head + " and could not be moved aside (" + why + "), starting empty");
+    }
+}
+
+void PrefStore::save() {
+    const auto fail = [this](std::string_view step, const std::string& error) {
+        if (!save_failing_) {
+            log::write("prefs: cannot save " + file_.string() + " (" + std::string(step) + ": " +
+                       error + "); keeping values in memory, retrying on the next write");
+        }
+        save_failing_ = true;
+    };
+
+    std::string text;
+    try {
+        Json doc = Json::object();
+        doc["version"] = kFormatVersion;
+        Json& out = doc["values"] = Json::object();
+        for (const auto& [key, value] : values_) out[key] = value;
+        text = doc.dump(2);
+        text += '\n';
+    } catch (const Json::exception& e) {
+        fail("encoding", e.what());
+        return;
+    }
+
+    // Everything goes through the folder's descriptor so the rename and the folder sync act on the
+    // same folder the temporary file was written in.
+    FileDescriptor dir(open_at(AT_FDCWD, folder_.c_str(), O_RDONLY | O_DIRECTORY));
+    if (!dir.valid()) {
+        const int err = errno;
+        return fail("opening folder " + folder_.string(), os_error(err));
+    }
+
+    const std::string temp_name = temp_file_.filename().string();
+    const std::string file_name = file_.filename().string();
+    FileDescriptor temp(
+        open_at(dir.get(), temp_name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW, 0644));
+    if (!temp.valid()) {
+        const int err = errno;
+        return fail("creating " + temp_name, os_error(err));
+    }
+
+    const auto abandon = [&](std::string_view step, int err) {
+        ::unlinkat(dir.get(), temp_name.c_str(), 0);
+        fail(step, os_error(err));
+    };
+    if (const int err = write_all(temp.get(), text); err != 0) return abandon("writing", err);
+    if (const int err = sync_fd(temp.get()); err != 0) return abandon("flushing", err);
+    if (const int err = temp.close(); err != 0) return abandon("closing", err);
+    if (::renameat(dir.get(), temp_name.c_str(), dir.get(), file_name.c_str()) != 0) {
+        const int err = errno;
+        return abandon("replacing " + file_name, err);
+    }
+    // Without this the rename itself may not survive a power cut.
+    if (const int err = sync_fd(dir.get()); err != 0) return fail("flushing folder", os_error(err));
+
+    save_failing_ = false;
+}
+
+}  // namespace engine

@@ -1,0 +1,309 @@
+#include "platform/scene_io/scene_loader.h"
+
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include "platform/core/log.h"
+
+namespace engine {
+namespace {
+
+using nlohmann::json;
+
+struct ObjectEntry {
+    const json* object;
+    int count = 0;  // more than one: the path is ambiguous
+};
+
+// Thrown inside the checker only, caught in check_text.
+struct Refusal {
+    std::string message;
+};
+
+std::string line_and_column(const std::string& text, std::size_t byte) {
+    std::size_t line = 1;
+    std::size_t column = 1;
+    for (std::size_t i = 0; i < byte && i < text.size(); ++i) {
+        if (text[i] == '\n') {
+            ++line;
+            column = 1;
+        } else {
+            ++column;
+        }
+    }
+    return "line " + std::to_string(line) + ", column " + std::to_string(column);
+}
+
+bool is_vec3(const json& v) {
+    return v.is_array() && v.size() == 3 && v[0].is_number() && v[1].is_number() &&
+           v[2].is_number();
+}
+
+glm::vec3 to_vec3(const json& v) {
+    return {v[0].get<float>(), v[1].get<float>(), v[2].get<float>()};
+}
+
+class Checker {
+  public:
+    Checker(const ClassRegistry& registry, std::string file)
+        : registry_(registry), file_(std::move(file)) {}
+
+    void check(const json& document) {
+        if (!document.is_object()) refuse("", "the file must hold a JSON object");
+        for (const auto& [key, value] : document.items()) {
+            if (key != "objects") refuse("", "unknown key \"" + key + "\"");
+        }
+        const auto objects = document.find("objects");
+        if (objects == document.end() || !objects->is_array()) {
+            refuse("", "\"objects\" must be a list of objects");
+        }
+        for (const json& object : *objects) collect(object, "");
+        for (const json& object : *objects) check_components(object, "");
+    }
+
+  private:
+    [[noreturn]] void refuse(const std::string& path, const std::string& what) const {
+        std::string message = file_;
+        if (!path.empty()) message += ": object \"" + path + "\"";
+        throw Refusal{message + ": " + what};
+    }
+
+    std::string child_path(const json& object, const std::string& parent_path) const {
+        const std::string& name = object.at("name").get_ref<const std::string&>();
+        return parent_path.empty() ? name : parent_path + "/" + name;
+    }
+
+    // First pass: the shape of every object, and the paths references may use.
+    void collect(const json& object, const std::string& parent_path) {
+        const std::string where = parent_path.empty() ? "(root)" : parent_path;
+        if (!object.is_object()) refuse(where, "an object must be a JSON object");
+        const auto name = object.find("name");
+        if (name == object.end() || !name->is_string() || name->get<std::string>().empty()) {
+            refuse(where, "every object needs a non-empty \"name\"");
+        }
+        if (name->get<std::string>().find('/') != std::string::npos) {
+            refuse(where, "the name \"" + name->get<std::string>() + "\" may not contain '/'");
+        }
+        const std::string path = child_path(object, parent_path);
+        for (const auto& [key, value] : object.items()) {
+            if (key == "name") continue;
+            bool ok = true;
+            if (key == "tag") {
+                ok = value.is_string();
+            } else if (key == "layer") {
+                ok = value.is_number_integer() && value.get<int>() >= 0 &&
+                     value.get<int>() < GameObject::kLayerCount;
+            } else if (key == "active") {
+                ok = value.is_boolean();
+            } else if (key == "position" || key == "euler" || key == "scale") {
+                ok = is_vec3(value);
+            } else if (key == "components") {
+                ok = value.is_object();
+            } else if (key == "children") {
+                ok = value.is_array();
+            } else {
+                refuse(path, "unknown key \"" + key + "\"");
+            }
+            if (!ok) refuse(path, "\"" + key + "\" has the wrong type");
+        }
+        ObjectEntry& entry = paths_[path];
+        entry.object = &object;
+        ++entry.count;
+        if (const auto children = object.find("children"); children != object.end()) {
+            for (const json& child : *children) collect(child, path);
+        }
+    }
+
+    std::string check_reference(std::string_view path, std::type_index required) const {
+        const auto found = paths_.find(std::string(path));
+        if (found == paths_.end()) return "reference to nothing: \"" + std::string(path) + "\"";
+        if (found->second.count > 1) {
+            return "ambiguous reference: several objects have the path \"" + std::string(path) +
+                   "\"";
+        }
+        if (required == typeid(void)) return "";
+        const ClassInfo* wanted = registry_.find(required);
+        const json& target = *found->second.object;
+        if (const auto components = target.find("components"); components != target.end()) {
+            for (const auto& [class_name, fields] : components->items()) {
+                const ClassInfo* info = registry_.find(class_name);
+                if (info && info->type == required) return "";
+            }
+        }
+        return "\"" + std::string(path) + "\" has no " + (wanted ? wanted->name : "such") +
+               " component";
+    }
+
+    void check_components(const json& object, const std::string& parent_path) {
+        const std::string path = child_path(object, parent_path);
+        const RefChecker refs = [this](std::string_view p, std::type_index t) {
+            return check_reference(p, t);
+        };
+        if (const auto components = object.find("components"); components != object.end()) {
+            for (const auto& [class_name, fields] : components->items()) {
+                const ClassInfo* info = registry_.find(class_name);
+                if (!info) refuse(path, "unknown component class \"" + class_name + "\"");
+                if (!fields.is_object()) {
+                    refuse(path, "component \"" + class_name + "\" must hold an object of fields");
+                }
+                for (const auto& [field_name, value] : fields.items()) {
+                    const FieldInfo* field = info->field(field_name);
+                    const std::string where =
+                        "component \"" + class_name + "\", field \"" + field_name + "\"";
+                    if (!field) refuse(path, where + ": unknown field");
+                    const std::string problem = field->check(value, refs);
+                    if (!problem.empty()) {
+                        refuse(path, where + " (" + field->type_name + "): " + problem);
+                    }
+                }
+            }
+        }
+        if (const auto children = object.find("children"); children != object.end()) {
+            for (const json& child : *children) check_components(child, path);
+        }
+    }
+
+    const ClassRegistry& registry_;
+    std::string file_;
+    std::map<std::string, ObjectEntry> paths_;
+};
+
+struct Builder {
+    World& world;
+    std::map<std::string, GameObject*, std::less<>> by_path;
+    std::vector<std::pair<const json*, GameObject*>> built;
+
+    GameObject& create(const json& object, GameObject* parent) {
+        GameObject& o = world.create_object(object.at("name").get<std::string>(),
+                                            parent ? &parent->transform() : nullptr);
+        by_path.emplace(o.path(), &o);
+        built.emplace_back(&object, &o);
+        o.set_tag(object.value("tag", std::string("Untagged")));
+        o.set_layer(object.value("layer", 0));
+        Transform& t = o.transform();
+        if (object.contains("position")) t.set_local_position(to_vec3(object["position"]));
+        if (object.contains("euler")) t.set_local_euler(to_vec3(object["euler"]));
+        if (object.contains("scale")) t.set_local_scale(to_vec3(object["scale"]));
+        // Deactivate before any component attaches, so inactive objects do not wake.
+        if (!object.value("active", true)) o.set_active(false);
+        if (const auto children = object.find("children"); children != object.end()) {
+            for (const json& child : *children) create(child, &o);
+        }
+        return o;
+    }
+
+    void attach_components() {
+        const ClassRegistry& registry = world.registry();
+        std::vector<std::pair<Component*, const json*>> with_fields;
+        for (auto& [object, o] : built) {
+            const auto components = object->find("components");
+            if (components == object->end()) continue;
+            for (const auto& [class_name, fields] : components->items()) {
+                Component& c = registry.find(class_name)->create(*o);
+                with_fields.emplace_back(&c, &fields);
+            }
+        }
+        const RefResolver resolve = [this](std::string_view path) -> GameObject* {
+            const auto found = by_path.find(path);
+            return found == by_path.end() ? nullptr : found->second;
+        };
+        for (auto& [c, fields] : with_fields) {
+            for (const auto& [field_name, value] : fields->items()) {
+                c->class_info()->field(field_name)->assign(*c, value, resolve);
+            }
+        }
+    }
+};
+
+}  // namespace
+
+SceneLoader::SceneLoader(std::vector<std::filesystem::path> scene_files,
+                         std::filesystem::path template_dir)
+    : scene_files_(std::move(scene_files)), template_dir_(std::move(template_dir)) {}
+
+SceneLoader::Checked SceneLoader::check_text(const ClassRegistry& registry, const std::string& text,
+                                             const std::string& file_label) {
+    json document;
+    try {
+        document = json::parse(text);
+    } catch (const json::parse_error& error) {
+        // The parser's byte counts from 1 and points just past the fault.
+        const std::size_t at = error.byte > 0 ? error.byte - 1 : 0;
+        return {std::nullopt, file_label + ": syntax error at " + line_and_column(text, at)};
+    }
+    try {
+        Checker(registry, file_label).check(document);
+    } catch (const Refusal& refusal) {
+        return {std::nullopt, refusal.message};
+    }
+    return {std::move(document), ""};
+}
+
+SceneLoader::Checked SceneLoader::check_file(const ClassRegistry& registry,
+                                             const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return {std::nullopt, file.string() + ": cannot open the file"};
+    std::stringstream text;
+    text << in.rdbuf();
+    return check_text(registry, text.str(), file.string());
+}
+
+std::vector<GameObject*> SceneLoader::build(World& world, const nlohmann::json& document,
+                                            const std::optional<Pose>& first_root_pose) {
+    World::ConstructionScope scope(world);
+    Builder builder{world, {}, {}};
+    std::vector<GameObject*> roots;
+    for (const json& object : document.at("objects")) {
+        roots.push_back(&builder.create(object, nullptr));
+    }
+    if (first_root_pose && !roots.empty()) {
+        roots.front()->transform().set_position(first_root_pose->position);
+        roots.front()->transform().set_rotation(first_root_pose->rotation);
+    }
+    builder.attach_components();
+    return roots;
+}
+
+bool SceneLoader::load_file(World& world, const std::filesystem::path& file) {
+    Checked checked = check_file(world.registry(), file);
+    if (!checked.document) {
+        log::write("Scene refused: " + checked.error);
+        return false;
+    }
+    world.unload_all();
+    build(world, *checked.document);
+    return true;
+}
+
+bool SceneLoader::load_scene(World& world, int index) {
+    if (index < 0 || index >= scene_count()) {
+        log::write("Scene " + std::to_string(index) + " is not in the scene list");
+        return false;
+    }
+    if (!load_file(world, scene_files_[static_cast<std::size_t>(index)])) return false;
+    world.set_scene_index(index);
+    log::write("Scene " + std::to_string(index) + " loaded");
+    return true;
+}
+
+GameObject* SceneLoader::instantiate(World& world, std::string_view template_name,
+                                     const glm::vec3& position, const glm::quat& rotation) {
+    auto cached = templates_.find(template_name);
+    if (cached == templates_.end()) {
+        const std::filesystem::path file = template_dir_ / (std::string(template_name) + ".json");
+        Checked checked = check_file(world.registry(), file);
+        if (checked.document && checked.document->at("objects").size() != 1) {
+            checked = {std::nullopt, file.string() + ": a template holds exactly one root object"};
+        }
+        if (!checked.document) log::write("Template refused: " + checked.error);
+        cached =
+            templates_
+                .emplace(std::string(template_name), std::move(checked.document).value_or(nullptr))
+                .first;
+    }
+    if (cached->second.is_null()) return nullptr;
+    return build(world, cached->second, Pose{position, rotation}).front();
+}
+
+}  // namespace engine

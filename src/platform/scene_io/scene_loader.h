@@ -1,0 +1,67 @@
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/core/world.h"
+
+namespace engine {
+
+// Reads scene and template files (JSON) and builds their objects.
+//
+// A file holds {"objects": [object, ...]}; an object is
+//   {"name": "Canvas", "tag": "Untagged", "layer": 5, "active": true,
+//    "position": [x, y, z], "euler": [x, y, z], "scale": [x, y, z],
+//    "components": {"ClassName": {"field": value, ...}, ...},
+//    "children": [object, ...]}
+// Only "name" is required. References name an object by its path from the
+// file's roots ("Canvas/garage/panel_left"). A template file holds one root.
+//
+// A file is checked whole before anything is built: an unknown class or
+// field, a value of the wrong type, a reference to nothing or a syntax error
+// refuses the file with a message naming the file, the object and the field.
+class SceneLoader : public SceneContent {
+  public:
+    // Scene i is the i-th file of `scene_files`; templates are
+    // `template_dir/<name>.json`.
+    SceneLoader(std::vector<std::filesystem::path> scene_files, std::filesystem::path template_dir);
+
+    int scene_count() const override { return static_cast<int>(scene_files_.size()); }
+    bool load_scene(World& world, int index) override;
+    GameObject* instantiate(World& world, std::string_view template_name, const glm::vec3& position,
+                            const glm::quat& rotation) override;
+
+    // Replaces the world's objects with the file's; false (logged) if the file is refused.
+    static bool load_file(World& world, const std::filesystem::path& file);
+
+    // Parses and checks a file without building it: the document, or the
+    // reason it is refused.
+    struct Checked {
+        std::optional<nlohmann::json> document;
+        std::string error;
+    };
+    static Checked check_file(const ClassRegistry& registry, const std::filesystem::path& file);
+    static Checked check_text(const ClassRegistry& registry, const std::string& text,
+                              const std::string& file_label);
+
+    // Builds a checked document's roots into the world and returns them. A
+    // pose, when given, places the first root before any component wakes.
+    struct Pose {
+        glm::vec3 position;
+        glm::quat rotation;
+    };
+    static std::vector<GameObject*> build(World& world, const nlohmann::json& document,
+                                          const std::optional<Pose>& first_root_pose = {});
+
+  private:
+    std::vector<std::filesystem::path> scene_files_;
+    std::filesystem::path template_dir_;
+    // Checked templates by name; null for one that was refused (logged once).
+    std::map<std::string, nlohmann::json, std::less<>> templates_;
+};
+
+}  // namespace engine

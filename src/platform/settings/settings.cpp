@@ -1,0 +1,67 @@
+#include "platform/settings/settings.h"
+
+#include <fstream>
+#include <functional>
+#include <map>
+#include <nlohmann/json.hpp>
+
+#include "platform/core/log.h"
+
+namespace engine {
+namespace {
+
+using nlohmann::json;
+
+// Reads an integer or float setting inside its limits; anything else keeps the default.
+template <class T>
+std::function<void(const json&)> ranged(const std::string& key, T& slot, T min, T max) {
+    return [key, &slot, min, max](const json& value) {
+        const bool typed = std::is_integral_v<T> ? value.is_number_integer() : value.is_number();
+        if (typed && value.get<T>() >= min && value.get<T>() <= max) {
+            slot = value.get<T>();
+            return;
+        }
+        log::write("Settings: bad value for \"" + key + "\": " + value.dump() + "; using " +
+                   json(slot).dump());
+    };
+}
+
+}  // namespace
+
+Settings Settings::load(const std::filesystem::path& file) {
+    Settings settings;
+    std::ifstream in(file);
+    if (!in) {
+        log::write("Settings: cannot read " + file.string() + "; using the defaults");
+        return settings;
+    }
+    json document;
+    try {
+        document = json::parse(in);
+    } catch (const json::parse_error& error) {
+        log::write("Settings: " + file.string() + " is not valid JSON (" + error.what() +
+                   "); using the defaults");
+        return settings;
+    }
+    if (!document.is_object()) {
+        log::write("Settings: " + file.string() + " must hold a JSON object; using the defaults");
+        return settings;
+    }
+    const std::map<std::string, std::function<void(const json&)>> readers{
+        {"window_width", ranged<int>("window_width", settings.window_width, 160, 16384)},
+        {"window_height", ranged<int>("window_height", settings.window_height, 120, 16384)},
+        {"max_frame_delta",
+         ranged<float>("max_frame_delta", settings.max_frame_delta, 0.001f, 1.0f)},
+    };
+    for (const auto& [key, value] : document.items()) {
+        const auto reader = readers.find(key);
+        if (reader == readers.end()) {
+            log::write("Settings: unknown key \"" + key + "\" in " + file.string());
+            continue;
+        }
+        reader->second(value);
+    }
+    return settings;
+}
+
+}  // namespace engine

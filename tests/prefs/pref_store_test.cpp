@@ -1,0 +1,618 @@
+#include "platform/prefs/pref_store.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <bit>
+#include <cerrno>
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <limits>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <random>
+#include <set>
+#include <string>
+#include <system_error>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "platform/core/log.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using engine::PrefStore;
+using Values = std::map<std::string, float, std::less<>>;
+
+// Collects every log line while alive and puts the previous sink back afterwards.
+class LogCapture {
+  public:
+    LogCapture()
+        : previous_(
+              engine::log::set_sink([this](std::string_view line) { lines_.emplace_back(line); })) {
+    }
+    ~LogCapture() { engine::log::set_sink(std::move(previous_)); }
+    LogCapture(const LogCapture&) = delete;
+    LogCapture& operator=(const LogCapture&) = delete;
+
+    const std::vector<std::string>& lines() const { return lines_; }
+    void clear() { lines_.clear(); }
+    std::string joined() const {
+        std::string all;
+        for (const auto& line : lines_) all += "\n  " + line;
+        return all;
+    }
+
+  private:
+    std::vector<std::string> lines_;
+    engine::log::Sink previous_;
+};
+
+std::string read_bytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void write_bytes(const fs::path& path, std::string_view bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    ASSERT_TRUE(out.good()) << path;
+}
+
+std::set<std::string> names_in(const fs::path& folder) {
+    std::set<std::string> names;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(folder, ec)) {
+        names.insert(entry.path().filename().string());
+    }
+    return names;
+}
+
+bool contains(std::string_view text, std::string_view part) {
+    return text.find(part) != std::string_view::npos;
+}
+
+std::string os_error(int err) { return std::error_code(err, std::generic_category()).message(); }
+
+class PrefStoreTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "pref_store_test-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr) << os_error(errno);
+        root_ = pattern;
+        folder_ = root_ / "save";
+    }
+
+    void TearDown() override {
+        // A failed test may leave a folder read-only; make everything removable again.
+        std::error_code ec;
+        for (auto it = fs::recursive_directory_iterator(root_, ec);
+             it != fs::recursive_directory_iterator(); it.increment(ec)) {
+            if (it->is_directory(ec)) fs::permissions(it->path(), fs::perms::owner_all, ec);
+        }
+        fs::remove_all(root_, ec);
+    }
+
+    fs::path root_;
+    fs::path folder_;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Values and persistence
+
+TEST_F(PrefStoreTest, OpeningMissingStoreCreatesFolderAndIsSilentlyEmpty) {
+    const fs::path nested = folder_ / "profile" / "slot_1";
+    LogCapture log;
+    PrefStore store(nested);
+
+    EXPECT_TRUE(fs::is_directory(nested));
+    EXPECT_EQ(store.file(), nested / "prefs.json");
+    EXPECT_TRUE(store.values().empty());
+    EXPECT_TRUE(names_in(nested).empty()) << "opening alone must not write";
+    EXPECT_TRUE(log.lines().empty()) << log.joined();
+}
+
+TEST_F(PrefStoreTest, ValuesSurviveReopening) {
+    LogCapture log;
+    {
+        PrefStore store(folder_);
+        store.set_float("money_save", 900.0f);
+        store.set_float("best_lap", 71.25f);
+        store.set_float("money_save", 1250.5f);  // overwrites, does not add
+        store.set_float("", 3.0f);               // an empty key is still a key
+
+        EXPECT_TRUE(store.has_key("best_lap"));
+        EXPECT_FALSE(store.has_key("best_la"));
+        EXPECT_EQ(store.get_float("money_save"), 1250.5f);
+        EXPECT_EQ(store.get_float("missing"), 0.0f);
+        EXPECT_EQ(store.get_float("missing", -7.5f), -7.5f);
+    }
+    PrefStore reopened(folder_);
+    EXPECT_EQ(reopened.values(),
+              (Values{{"", 3.0f}, {"best_lap", 71.25f}, {"money_save", 1250.5f}}));
+    EXPECT_TRUE(log.lines().empty()) << log.joined();
+}
+
+TEST_F(PrefStoreTest, FloatsRoundTripBitExact) {
+    using limits = std::numeric_limits<float>;
+    const std::vector<float> cases = {
+        0.0f,
+        -0.0f,
+        0.1f,
+        1.0f / 3.0f,
+        -2.5e-7f,
+        16777217.0f,
+        123456.789f,
+        limits::min(),
+        limits::denorm_min(),
+        -limits::denorm_min(),
+        limits::max(),
+        limits::lowest(),
+        limits::epsilon(),
+        std::nextafter(1.0f, 2.0f),
+        std::nextafter(limits::max(), 0.0f),
+    };
+    {
+        PrefStore store(folder_);
+        for (std::size_t i = 0; i < cases.size(); ++i)
+            store.set_float("v" + std::to_string(i), cases[i]);
+    }
+    PrefStore reopened(folder_);
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const std::string key = "v" + std::to_string(i);
+        ASSERT_TRUE(reopened.has_key(key)) << key;
+        EXPECT_EQ(std::bit_cast<std::uint32_t>(reopened.get_float(key)),
+                  std::bit_cast<std::uint32_t>(cases[i]))
+            << key << " wrote " << cases[i] << " read " << reopened.get_float(key);
+    }
+}
+
+TEST_F(PrefStoreTest, ReadsHandWrittenFile) {
+    fs::create_directories(folder_);
+    write_bytes(folder_ / "prefs.json",
+                R"({"version": 1, "note": "ignored", "values": {"money_save": 900, "fuel": 0.5,
+                    "odometer": 18446744073709551615, "debt": -12}})");
+    LogCapture log;
+    PrefStore store(folder_);
+    EXPECT_EQ(store.values(), (Values{{"debt", -12.0f},
+                                      {"fuel", 0.5f},
+                                      {"money_save", 900.0f},
+                                      {"odometer", 18446744073709551615.0f}}));
+    EXPECT_TRUE(log.lines().empty()) << log.joined();
+}
+
+TEST_F(PrefStoreTest, FileIsVersionedJson) {
+    {
+        PrefStore store(folder_);
+        store.set_float("money_save", 0.1f);
+    }
+    const auto doc = nlohmann::json::parse(read_bytes(folder_ / "prefs.json"));
+    EXPECT_EQ(doc.at("version"), 1);
+    ASSERT_TRUE(doc.at("values").is_object());
+    EXPECT_EQ(doc.at("values").size(), 1u);
+    EXPECT_EQ(static_cast<float>(doc.at("values").at("money_save").get<double>()), 0.1f);
+}
+
+TEST_F(PrefStoreTest, DeleteAllEmptiesAndPersistsEmpty) {
+    LogCapture log;
+    {
+        PrefStore store(folder_);
+        store.set_float("money_save", 900.0f);
+        store.set_float("best_lap", 71.0f);
+        store.delete_all();
+        EXPECT_TRUE(store.values().empty());
+        EXPECT_FALSE(store.has_key("money_save"));
+    }
+    PrefStore reopened(folder_);
+    EXPECT_TRUE(reopened.values().empty());
+    EXPECT_EQ(names_in(folder_), (std::set<std::string>{"prefs.json"}));
+    EXPECT_TRUE(log.lines().empty()) << log.joined();
+}
+
+TEST_F(PrefStoreTest, LeftoverTemporaryFileIsNotRead) {
+    {
+        PrefStore store(folder_);
+        store.set_float("money_save", 900.0f);
+    }
+    // What a save killed before its rename leaves behind.
+    write_bytes(folder_ / "prefs.json.tmp", R"({"version": 1, "values": {"money_sa)");
+
+    LogCapture log;
+    PrefStore store(folder_);
+    EXPECT_EQ(store.values(), (Values{{"money_save", 900.0f}}));
+    EXPECT_EQ(names_in(folder_), (std::set<std::string>{"prefs.json"}));
+    EXPECT_TRUE(log.lines().empty()) << log.joined();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Refused values
+
+TEST_F(PrefStoreTest, NonFiniteValuesAreRefused) {
+    const std::vector<std::pair<std::string, float>> cases = {
+        {"money_save", std::numeric_limits<float>::quiet_NaN()},
+        {"money_save", std::numeric_limits<float>::infinity()},
+        {"brand_new_key", -std::numeric_limits<float>::infinity()},
+    };
+    PrefStore store(folder_);
+    store.set_float("money_save", 900.0f);
+    const std::string on_disk = read_bytes(store.file());
+
+    for (const auto& [key, value] : cases) {
+        SCOPED_TRACE(key + " = " + std::to_string(value));
+        LogCapture log;
+        store.set_float(key, value);
+        ASSERT_EQ(log.lines().size(), 1u) << log.joined();
+        EXPECT_TRUE(contains(log.lines()[0], key)) << log.lines()[0];
+        EXPECT_EQ(store.values(), (Values{{"money_save", 900.0f}}));
+        EXPECT_EQ(read_bytes(store.file()), on_disk);
+    }
+    EXPECT_EQ(PrefStore(folder_).values(), (Values{{"money_save", 900.0f}}));
+}
+
+TEST_F(PrefStoreTest, KeyThatIsNotUtf8IsRefused) {
+    PrefStore store(folder_);
+    store.set_float("money_save", 900.0f);
+
+    LogCapture log;
+    store.set_float("bad\xff\xfekey", 1.0f);
+    EXPECT_EQ(log.lines().size(), 1u) << log.joined();
+    EXPECT_EQ(store.values(), (Values{{"money_save", 900.0f}}));
+
+    // The store still saves normally afterwards.
+    log.clear();
+    store.set_float("caf\xc3\xa9", 2.0f);
+    EXPECT_TRUE(log.lines().empty()) << log.joined();
+    EXPECT_EQ(PrefStore(folder_).values(), (Values{{"caf\xc3\xa9", 2.0f}, {"money_save", 900.0f}}));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Unreadable stores
+
+struct UnreadableCase {
+    const char* name;
+    std::string bytes;
+    const char* reason;  // part of the log line that says why
+};
+
+void PrintTo(const UnreadableCase& c, std::ostream* out) { *out << c.name; }
+
+class UnreadableStoreTest : public PrefStoreTest,
+                            public ::testing::WithParamInterface<UnreadableCase> {};
+
+TEST_P(UnreadableStoreTest, IsMovedAsideAndStoreStartsEmpty) {
+    const UnreadableCase& c = GetParam();
+    fs::create_directories(folder_);
+    write_bytes(folder_ / "prefs.json", c.bytes);
+
+    LogCapture log;
+    PrefStore store(folder_);
+
+    EXPECT_TRUE(store.values().empty());
+    EXPECT_FALSE(store.has_key("money_save"));
+    const fs::path aside = folder_ / "prefs.json.unreadable-1";
+    EXPECT_EQ(names_in(folder_), (std::set<std::string>{"prefs.json.unreadable-1"}));
+    EXPECT_EQ(read_bytes(aside), c.bytes);
+    ASSERT_EQ(log.lines().size(), 1u) << log.joined();
+    const std::string& line = log.lines()[0];
+    EXPECT_TRUE(contains(line, store.file().string())) << line;
+    EXPECT_TRUE(contains(line, aside.string())) << line;
+    EXPECT_TRUE(contains(line, c.reason)) << line;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UnreadableStoreTest,
+    ::testing::Values(
+        UnreadableCase{"GarbageBytes", std::string("\x00\x01\xff\xfe garbage", 13),
+                       "not valid JSON"},
+        UnreadableCase{"EmptyFile", "", "not valid JSON"},
+        UnreadableCase{"TruncatedJson", R"({"version": 1, "values": {"money_save": 9)",
+                       "not valid JSON"},
+        UnreadableCase{"NanLiteral", R"({"version": 1, "values": {"money_save": nan}})",
+                       "not valid JSON"},
+        UnreadableCase{"HugeExponent", R"({"version": 1, "values": {"money_save": 1e999}})",
+                       "overflow"},
+        UnreadableCase{"BeyondFloatRange", R"({"version": 1, "values": {"money_save": 1e39}})",
+                       "overflow"},
+        UnreadableCase{"NotAnObject", R"([1, 2, 3])", "not a JSON object"},
+        UnreadableCase{"MissingVersion", R"({"values": {"money_save": 900}})", "no version"},
+        UnreadableCase{"OtherVersion", R"({"version": 2, "values": {"money_save": 900}})",
+                       "unsupported version 2"},
+        UnreadableCase{"VersionAsString", R"({"version": "1", "values": {"money_save": 900}})",
+                       "unsupported version"},
+        UnreadableCase{"MissingValues", R"({"version": 1})", "no \"values\" object"},
+        UnreadableCase{"ValuesNotAnObject", R"({"version": 1, "values": [900]})",
+                       "no \"values\" object"},
+        UnreadableCase{"StringValue", R"({"version": 1, "values": {"money_save": "900"}})",
+                       "\"money_save\" is not a number"},
+        UnreadableCase{"NullValue", R"({"version": 1, "values": {"a": 1, "money_save": null}})",
+                       "\"money_save\" is not a number"},
+        UnreadableCase{"BoolValue", R"({"version": 1, "values": {"money_save": true}})",
+                       "\"money_save\" is not a number"}),
+    [](const ::testing::TestParamInfo<UnreadableCase>& info) { return info.param.name; });
+
+TEST_F(PrefStoreTest, LaterUnreadableStoreDoesNotOverwriteEarlierOne) {
+    const std::string first = "first broken store";
+    const std::string second = R"({"version": 99, "values": {}})";
+    fs::create_directories(folder_);
+    write_bytes(folder_ / "prefs.json", first);
+    {
+        LogCapture log;
+        PrefStore store(folder_);
+        EXPECT_EQ(log.lines().size(), 1u) << log.joined();
+    }
+    write_bytes(folder_ / "prefs.json", second);
+    {
+        LogCapture log;
+        PrefStore store(folder_);
+        ASSERT_EQ(log.lines().size(), 1u) << log.joined();
+        EXPECT_TRUE(contains(log.lines()[0], "prefs.json.unreadable-2")) << log.lines()[0];
+        store.set_float("money_save", 10.0f);
+    }
+    EXPECT_EQ(read_bytes(folder_ / "prefs.json.unreadable-1"), first);
+    EXPECT_EQ(read_bytes(folder_ / "prefs.json.unreadable-2"), second);
+
+    // The fresh store written after the set-aside opens cleanly.
+    LogCapture log;
+    EXPECT_EQ(PrefStore(folder_).values(), (Values{{"money_save", 10.0f}}));
+    EXPECT_TRUE(log.lines().empty()) << log.joined();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Failing writes
+
+// One way of making saves fail, and of undoing it. Tests may run as root, where permissions do
+// not stop writes, so most of these break the path or the file size instead.
+struct WriteBreaker {
+    const char* name;
+    int expected_errno;
+    // Returns an empty string once writes into `folder` fail, else why that is impossible here.
+    std::string (*break_writes)(const fs::path& folder);
+    void (*restore)(const fs::path& folder);
+    // Where the store file can be read while writes are broken.
+    fs::path (*store_file_while_broken)(const fs::path& folder);
+};
+
+void PrintTo(const WriteBreaker& breaker, std::ostream* out) { *out << breaker.name; }
+
+fs::path moved_folder(const fs::path& folder) {
+    fs::path away = folder;
+    away += ".away";
+    return away;
+}
+
+fs::path file_in_place(const fs::path& folder) { return folder / "prefs.json"; }
+fs::path file_moved_away(const fs::path& folder) { return moved_folder(folder) / "prefs.json"; }
+
+std::string make_read_only(const fs::path& folder) {
+    fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
+    const fs::path probe = folder / "probe";
+    const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0) return {};
+    ::close(fd);
+    ::unlink(probe.c_str());
+    fs::permissions(folder, fs::perms::owner_all);
+    return "a read-only folder is still writable for this user (root?)";
+}
+void make_writable(const fs::path& folder) { fs::permissions(folder, fs::perms::owner_all); }
+
+std::string move_folder_away(const fs::path& folder) {
+    fs::rename(folder, moved_folder(folder));
+    return {};
+}
+void move_folder_back(const fs::path& folder) { fs::rename(moved_folder(folder), folder); }
+
+std::string replace_folder_by_file(const fs::path& folder) {
+    fs::rename(folder, moved_folder(folder));
+    std::ofstream(folder) << "not a folder";
+    return {};
+}
+void put_folder_back(const fs::path& folder) {
+    fs::remove(folder);
+    fs::rename(moved_folder(folder), folder);
+}
+
+// A file size limit far below the store's size fails writes the way a full disk does, halfway
+// through the temporary file.
+rlimit saved_file_size_limit;
+struct sigaction saved_sigxfsz;
+
+std::string limit_file_size(const fs::path&) {
+    if (::getrlimit(RLIMIT_FSIZE, &saved_file_size_limit) != 0)
+        return "getrlimit: " + os_error(errno);
+    struct sigaction ignore = {};
+    ignore.sa_handler = SIG_IGN;
+    ::sigaction(SIGXFSZ, &ignore, &saved_sigxfsz);
+    rlimit tiny = saved_file_size_limit;
+    tiny.rlim_cur = 16;
+    if (::setrlimit(RLIMIT_FSIZE, &tiny) != 0) {
+        ::sigaction(SIGXFSZ, &saved_sigxfsz, nullptr);
+        return "setrlimit: " + os_error(errno);
+    }
+    return {};
+}
+void lift_file_size_limit(const fs::path&) {
+    ::setrlimit(RLIMIT_FSIZE, &saved_file_size_limit);
+    ::sigaction(SIGXFSZ, &saved_sigxfsz, nullptr);
+}
+
+class FailingWriteTest : public PrefStoreTest,
+                         public ::testing::WithParamInterface<WriteBreaker> {};
+
+TEST_P(FailingWriteTest, IsLoggedOnceKeepsOldFileAndRetries) {
+    const WriteBreaker& breaker = GetParam();
+    PrefStore store(folder_);
+    store.set_float("money_save", 900.0f);
+    store.set_float("fuel", 0.5f);
+    const std::string saved = read_bytes(store.file());
+
+    LogCapture log;
+    if (const std::string why = breaker.break_writes(folder_); !why.empty()) GTEST_SKIP() << why;
+    // Nothing below may assert until writes work again: a file size limit would swallow output.
+    store.set_float("money_save", 1200.0f);
+    store.set_float("trophy", 1.0f);
+    store.delete_all();
+    store.set_float("fuel", 0.25f);
+    const std::string while_broken = read_bytes(breaker.store_file_while_broken(folder_));
+    const std::vector<std::string> lines = log.lines();
+    breaker.restore(folder_);
+    log.clear();
+
+    EXPECT_EQ(while_broken, saved);
+    ASSERT_EQ(lines.size(), 1u) << "one line for the whole run of failures";
+    EXPECT_TRUE(contains(lines[0], store.file().string())) << lines[0];
+    EXPECT_TRUE(contains(lines[0], os_error(breaker.expected_errno))) << lines[0];
+    EXPECT_EQ(store.values(), (Values{{"fuel", 0.25f}}));
+    EXPECT_EQ(names_in(folder_), (std::set<std::string>{"prefs.json"})) << "no temporary left";
+
+    // The next write saves everything held in memory, and says nothing.
+    store.set_float("trophy", 2.0f);
+    EXPECT_TRUE(log.lines().empty()) << log.joined();
+    EXPECT_EQ(PrefStore(folder_).values(), (Values{{"fuel", 0.25f}, {"trophy", 2.0f}}));
+
+    // After a success, a new failure is news again.
+    ASSERT_EQ(breaker.break_writes(folder_), "");
+    store.set_float("trophy", 3.0f);
+    store.set_float("trophy", 4.0f);
+    const std::size_t second_run_lines = log.lines().size();
+    breaker.restore(folder_);
+    EXPECT_EQ(second_run_lines, 1u) << log.joined();
+    EXPECT_EQ(PrefStore(folder_).values(), (Values{{"fuel", 0.25f}, {"trophy", 2.0f}}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, FailingWriteTest,
+    ::testing::Values(
+        WriteBreaker{"ReadOnlyFolder", EACCES, make_read_only, make_writable, file_in_place},
+        WriteBreaker{"FolderGone", ENOENT, move_folder_away, move_folder_back, file_moved_away},
+        WriteBreaker{"FolderIsAFile", ENOTDIR, replace_folder_by_file, put_folder_back,
+                     file_moved_away},
+        WriteBreaker{"DiskFull", EFBIG, limit_file_size, lift_file_size_limit, file_in_place}),
+    [](const ::testing::TestParamInfo<WriteBreaker>& info) { return info.param.name; });
+
+TEST_F(PrefStoreTest, FolderThatCannotBeCreatedKeepsValuesInMemory) {
+    fs::create_directories(root_);
+    write_bytes(root_ / "blocker", "a file where a folder should be");
+    LogCapture log;
+    PrefStore store(root_ / "blocker" / "save");
+    store.set_float("money_save", 900.0f);
+    store.set_float("money_save", 950.0f);
+
+    EXPECT_EQ(store.values(), (Values{{"money_save", 950.0f}}));
+    EXPECT_FALSE(log.lines().empty());
+    EXPECT_LE(log.lines().size(), 2u)
+        << "folder failure and one save failure at most" << log.joined();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Crash safety
+
+// The crash writer child: started on a folder, killed by the test, reaped on every path.
+class CrashWriter {
+  public:
+    CrashWriter() = default;
+    CrashWriter(const CrashWriter&) = delete;
+    CrashWriter& operator=(const CrashWriter&) = delete;
+    ~CrashWriter() {
+        if (pid_ > 0) kill_and_reap();
+        if (ready_fd_ >= 0) ::close(ready_fd_);
+    }
+
+    // Returns an empty string on success, else what went wrong.
+    std::string start(const fs::path& folder) {
+        int fds[2];
+        if (::pipe2(fds, O_CLOEXEC) != 0) return "pipe2: " + os_error(errno);
+        ready_fd_ = fds[0];
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
+        std::string program = CRASH_WRITER_PATH;
+        std::string argument = folder.string();
+        char* argv[] = {program.data(), argument.data(), nullptr};
+        const int err = ::posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv, environ);
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(fds[1]);
+        if (err != 0) {
+            pid_ = -1;
+            return "posix_spawn " + program + ": " + os_error(err);
+        }
+        return {};
+    }
+
+    // True once the child reports that its first save has returned.
+    bool wait_ready() {
+        pollfd ready = {ready_fd_, POLLIN, 0};
+        if (::poll(&ready, 1, 20000) != 1) return false;
+        char byte = 0;
+        return ::read(ready_fd_, &byte, 1) == 1 && byte == '1';
+    }
+
+    int kill_and_reap() {
+        ::kill(pid_, SIGKILL);
+        int status = 0;
+        while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+        }
+        pid_ = -1;
+        return status;
+    }
+
+  private:
+    pid_t pid_ = -1;
+    int ready_fd_ = -1;
+};
+
+TEST_F(PrefStoreTest, KilledWriterAlwaysLeavesAWholeStore) {
+    constexpr int kRounds = 200;
+    constexpr int kGarageSlots = 64;  // written once by the crash writer
+    std::mt19937 rng(0x5afe5a7e);
+    std::uniform_int_distribution<int> delay_us(0, 30000);
+
+    float last_counter = 0.0f;
+    for (int round = 0; round < kRounds; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        {
+            CrashWriter writer;
+            ASSERT_EQ(writer.start(folder_), "");
+            ASSERT_TRUE(writer.wait_ready()) << "crash writer never completed a save";
+            std::this_thread::sleep_for(std::chrono::microseconds(delay_us(rng)));
+            const int status = writer.kill_and_reap();
+            ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
+                << "crash writer ended by itself, status " << status;
+        }
+
+        LogCapture log;
+        PrefStore store(folder_);
+        ASSERT_TRUE(log.lines().empty()) << log.joined();
+        EXPECT_EQ(names_in(folder_), (std::set<std::string>{"prefs.json"}));
+
+        const auto doc = nlohmann::json::parse(read_bytes(store.file()), nullptr, false);
+        ASSERT_FALSE(doc.is_discarded()) << "store file does not parse";
+        EXPECT_EQ(doc.value("version", 0), 1);
+
+        // Each run finished at least one save of counter + 1 before it was killed.
+        const float counter = store.get_float("counter");
+        ASSERT_GT(counter, last_counter);
+        last_counter = counter;
+        for (int slot = 0; slot < kGarageSlots; ++slot) {
+            const std::string key = "garage_slot_" + std::to_string(slot);
+            ASSERT_EQ(store.get_float(key, -1.0f), static_cast<float>(slot) * 1.5f) << key;
+        }
+    }
+}
+
+}  // namespace
