@@ -8,7 +8,7 @@ namespace game {
 // The wallet: owns both balances, restores them before its first frame, keeps
 // them inside their caps and saves them every 10 s of game time.
 class money : public engine::Component {
-  public:
+public:
     static constexpr float kSaveInterval = 10.0f;  // [Units: s of game time]
     static constexpr float kMoneyCap = 99999.0f;
     static constexpr float kCrystalCap = 99.0f;

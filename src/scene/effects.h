@@ -11,11 +11,11 @@ namespace game {
 // An effect that removes its own object a fixed time of game time after it
 // appears, through the delayed call of its Destroystart operation.
 class self_removing_effect : public engine::Component {
-  public:
+public:
     void start();
     void Destroystart();
 
-  protected:
+protected:
     explicit self_removing_effect(float lifetime) : lifetime_(lifetime) {}
 
     template <class T>
@@ -23,31 +23,31 @@ class self_removing_effect : public engine::Component {
         c.operation("Destroystart", &T::Destroystart);
     }
 
-  private:
+private:
     float lifetime_;  // [Units: s of game time]
 };
 
 class blood : public self_removing_effect {
-  public:
+public:
     blood() : self_removing_effect(2.0f) {}
     static void describe(engine::ClassBuilder<blood>& c) { describe_effect(c); }
 };
 
 class hit_effect_destroy : public self_removing_effect {
-  public:
+public:
     hit_effect_destroy() : self_removing_effect(0.3f) {}
     static void describe(engine::ClassBuilder<hit_effect_destroy>& c) { describe_effect(c); }
 };
 
 class shot_fire_effect : public self_removing_effect {
-  public:
+public:
     shot_fire_effect() : self_removing_effect(0.1f) {}
     static void describe(engine::ClassBuilder<shot_fire_effect>& c) { describe_effect(c); }
 };
 
 // An icon that keeps facing its target.
 class ico_lookrotation : public engine::Component {
-  public:
+public:
     engine::Handle<engine::GameObject> target;
 
     static void describe(engine::ClassBuilder<ico_lookrotation>& c);
@@ -56,7 +56,7 @@ class ico_lookrotation : public engine::Component {
 
 // A marker spinning upright about the vertical axis.
 class Miss_check_rotate : public engine::Component {
-  public:
+public:
     float spin_speed = 50.0f;  // [Units: degrees/s]
     float rotate_y = 0.0f;     // [Units: degrees] accumulated, never wrapped
 
@@ -66,7 +66,7 @@ class Miss_check_rotate : public engine::Component {
 
 // Attaches its object, world pose kept, to the object named Parent_name.
 class Parent_to_Object : public engine::Component {
-  public:
+public:
     std::string Parent_name;
 
     static void describe(engine::ClassBuilder<Parent_to_Object>& c);

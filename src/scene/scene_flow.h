@@ -12,17 +12,17 @@ inline constexpr int kGameScene = 2;
 
 // The opening scene's play control.
 class play : public engine::Component {
-  public:
+public:
     static void describe(engine::ClassBuilder<play>& c);
     void On_play();
 };
 
 // Sits in the loading scene and brings in the game scene in the background.
 class loadlevel : public engine::Component {
-  public:
+public:
     void start();
 
-  private:
+private:
     engine::Routine load_game_scene();
 };
 

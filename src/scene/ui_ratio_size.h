@@ -11,7 +11,7 @@ namespace game {
 // Picks a layout for the screen's shape once per game scene load and scales
 // the garage and game panels to it.
 class UI_ratio_size : public engine::Component {
-  public:
+public:
     enum RatioType { kNone = 0, kNormal = 1, kLong = 2, kPad = 3 };
 
     engine::Handle<engine::GameObject> UIgarage_panel_left;

@@ -42,7 +42,7 @@ using Values = std::map<std::string, float, std::less<>>;
 
 // Collects every log line while alive and puts the previous sink back afterwards.
 class LogCapture {
-  public:
+public:
     LogCapture()
         : previous_(
               engine::log::set_sink([this](std::string_view line) { lines_.emplace_back(line); })) {
@@ -59,7 +59,7 @@ class LogCapture {
         return all;
     }
 
-  private:
+private:
     std::vector<std::string> lines_;
     engine::log::Sink previous_;
 };
@@ -91,7 +91,7 @@ bool contains(std::string_view text, std::string_view part) {
 std::string os_error(int err) { return std::error_code(err, std::generic_category()).message(); }
 
 class PrefStoreTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         std::string pattern = (fs::temp_directory_path() / "pref_store_test-XXXXXX").string();
         ASSERT_NE(::mkdtemp(pattern.data()), nullptr) << os_error(errno);
@@ -524,7 +524,7 @@ TEST_F(PrefStoreTest, FolderThatCannotBeCreatedKeepsValuesInMemory) {
 
 // The crash writer child: started on a folder, killed by the test, reaped on every path.
 class CrashWriter {
-  public:
+public:
     CrashWriter() = default;
     CrashWriter(const CrashWriter&) = delete;
     CrashWriter& operator=(const CrashWriter&) = delete;
@@ -571,7 +571,7 @@ class CrashWriter {
         return status;
     }
 
-  private:
+private:
     pid_t pid_ = -1;
     int ready_fd_ = -1;
 };

@@ -15,27 +15,27 @@ namespace testing_support {
 
 // A unique empty folder, removed with its content when the object goes.
 class TempDir {
-  public:
+public:
     TempDir();
     ~TempDir();
     TempDir(const TempDir&) = delete;
     TempDir& operator=(const TempDir&) = delete;
     const std::filesystem::path& path() const { return path_; }
 
-  private:
+private:
     std::filesystem::path path_;
 };
 
 // Captures every log line while it lives.
 class LogCapture {
-  public:
+public:
     LogCapture();
     ~LogCapture();
     const std::vector<std::string>& lines() const { return lines_; }
     int count(const std::string& line) const;
     bool contains(const std::string& fragment) const;
 
-  private:
+private:
     std::vector<std::string> lines_;
     engine::log::Sink previous_;
 };
@@ -43,7 +43,7 @@ class LogCapture {
 // A headless world with the game's classes, real prefs in a temporary folder
 // and a manual clock.
 class TestWorld {
-  public:
+public:
     TestWorld();
     engine::World& world() { return *world_; }
     engine::PrefStore& prefs() { return *prefs_; }
@@ -59,7 +59,7 @@ class TestWorld {
     // Reopens the prefs from disk, as a new run of the game would.
     void reopen_prefs();
 
-  private:
+private:
     TempDir dir_;
     engine::ClassRegistry registry_;
     std::unique_ptr<engine::PrefStore> prefs_;

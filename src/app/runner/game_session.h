@@ -13,7 +13,7 @@ namespace game {
 // Everything one run of the game owns: the class catalog, saved progress,
 // input, the scene content and the world, wired together.
 class GameSession {
-  public:
+public:
     struct Config {
         std::filesystem::path content_dir = GAME_CONTENT_DIR;
         std::filesystem::path data_dir;
@@ -35,7 +35,7 @@ class GameSession {
     // The scene files of the build, by index, from content/scenes/list.json.
     static std::vector<std::filesystem::path> scene_list(const std::filesystem::path& content_dir);
 
-  private:
+private:
     engine::ClassRegistry registry_;
     engine::PrefStore prefs_;
     engine::Input input_;

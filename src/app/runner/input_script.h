@@ -17,7 +17,7 @@ namespace game {
 // Blank lines and lines starting with '#' are skipped. Times are seconds of
 // the run's unscaled clock, so a paused game still takes its input.
 class InputScript {
-  public:
+public:
     struct Event {
         enum class Kind { Press, Key, Axis, AxisRelease } kind;
         double at;
@@ -36,7 +36,7 @@ class InputScript {
     std::string apply_due(engine::World& world, engine::Input& input, double now);
     bool finished() const { return next_ == events_.size(); }
 
-  private:
+private:
     std::string file_;
     std::vector<Event> events_;  // sorted by time, stable for equal times
     std::size_t next_ = 0;

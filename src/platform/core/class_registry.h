@@ -44,7 +44,7 @@ struct ClassInfo {
 
 template <class T>
 class ClassBuilder {
-  public:
+public:
     explicit ClassBuilder(ClassInfo& info) : info_(info) {}
 
     template <class V>
@@ -77,7 +77,7 @@ class ClassBuilder {
         return *this;
     }
 
-  private:
+private:
     ClassInfo& info_;
 };
 
@@ -85,7 +85,7 @@ class ClassBuilder {
 // `describe(ClassBuilder<T>&)` listing its fields, class-wide values and the
 // operations user-interface controls may call.
 class ClassRegistry {
-  public:
+public:
     template <class T>
     void add(std::string name) {
         auto info = std::make_unique<ClassInfo>();
@@ -103,7 +103,7 @@ class ClassRegistry {
     const ClassInfo* find(std::type_index type) const;
     const std::vector<std::unique_ptr<ClassInfo>>& classes() const { return classes_; }
 
-  private:
+private:
     void insert(std::unique_ptr<ClassInfo> info);
 
     std::vector<std::unique_ptr<ClassInfo>> classes_;

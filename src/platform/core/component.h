@@ -42,7 +42,7 @@ struct CallbackTable {
 //   on_collision_enter(const Collision&)   after a physics step
 //   on_destroy()          just before the component goes
 class Component {
-  public:
+public:
     Component() = default;
     Component(const Component&) = delete;
     Component& operator=(const Component&) = delete;
@@ -77,7 +77,7 @@ class Component {
         return Handle<T>(static_cast<T*>(this), token_);
     }
 
-  private:
+private:
     friend class World;
     friend class GameObject;
     friend class RoutineScheduler;

@@ -12,7 +12,7 @@ namespace engine {
 // An entity of the scene graph: a name, tag, layer, active flag, transform and
 // attached components. Created and destroyed through its World.
 class GameObject {
-  public:
+public:
     static constexpr int kLayerCount = 32;
 
     GameObject(World& world, std::string name);
@@ -52,7 +52,7 @@ class GameObject {
 
     Handle<GameObject> handle() { return Handle<GameObject>(this, token_); }
 
-  private:
+private:
     friend class World;
     friend class Transform;
 

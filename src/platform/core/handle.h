@@ -14,7 +14,7 @@ inline LifeToken make_life_token() { return std::make_shared<bool>(true); }
 // target is destroyed. Cheap to copy; never dangles.
 template <class T>
 class Handle {
-  public:
+public:
     Handle() = default;
     Handle(std::nullptr_t) {}
     Handle(T* target, LifeToken token) : target_(target), token_(std::move(token)) {}
@@ -28,7 +28,7 @@ class Handle {
     explicit operator bool() const { return get() != nullptr; }
     bool operator==(const Handle& other) const { return get() == other.get(); }
 
-  private:
+private:
     template <class U>
     friend class Handle;
     T* target_ = nullptr;

@@ -8,7 +8,7 @@ namespace engine {
 // The world's one random generator. Integer draws exclude the upper bound,
 // float draws include both bounds. The same seed gives the same run.
 class Random {
-  public:
+public:
     explicit Random(std::uint64_t seed = 1) : engine_(seed) {}
 
     void seed(std::uint64_t seed) { engine_.seed(seed); }
@@ -20,7 +20,7 @@ class Random {
     // [0, 1]
     float value() { return range(0.0f, 1.0f); }
 
-  private:
+private:
     std::mt19937_64 engine_;
 };
 

@@ -14,8 +14,8 @@ void AsyncOperation::complete() {
     waiters_.clear();
 }
 
-void AsyncOperation::await_suspend(Routine::Handle waiter) {
-    waiters_.emplace_back(waiter.promise().scheduler, waiter.promise().id);
+void AsyncOperation::Awaiter::await_suspend(Routine::Handle waiter) const {
+    operation->waiters_.emplace_back(waiter.promise().scheduler, waiter.promise().id);
 }
 
 void WaitSeconds::await_suspend(Routine::Handle waiter) const {
@@ -92,6 +92,9 @@ void RoutineScheduler::release(std::uint32_t slot) {
 void RoutineScheduler::resume(RoutineId id) {
     if (!alive(id)) return;
     Slot& s = slots_[id.slot];
+    // A component destroyed during the frame is gone for its routines already;
+    // they are freed with it at the end of the frame.
+    if (s.owner && s.owner->destroyed_) return;
     s.running = true;
     s.handle.resume();
     // The slot vector may have grown while the routine ran.
@@ -101,28 +104,32 @@ void RoutineScheduler::resume(RoutineId id) {
 }
 
 void RoutineScheduler::wait_for(RoutineId id, double seconds) {
-    timers_.push(Timer{game_time_ + seconds, slots_[id.slot].launch_order, id});
+    timers_.push(Timer{time_.time + seconds, slots_[id.slot].launch_order, id});
 }
 
-void RoutineScheduler::wait_next_frame(RoutineId id) { next_frame_.push_back(id); }
+void RoutineScheduler::wait_next_frame(RoutineId id) {
+    next_frame_.emplace_back(time_.frame_count, id);
+}
 
 void RoutineScheduler::make_ready(RoutineId id) { ready_.push_back(id); }
 
 void RoutineScheduler::run_due() {
     due_scratch_.clear();
-    while (!timers_.empty() && timers_.top().due <= game_time_) {
+    while (!timers_.empty() && timers_.top().due <= time_.time) {
         const Timer timer = timers_.top();
         timers_.pop();
         if (alive(timer.id)) due_scratch_.emplace_back(timer.launch_order, timer.id);
     }
-    auto collect = [this](std::vector<RoutineId>& list) {
-        for (RoutineId id : list) {
-            if (alive(id)) due_scratch_.emplace_back(slots_[id.slot].launch_order, id);
-        }
-        list.clear();
+    auto collect = [this](RoutineId id) {
+        if (alive(id)) due_scratch_.emplace_back(slots_[id.slot].launch_order, id);
     };
-    collect(next_frame_);
-    collect(ready_);
+    std::erase_if(next_frame_, [&](const std::pair<std::uint64_t, RoutineId>& waiting) {
+        if (waiting.first >= time_.frame_count) return false;
+        collect(waiting.second);
+        return true;
+    });
+    for (RoutineId id : ready_) collect(id);
+    ready_.clear();
     std::sort(due_scratch_.begin(), due_scratch_.end(),
               [](const auto& a, const auto& b) { return a.first < b.first; });
     // Waits that routines start during this pass land in the next pass.

@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/core/time.h"
+
 namespace engine {
 
 class Component;
@@ -24,7 +26,7 @@ struct RoutineId {
 // asynchronous operation. Returned by a coroutine function and handed to
 // Component::start_routine, which runs it to its first wait at once.
 class Routine {
-  public:
+public:
     struct promise_type {
         RoutineScheduler* scheduler = nullptr;
         RoutineId id;
@@ -46,22 +48,32 @@ class Routine {
     }
     Handle release() { return std::exchange(handle_, {}); }
 
-  private:
+private:
     explicit Routine(Handle handle) : handle_(handle) {}
     Handle handle_;
 };
 
-// Completes once; routines waiting on it resume in the next routine pass.
+// Completes once; routines waiting on it (co_await *operation) resume in the
+// next routine pass.
 class AsyncOperation {
-  public:
+public:
+    AsyncOperation() = default;
+    AsyncOperation(const AsyncOperation&) = delete;
+    AsyncOperation& operator=(const AsyncOperation&) = delete;
+
     bool done() const { return done_; }
     void complete();
 
-    bool await_ready() const noexcept { return done_; }
-    void await_suspend(Routine::Handle waiter);
-    void await_resume() const noexcept {}
+    // Holds the operation by pointer: compilers may copy an awaiter.
+    struct Awaiter {
+        AsyncOperation* operation;
+        bool await_ready() const noexcept { return operation->done_; }
+        void await_suspend(Routine::Handle waiter) const;
+        void await_resume() const noexcept {}
+    };
+    Awaiter operator co_await() { return {this}; }
 
-  private:
+private:
     bool done_ = false;
     std::vector<std::pair<RoutineScheduler*, RoutineId>> waiters_;
 };
@@ -85,8 +97,8 @@ inline WaitNextFrame next_frame() { return {}; }
 // Keeps every suspended routine of a world. A waiting routine costs one heap
 // entry and nothing per frame until it is due.
 class RoutineScheduler {
-  public:
-    explicit RoutineScheduler(const double& game_time) : game_time_(game_time) {}
+public:
+    explicit RoutineScheduler(const Time& time) : time_(time) {}
     RoutineScheduler(const RoutineScheduler&) = delete;
     RoutineScheduler& operator=(const RoutineScheduler&) = delete;
     ~RoutineScheduler();
@@ -98,14 +110,16 @@ class RoutineScheduler {
     bool alive(RoutineId id) const;
     std::size_t live_count() const { return live_count_; }
 
-    // Resumes every routine whose wait is over, in launch order.
+    // Resumes every routine whose wait is over, in launch order. A routine
+    // that waits for the next frame resumes in the next frame's pass, never
+    // in the frame it asked in.
     void run_due();
 
     void wait_for(RoutineId id, double seconds);
     void wait_next_frame(RoutineId id);
     void make_ready(RoutineId id);
 
-  private:
+private:
     struct Slot {
         Routine::Handle handle;
         Component* owner = nullptr;
@@ -126,11 +140,12 @@ class RoutineScheduler {
     void resume(RoutineId id);
     void release(std::uint32_t slot);
 
-    const double& game_time_;
+    const Time& time_;
     std::vector<Slot> slots_;
     std::vector<std::uint32_t> free_slots_;
     std::priority_queue<Timer, std::vector<Timer>, std::greater<>> timers_;
-    std::vector<RoutineId> next_frame_;
+    // Waiting for a frame later than the one they asked in.
+    std::vector<std::pair<std::uint64_t, RoutineId>> next_frame_;
     std::vector<RoutineId> ready_;
     std::vector<std::pair<std::uint64_t, RoutineId>> due_scratch_;
     std::uint64_t next_launch_order_ = 0;

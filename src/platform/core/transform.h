@@ -18,7 +18,7 @@ glm::quat look_rotation(const glm::vec3& forward, const glm::vec3& up = {0, 1, 0
 
 // Position, rotation and scale of a scene object relative to its parent.
 class Transform {
-  public:
+public:
     explicit Transform(GameObject& owner) : owner_(owner) {}
     Transform(const Transform&) = delete;
     Transform& operator=(const Transform&) = delete;
@@ -62,7 +62,7 @@ class Transform {
     void set_parent(Transform* new_parent, bool keep_world_pose = true);
     bool is_descendant_of(const Transform& other) const;
 
-  private:
+private:
     friend class World;  // unlinks whole subtrees when they are destroyed
 
     GameObject& owner_;

@@ -179,7 +179,10 @@ void World::destroy(GameObject& object, float delay) {
     if (object.destroyed_) return;
     auto mark = [](GameObject& o, auto& self) -> void {
         o.destroyed_ = true;
-        for (const auto& c : o.components_) c->callable_ = false;
+        for (const auto& c : o.components_) {
+            c->destroyed_ = true;
+            c->callable_ = false;
+        }
         for (Transform* child : o.transform().children()) self(child->game_object(), self);
     };
     mark(object, mark);
@@ -200,6 +203,7 @@ void World::flush_destroyed() {
         std::vector<Component*> leaving;
         for (const auto& object : objects_) {
             for (const auto& c : object->components_) {
+                // Also catches components added to an object after it was destroyed.
                 if (object->destroyed_ || c->destroyed_) {
                     c->destroyed_ = true;
                     leaving.push_back(c.get());

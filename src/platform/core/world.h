@@ -20,7 +20,7 @@ class Input;
 
 // Where scenes and templates come from; the scene file loader implements it.
 class SceneContent {
-  public:
+public:
     virtual ~SceneContent() = default;
     virtual int scene_count() const = 0;
     // Reads and checks scene `index`; only a sound scene replaces the world's
@@ -56,7 +56,7 @@ struct FrameHooks {
 //   7. destruction of what was destroyed during the frame; then a requested
 //      scene change
 class World {
-  public:
+public:
     World(const ClassRegistry& registry, std::uint64_t seed = 1);
     World(const World&) = delete;
     World& operator=(const World&) = delete;
@@ -81,13 +81,13 @@ class World {
     // While a scope is open, awake() calls wait until it closes, so a scene's
     // fields and references are all set before any component wakes.
     class ConstructionScope {
-      public:
+    public:
         explicit ConstructionScope(World& world);
         ~ConstructionScope();
         ConstructionScope(const ConstructionScope&) = delete;
         ConstructionScope& operator=(const ConstructionScope&) = delete;
 
-      private:
+    private:
         World& world_;
     };
 
@@ -117,7 +117,7 @@ class World {
     void set_content(SceneContent* content) { content_ = content; }
     FrameHooks& hooks() { return hooks_; }
 
-  private:
+private:
     friend class GameObject;
     friend class Component;
 
@@ -141,7 +141,7 @@ class World {
     const ClassRegistry& registry_;
     Time time_;
     Random random_;
-    RoutineScheduler routines_{time_.time};
+    RoutineScheduler routines_{time_};
     double fixed_accumulator_ = 0.0;
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<Entry> fixed_update_pass_, update_pass_, late_update_pass_, gui_pass_;

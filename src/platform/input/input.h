@@ -13,7 +13,7 @@ enum class Key { Up, Down, Left, Right, W, A, S, D, Space, Shift, R, Escape };
 // Named virtual axes ("Horizontal", "Vertical") and keys, fed by the devices
 // or a replay script and read by components during the frame.
 class Input {
-  public:
+public:
     static std::optional<Key> key_from_name(std::string_view name);
 
     // [Limit: -1..1]; 0 for an axis nothing has set.
@@ -29,7 +29,7 @@ class Input {
     // Called before a frame's input arrives: forgets last frame's key presses.
     void begin_frame() { pressed_.clear(); }
 
-  private:
+private:
     std::map<std::string, float, std::less<>> axes_;
     std::set<Key> held_;
     std::set<Key> pressed_;

@@ -35,7 +35,7 @@ constexpr std::size_t kMaxFileBytes = std::size_t{16} << 20;
 std::string os_error(int err) { return std::error_code(err, std::generic_category()).message(); }
 
 class FileDescriptor {
-  public:
+public:
     explicit FileDescriptor(int fd) : fd_(fd) {}
     FileDescriptor(const FileDescriptor&) = delete;
     FileDescriptor& operator=(const FileDescriptor&) = delete;
@@ -54,7 +54,7 @@ class FileDescriptor {
         return 0;
     }
 
-  private:
+private:
     int fd_;
 };
 

@@ -15,7 +15,7 @@ namespace engine {
 // exceptions: they are logged through engine::log, the values stay in memory, and the next write
 // tries again.
 class PrefStore {
-  public:
+public:
     static constexpr std::string_view kFileName = "prefs.json";
     static constexpr int kFormatVersion = 1;
 
@@ -42,7 +42,7 @@ class PrefStore {
     const std::map<std::string, float, std::less<>>& values() const;
     const std::filesystem::path& file() const;
 
-  private:
+private:
     void load();
     void set_aside(std::string_view reason);
     void save();

@@ -45,7 +45,7 @@ glm::vec3 to_vec3(const json& v) {
 }
 
 class Checker {
-  public:
+public:
     Checker(const ClassRegistry& registry, std::string file)
         : registry_(registry), file_(std::move(file)) {}
 
@@ -62,7 +62,7 @@ class Checker {
         for (const json& object : *objects) check_components(object, "");
     }
 
-  private:
+private:
     [[noreturn]] void refuse(const std::string& path, const std::string& what) const {
         std::string message = file_;
         if (!path.empty()) message += ": object \"" + path + "\"";

@@ -25,7 +25,7 @@ namespace engine {
 // field, a value of the wrong type, a reference to nothing or a syntax error
 // refuses the file with a message naming the file, the object and the field.
 class SceneLoader : public SceneContent {
-  public:
+public:
     // Scene i is the i-th file of `scene_files`; templates are
     // `template_dir/<name>.json`.
     SceneLoader(std::vector<std::filesystem::path> scene_files, std::filesystem::path template_dir);
@@ -57,7 +57,7 @@ class SceneLoader : public SceneContent {
     static std::vector<GameObject*> build(World& world, const nlohmann::json& document,
                                           const std::optional<Pose>& first_root_pose = {});
 
-  private:
+private:
     std::vector<std::filesystem::path> scene_files_;
     std::filesystem::path template_dir_;
     // Checked templates by name; null for one that was refused (logged once).

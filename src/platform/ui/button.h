@@ -12,7 +12,7 @@ namespace engine {
 // ("button_back"); pressing it calls the registered operation `operation` of
 // the `component` class on the `target` object.
 class Button : public Component {
-  public:
+public:
     Handle<GameObject> target;
     std::string component;
     std::string operation;

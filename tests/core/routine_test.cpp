@@ -1,0 +1,158 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/world.h"
+#include "support/test_world.h"
+
+namespace {
+
+using engine::Component;
+using engine::Routine;
+
+// Sets a flag when the coroutine frame holding it is destroyed.
+struct FrameGuard {
+    std::shared_ptr<bool> destroyed;
+    ~FrameGuard() { *destroyed = true; }
+};
+
+class Host : public Component {
+public:
+    std::vector<std::string> log;
+    int operation_calls = 0;
+
+    static void describe(engine::ClassBuilder<Host>& c) { c.operation("Ping", &Host::Ping); }
+    void Ping() { ++operation_calls; }
+
+    Routine steps(std::string name, float wait) {
+        log.push_back(name + " begin");
+        co_await engine::wait_seconds(wait);
+        log.push_back(name + " end");
+    }
+    Routine guarded(std::shared_ptr<bool> destroyed) {
+        FrameGuard guard{std::move(destroyed)};
+        co_await engine::wait_seconds(1000.0f);
+        log.push_back("never");
+    }
+    Routine frames(int count) {
+        for (int i = 0; i < count; ++i) {
+            co_await engine::next_frame();
+            log.push_back("frame " + std::to_string(world().time().frame_count));
+        }
+    }
+    Routine await_operation(std::shared_ptr<engine::AsyncOperation> operation) {
+        co_await *operation;
+        log.push_back("operation done");
+    }
+    Routine stop_everything_after(float wait) {
+        co_await engine::wait_seconds(wait);
+        log.push_back("stopping");
+        stop_all_routines();
+        co_await engine::next_frame();
+        log.push_back("still running");
+    }
+};
+
+class RoutineTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        fixture.registry().add<Host>("Host");
+        host = &fixture.world().create_object("host").add_component<Host>();
+    }
+    engine::World& world() { return fixture.world(); }
+
+    testing_support::TestWorld fixture;
+    Host* host = nullptr;
+};
+
+TEST_F(RoutineTest, RunsToFirstWaitAtLaunchAndResumesOnGameTime) {
+    host->start_routine(host->steps("a", 0.5f));
+    EXPECT_EQ(host->log, (std::vector<std::string>{"a begin"}));
+
+    world().run_frame(0.25f);
+    world().time().time_scale = 0.0f;
+    for (int i = 0; i < 5; ++i) world().run_frame(1.0f);
+    EXPECT_EQ(host->log.size(), 1u) << "a paused game does not run down a wait";
+
+    world().time().time_scale = 1.0f;
+    world().run_frame(0.2f);
+    EXPECT_EQ(host->log.size(), 1u);
+    world().run_frame(0.05f);
+    EXPECT_EQ(host->log.back(), "a end");
+}
+
+TEST_F(RoutineTest, DueRoutinesResumeInLaunchOrder) {
+    host->start_routine(host->steps("first", 0.3f));
+    host->start_routine(host->steps("second", 0.1f));
+    host->start_routine(host->steps("third", 0.2f));
+    host->log.clear();
+    world().run_frame(0.5f);  // all three are due in the same frame
+    EXPECT_EQ(host->log, (std::vector<std::string>{"first end", "second end", "third end"}));
+}
+
+TEST_F(RoutineTest, NextFrameAndAsyncWaits) {
+    host->start_routine(host->frames(2));
+    auto operation = std::make_shared<engine::AsyncOperation>();
+    host->start_routine(host->await_operation(operation));
+    world().run_frame(0.01f);
+    world().run_frame(0.01f);
+    EXPECT_EQ(host->log, (std::vector<std::string>{"frame 1", "frame 2"}));
+
+    operation->complete();
+    EXPECT_EQ(host->log.size(), 2u) << "a completion wakes its waiters in the routine pass";
+    world().run_frame(0.01f);
+    EXPECT_EQ(host->log.back(), "operation done");
+    EXPECT_EQ(world().routines().live_count(), 0u);
+}
+
+TEST_F(RoutineTest, StoppingOneOrAllDestroysTheirFrames) {
+    auto first = std::make_shared<bool>(false);
+    auto second = std::make_shared<bool>(false);
+    const engine::RoutineId id = host->start_routine(host->guarded(first));
+    host->start_routine(host->guarded(second));
+
+    host->stop_routine(id);
+    EXPECT_TRUE(*first);
+    EXPECT_FALSE(*second);
+    host->stop_routine(id);  // stopping twice is harmless
+
+    host->stop_all_routines();
+    EXPECT_TRUE(*second);
+    EXPECT_EQ(world().routines().live_count(), 0u);
+}
+
+TEST_F(RoutineTest, StoppingAllFromInsideARoutineEndsItAtItsNextWait) {
+    auto other = std::make_shared<bool>(false);
+    host->start_routine(host->guarded(other));
+    host->start_routine(host->stop_everything_after(0.1f));
+    world().run_frame(0.2f);
+    world().run_frame(0.1f);
+    EXPECT_TRUE(*other);
+    EXPECT_EQ(host->log, (std::vector<std::string>{"stopping"}));
+    EXPECT_EQ(world().routines().live_count(), 0u);
+}
+
+TEST_F(RoutineTest, DestroyingTheComponentDestroysItsRoutines) {
+    auto destroyed = std::make_shared<bool>(false);
+    host->start_routine(host->guarded(destroyed));
+    world().destroy(host->game_object());
+    world().run_frame(0.01f);
+    EXPECT_TRUE(*destroyed);
+    EXPECT_EQ(world().routines().live_count(), 0u);
+}
+
+TEST_F(RoutineTest, InvokeCallsARegisteredOperationAfterGameTime) {
+    host->invoke("Ping", 1.0f);
+    world().run_frame(0.5f);
+    EXPECT_EQ(host->operation_calls, 0);
+    world().run_frame(0.5f);
+    EXPECT_EQ(host->operation_calls, 1);
+
+    testing_support::LogCapture log;
+    host->invoke("NoSuchOperation", 0.1f);
+    EXPECT_TRUE(log.contains("NoSuchOperation is not an operation of Host"));
+}
+
+}  // namespace
