@@ -38,6 +38,11 @@ void Parent_to_Object::start() {
                            game_object().path());
         return;
     }
+    if (parent == &game_object() || parent->transform().is_descendant_of(transform())) {
+        engine::log::write("Parent_to_Object: " + game_object().path() +
+                           " cannot be parented to itself or to its own child");
+        return;
+    }
     transform().set_parent(&parent->transform(), true);
 }
 

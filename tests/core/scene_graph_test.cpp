@@ -176,6 +176,14 @@ TEST_F(SceneGraphTest, ReparentingKeepsTheWorldPoseOrTheLocalOne) {
     EXPECT_TRUE(near(moved.transform().position(), {12, 0, 0}));
     EXPECT_EQ(parent.transform().children().size(), 2u);
 
+    parent.set_active(false);
+    GameObject& loose = world().create_object("loose");
+    loose.transform().set_parent(&parent.transform(), true);
+    EXPECT_FALSE(loose.active_in_hierarchy()) << "activity follows the new parent";
+    loose.transform().set_parent(nullptr, true);
+    EXPECT_TRUE(loose.active_in_hierarchy());
+    parent.set_active(true);
+
     moved.transform().set_parent(nullptr, true);
     EXPECT_TRUE(near(moved.transform().position(), {12, 0, 0}));
     EXPECT_EQ(parent.transform().children().size(), 1u);

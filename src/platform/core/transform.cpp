@@ -5,6 +5,8 @@
 #include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "platform/core/game_object.h"
+
 namespace engine {
 namespace {
 
@@ -127,6 +129,8 @@ void Transform::set_parent(Transform* new_parent, bool keep_world_pose) {
         const glm::vec3 parent_scale = parent_ ? parent_->lossy_scale() : glm::vec3(1.0f);
         local_scale_ = world_scale / parent_scale;
     }
+    // Activity follows the new parent.
+    owner_.refresh_activity(!parent_ || parent_->game_object().active_in_hierarchy());
 }
 
 }  // namespace engine

@@ -122,10 +122,7 @@ World::ConstructionScope::~ConstructionScope() {
 GameObject& World::create_object(std::string name, Transform* parent) {
     objects_.push_back(std::make_unique<GameObject>(*this, std::move(name)));
     GameObject& object = *objects_.back();
-    if (parent) {
-        object.transform().set_parent(parent, false);
-        object.refresh_activity(parent->game_object().active_in_hierarchy());
-    }
+    if (parent) object.transform().set_parent(parent, false);
     return object;
 }
 
