@@ -19,8 +19,8 @@ struct FieldInfo {
     std::string name;
     std::string type_name;  // for messages: "float", "reference to money", ...
     // Empty when the value fits the field, else what was wrong.
-    std::function<std::string(const nlohmann::json&, const RefChecker&)> check;
-    std::function<void(Component&, const nlohmann::json&, const RefResolver&)> assign;
+    std::function<std::string(const nlohmann::json&, const FieldChecks&)> check;
+    std::function<void(Component&, const nlohmann::json&, const FieldLinks&)> assign;
     std::function<nlohmann::json(const Component&)> read;
 };
 
@@ -53,10 +53,10 @@ public:
         info_.fields.push_back(FieldInfo{
             std::move(name),
             Codec::type_name(),
-            [](const nlohmann::json& value, const RefChecker& refs) {
+            [](const nlohmann::json& value, const FieldChecks& refs) {
                 return Codec::check(value, refs);
             },
-            [member](Component& c, const nlohmann::json& value, const RefResolver& refs) {
+            [member](Component& c, const nlohmann::json& value, const FieldLinks& refs) {
                 Codec::assign(static_cast<T&>(c).*member, value, refs);
             },
             [member](const Component& c) { return Codec::read(static_cast<const T&>(c).*member); },

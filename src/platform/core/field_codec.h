@@ -1,5 +1,7 @@
 #pragma once
 
+#include <climits>
+#include <cstdint>
 #include <functional>
 #include <glm/vec3.hpp>
 #include <nlohmann/json.hpp>
@@ -8,20 +10,37 @@
 #include <typeindex>
 #include <vector>
 
+#include "platform/core/assets.h"
 #include "platform/core/game_object.h"
 #include "platform/core/handle.h"
 
 namespace engine {
 
-// Scene files name referenced objects by path. The checker answers whether a
-// path leads to an object (carrying a component of `required`, unless that is
-// void) with an empty string, or says what is wrong.
-using RefChecker = std::function<std::string(std::string_view path, std::type_index required)>;
-using RefResolver = std::function<GameObject*(std::string_view path)>;
+// What a field's check may ask of the file being loaded. `reference` answers
+// whether a path leads to an object (carrying a component of `required`,
+// unless that is void) with an empty string, or says what is wrong.
+struct FieldChecks {
+    std::function<std::string(std::string_view path, std::type_index required)> reference;
+    const AssetLibrary* assets = nullptr;
+};
+
+// What a field's assignment links to: built objects by path, shared assets.
+struct FieldLinks {
+    std::function<GameObject*(std::string_view path)> object;
+    const AssetLibrary* assets = nullptr;
+};
 
 // How one C++ field type reads from and writes to scene JSON.
 template <class V>
 struct FieldCodec;
+
+// A JSON whole number that fits an int without wrapping.
+inline bool is_json_int(const nlohmann::json& v) {
+    if (!v.is_number_integer()) return false;
+    if (v.is_number_unsigned()) return v.get<std::uint64_t>() <= INT_MAX;
+    const std::int64_t i = v.get<std::int64_t>();
+    return i >= INT_MIN && i <= INT_MAX;
+}
 
 namespace codec_detail {
 inline std::string expect(bool ok, const char* what) {
@@ -32,42 +51,40 @@ inline std::string expect(bool ok, const char* what) {
 template <>
 struct FieldCodec<float> {
     static std::string type_name() { return "float"; }
-    static std::string check(const nlohmann::json& v, const RefChecker&) {
+    static std::string check(const nlohmann::json& v, const FieldChecks&) {
         return codec_detail::expect(v.is_number(), "a number");
     }
-    static void assign(float& f, const nlohmann::json& v, const RefResolver&) {
-        f = v.get<float>();
-    }
+    static void assign(float& f, const nlohmann::json& v, const FieldLinks&) { f = v.get<float>(); }
     static nlohmann::json read(float f) { return f; }
 };
 
 template <>
 struct FieldCodec<int> {
     static std::string type_name() { return "int"; }
-    static std::string check(const nlohmann::json& v, const RefChecker&) {
-        return codec_detail::expect(v.is_number_integer(), "a whole number");
+    static std::string check(const nlohmann::json& v, const FieldChecks&) {
+        return codec_detail::expect(is_json_int(v), "a whole number that fits an int");
     }
-    static void assign(int& i, const nlohmann::json& v, const RefResolver&) { i = v.get<int>(); }
+    static void assign(int& i, const nlohmann::json& v, const FieldLinks&) { i = v.get<int>(); }
     static nlohmann::json read(int i) { return i; }
 };
 
 template <>
 struct FieldCodec<bool> {
     static std::string type_name() { return "bool"; }
-    static std::string check(const nlohmann::json& v, const RefChecker&) {
+    static std::string check(const nlohmann::json& v, const FieldChecks&) {
         return codec_detail::expect(v.is_boolean(), "true or false");
     }
-    static void assign(bool& b, const nlohmann::json& v, const RefResolver&) { b = v.get<bool>(); }
+    static void assign(bool& b, const nlohmann::json& v, const FieldLinks&) { b = v.get<bool>(); }
     static nlohmann::json read(bool b) { return b; }
 };
 
 template <>
 struct FieldCodec<std::string> {
     static std::string type_name() { return "string"; }
-    static std::string check(const nlohmann::json& v, const RefChecker&) {
+    static std::string check(const nlohmann::json& v, const FieldChecks&) {
         return codec_detail::expect(v.is_string(), "a string");
     }
-    static void assign(std::string& s, const nlohmann::json& v, const RefResolver&) {
+    static void assign(std::string& s, const nlohmann::json& v, const FieldLinks&) {
         s = v.get<std::string>();
     }
     static nlohmann::json read(const std::string& s) { return s; }
@@ -76,12 +93,12 @@ struct FieldCodec<std::string> {
 template <>
 struct FieldCodec<glm::vec3> {
     static std::string type_name() { return "vector"; }
-    static std::string check(const nlohmann::json& v, const RefChecker&) {
+    static std::string check(const nlohmann::json& v, const FieldChecks&) {
         const bool ok = v.is_array() && v.size() == 3 && v[0].is_number() && v[1].is_number() &&
                         v[2].is_number();
         return codec_detail::expect(ok, "an array of three numbers");
     }
-    static void assign(glm::vec3& p, const nlohmann::json& v, const RefResolver&) {
+    static void assign(glm::vec3& p, const nlohmann::json& v, const FieldLinks&) {
         p = {v[0].get<float>(), v[1].get<float>(), v[2].get<float>()};
     }
     static nlohmann::json read(const glm::vec3& p) { return {p.x, p.y, p.z}; }
@@ -91,13 +108,13 @@ struct FieldCodec<glm::vec3> {
 template <>
 struct FieldCodec<Handle<GameObject>> {
     static std::string type_name() { return "reference to an object"; }
-    static std::string check(const nlohmann::json& v, const RefChecker& refs) {
+    static std::string check(const nlohmann::json& v, const FieldChecks& refs) {
         if (v.is_null()) return "";
         if (!v.is_string()) return "expected an object path or null";
-        return refs(v.get<std::string>(), typeid(void));
+        return refs.reference(v.get<std::string>(), typeid(void));
     }
-    static void assign(Handle<GameObject>& h, const nlohmann::json& v, const RefResolver& refs) {
-        GameObject* target = v.is_null() ? nullptr : refs(v.get<std::string>());
+    static void assign(Handle<GameObject>& h, const nlohmann::json& v, const FieldLinks& refs) {
+        GameObject* target = v.is_null() ? nullptr : refs.object(v.get<std::string>());
         h = target ? target->handle() : Handle<GameObject>();
     }
     static nlohmann::json read(const Handle<GameObject>& h) {
@@ -110,13 +127,13 @@ template <class T>
 requires std::is_base_of_v<Component, T>
 struct FieldCodec<Handle<T>> {
     static std::string type_name() { return "reference to a component"; }
-    static std::string check(const nlohmann::json& v, const RefChecker& refs) {
+    static std::string check(const nlohmann::json& v, const FieldChecks& refs) {
         if (v.is_null()) return "";
         if (!v.is_string()) return "expected an object path or null";
-        return refs(v.get<std::string>(), typeid(T));
+        return refs.reference(v.get<std::string>(), typeid(T));
     }
-    static void assign(Handle<T>& h, const nlohmann::json& v, const RefResolver& refs) {
-        GameObject* target = v.is_null() ? nullptr : refs(v.get<std::string>());
+    static void assign(Handle<T>& h, const nlohmann::json& v, const FieldLinks& refs) {
+        GameObject* target = v.is_null() ? nullptr : refs.object(v.get<std::string>());
         T* component = target ? target->get_component<T>() : nullptr;
         h = component ? component->template handle_as<T>() : Handle<T>();
     }
@@ -125,10 +142,31 @@ struct FieldCodec<Handle<T>> {
     }
 };
 
+// A shared asset, written as its name or null. T names its kind in kAssetKind.
+template <class T>
+requires requires { T::kAssetKind; }
+struct FieldCodec<std::shared_ptr<T>> {
+    static std::string type_name() { return std::string(T::kAssetKind); }
+    static std::string check(const nlohmann::json& v, const FieldChecks& refs) {
+        if (v.is_null()) return "";
+        if (!v.is_string()) return std::string("expected a ") + T::kAssetKind + " name or null";
+        if (!refs.assets) return std::string("no ") + T::kAssetKind + " assets are available";
+        std::string problem;
+        refs.assets->find(T::kAssetKind, v.get<std::string>(), &problem);
+        return problem;
+    }
+    static void assign(std::shared_ptr<T>& asset, const nlohmann::json& v, const FieldLinks& refs) {
+        asset = v.is_null() || !refs.assets ? nullptr : refs.assets->get<T>(v.get<std::string>());
+    }
+    static nlohmann::json read(const std::shared_ptr<T>& asset) {
+        return asset ? nlohmann::json(asset->name) : nlohmann::json(nullptr);
+    }
+};
+
 template <class V>
 struct FieldCodec<std::vector<V>> {
     static std::string type_name() { return "list of " + FieldCodec<V>::type_name(); }
-    static std::string check(const nlohmann::json& v, const RefChecker& refs) {
+    static std::string check(const nlohmann::json& v, const FieldChecks& refs) {
         if (!v.is_array()) return "expected a list";
         for (std::size_t i = 0; i < v.size(); ++i) {
             std::string problem = FieldCodec<V>::check(v[i], refs);
@@ -136,7 +174,7 @@ struct FieldCodec<std::vector<V>> {
         }
         return "";
     }
-    static void assign(std::vector<V>& list, const nlohmann::json& v, const RefResolver& refs) {
+    static void assign(std::vector<V>& list, const nlohmann::json& v, const FieldLinks& refs) {
         list.assign(v.size(), V{});
         for (std::size_t i = 0; i < v.size(); ++i) FieldCodec<V>::assign(list[i], v[i], refs);
     }

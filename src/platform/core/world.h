@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/core/assets.h"
 #include "platform/core/class_registry.h"
 #include "platform/core/game_object.h"
 #include "platform/core/random.h"
@@ -105,6 +106,7 @@ public:
 
     // Services
     const ClassRegistry& registry() const { return registry_; }
+    AssetLibrary& assets() { return assets_; }
     Time& time() { return time_; }
     const Time& time() const { return time_; }
     Random& random() { return random_; }
@@ -139,6 +141,7 @@ private:
     void apply_scene_change();
 
     const ClassRegistry& registry_;
+    AssetLibrary assets_;
     Time time_;
     Random random_;
     RoutineScheduler routines_{time_};

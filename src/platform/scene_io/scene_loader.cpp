@@ -46,8 +46,8 @@ glm::vec3 to_vec3(const json& v) {
 
 class Checker {
 public:
-    Checker(const ClassRegistry& registry, std::string file)
-        : registry_(registry), file_(std::move(file)) {}
+    Checker(const ClassRegistry& registry, const AssetLibrary* assets, std::string file)
+        : registry_(registry), assets_(assets), file_(std::move(file)) {}
 
     void check(const json& document) {
         if (!document.is_object()) refuse("", "the file must hold a JSON object");
@@ -92,7 +92,7 @@ private:
             if (key == "tag") {
                 ok = value.is_string();
             } else if (key == "layer") {
-                ok = value.is_number_integer() && value.get<int>() >= 0 &&
+                ok = is_json_int(value) && value.get<int>() >= 0 &&
                      value.get<int>() < GameObject::kLayerCount;
             } else if (key == "active") {
                 ok = value.is_boolean();
@@ -137,9 +137,9 @@ private:
 
     void check_components(const json& object, const std::string& parent_path) {
         const std::string path = child_path(object, parent_path);
-        const RefChecker refs = [this](std::string_view p, std::type_index t) {
-            return check_reference(p, t);
-        };
+        const FieldChecks refs{
+            [this](std::string_view p, std::type_index t) { return check_reference(p, t); },
+            assets_};
         if (const auto components = object.find("components"); components != object.end()) {
             for (const auto& [class_name, fields] : components->items()) {
                 const ClassInfo* info = registry_.find(class_name);
@@ -165,6 +165,7 @@ private:
     }
 
     const ClassRegistry& registry_;
+    const AssetLibrary* assets_;
     std::string file_;
     std::map<std::string, ObjectEntry> paths_;
 };
@@ -204,10 +205,11 @@ struct Builder {
                 with_fields.emplace_back(&c, &fields);
             }
         }
-        const RefResolver resolve = [this](std::string_view path) -> GameObject* {
-            const auto found = by_path.find(path);
-            return found == by_path.end() ? nullptr : found->second;
-        };
+        const FieldLinks resolve{[this](std::string_view path) -> GameObject* {
+                                     const auto found = by_path.find(path);
+                                     return found == by_path.end() ? nullptr : found->second;
+                                 },
+                                 &world.assets()};
         for (auto& [c, fields] : with_fields) {
             for (const auto& [field_name, value] : fields->items()) {
                 c->class_info()->field(field_name)->assign(*c, value, resolve);
@@ -223,7 +225,8 @@ SceneLoader::SceneLoader(std::vector<std::filesystem::path> scene_files,
     : scene_files_(std::move(scene_files)), template_dir_(std::move(template_dir)) {}
 
 SceneLoader::Checked SceneLoader::check_text(const ClassRegistry& registry, const std::string& text,
-                                             const std::string& file_label) {
+                                             const std::string& file_label,
+                                             const AssetLibrary* assets) {
     json document;
     try {
         document = json::parse(text);
@@ -233,7 +236,7 @@ SceneLoader::Checked SceneLoader::check_text(const ClassRegistry& registry, cons
         return {std::nullopt, file_label + ": syntax error at " + line_and_column(text, at)};
     }
     try {
-        Checker(registry, file_label).check(document);
+        Checker(registry, assets, file_label).check(document);
     } catch (const Refusal& refusal) {
         return {std::nullopt, refusal.message};
     }
@@ -241,12 +244,13 @@ SceneLoader::Checked SceneLoader::check_text(const ClassRegistry& registry, cons
 }
 
 SceneLoader::Checked SceneLoader::check_file(const ClassRegistry& registry,
-                                             const std::filesystem::path& file) {
+                                             const std::filesystem::path& file,
+                                             const AssetLibrary* assets) {
     std::ifstream in(file, std::ios::binary);
     if (!in) return {std::nullopt, file.string() + ": cannot open the file"};
     std::stringstream text;
     text << in.rdbuf();
-    return check_text(registry, text.str(), file.string());
+    return check_text(registry, text.str(), file.string(), assets);
 }
 
 std::vector<GameObject*> SceneLoader::build(World& world, const nlohmann::json& document,
@@ -266,7 +270,7 @@ std::vector<GameObject*> SceneLoader::build(World& world, const nlohmann::json& 
 }
 
 bool SceneLoader::load_file(World& world, const std::filesystem::path& file) {
-    Checked checked = check_file(world.registry(), file);
+    Checked checked = check_file(world.registry(), file, &world.assets());
     if (!checked.document) {
         log::write("Scene refused: " + checked.error);
         return false;
@@ -292,7 +296,7 @@ GameObject* SceneLoader::instantiate(World& world, std::string_view template_nam
     auto cached = templates_.find(template_name);
     if (cached == templates_.end()) {
         const std::filesystem::path file = template_dir_ / (std::string(template_name) + ".json");
-        Checked checked = check_file(world.registry(), file);
+        Checked checked = check_file(world.registry(), file, &world.assets());
         if (checked.document && checked.document->at("objects").size() != 1) {
             checked = {std::nullopt, file.string() + ": a template holds exactly one root object"};
         }

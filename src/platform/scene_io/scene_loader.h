@@ -44,9 +44,12 @@ public:
         std::optional<nlohmann::json> document;
         std::string error;
     };
-    static Checked check_file(const ClassRegistry& registry, const std::filesystem::path& file);
+    // Asset names (materials, sounds) are checked against `assets`; without
+    // a library any asset name is refused.
+    static Checked check_file(const ClassRegistry& registry, const std::filesystem::path& file,
+                              const AssetLibrary* assets = nullptr);
     static Checked check_text(const ClassRegistry& registry, const std::string& text,
-                              const std::string& file_label);
+                              const std::string& file_label, const AssetLibrary* assets = nullptr);
 
     // Builds a checked document's roots into the world and returns them. A
     // pose, when given, places the first root before any component wakes.

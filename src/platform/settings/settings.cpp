@@ -5,6 +5,7 @@
 #include <map>
 #include <nlohmann/json.hpp>
 
+#include "platform/core/field_codec.h"
 #include "platform/core/log.h"
 
 namespace engine {
@@ -16,7 +17,7 @@ using nlohmann::json;
 template <class T>
 std::function<void(const json&)> ranged(const std::string& key, T& slot, T min, T max) {
     return [key, &slot, min, max](const json& value) {
-        const bool typed = std::is_integral_v<T> ? value.is_number_integer() : value.is_number();
+        const bool typed = std::is_integral_v<T> ? is_json_int(value) : value.is_number();
         if (typed && value.get<T>() >= min && value.get<T>() <= max) {
             slot = value.get<T>();
             return;

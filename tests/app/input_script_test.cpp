@@ -1,0 +1,141 @@
+#include "app/runner/input_script.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "support/test_world.h"
+
+namespace {
+
+using engine::Key;
+using game::InputScript;
+
+// The receiver of a control: counts the calls of its one operation.
+class Doorbell : public engine::Component {
+public:
+    int rings = 0;
+    static void describe(engine::ClassBuilder<Doorbell>& c) {
+        c.operation("ring", &Doorbell::ring);
+    }
+    void ring() { ++rings; }
+};
+
+InputScript parsed(const std::string& text) {
+    auto result = InputScript::parse(text, "moves.txt");
+    if (auto* error = std::get_if<std::string>(&result)) {
+        ADD_FAILURE() << *error;
+        return std::get<InputScript>(InputScript::parse("", "moves.txt"));
+    }
+    return std::move(std::get<InputScript>(result));
+}
+
+class InputScriptTest : public ::testing::Test {
+protected:
+    InputScriptTest() { fixture.registry().add<Doorbell>("Doorbell"); }
+
+    // A bell and a control named `control` that rings it; the control can start inactive.
+    Doorbell& scene_with_control(const std::string& control, bool active = true) {
+        const auto roots = fixture.build(R"({"objects": [
+          {"name": "Bell", "components": {"Doorbell": {}}},
+          {"name": "Canvas", "children": [
+            {"name": ")" + control + R"(", "active": )" +
+                                         (active ? "true" : "false") + R"(,
+             "components": {"Button": {"target": "Bell", "component": "Doorbell",
+                                       "operation": "ring"}}}]}
+        ]})");
+        return *roots.at(0)->get_component<Doorbell>();
+    }
+
+    testing_support::TestWorld fixture;
+};
+
+TEST_F(InputScriptTest, EventsFireAtTheirTimeAndNotBefore) {
+    Doorbell& bell = scene_with_control("button_back");
+    // Out of time order on purpose; comments and blank lines between.
+    InputScript script = parsed(
+        "# a short drive\n"
+        "at 4 axis Vertical 1 for 2.5\n"
+        "\n"
+        "   # indented comment\n"
+        "at 3 key R\n"
+        "  at 2.5   press   button_back  \n");
+    engine::Input& input = fixture.input();
+    const double dt = 0.25;
+    for (int frame = 1; frame <= 32; ++frame) {
+        const double now = frame * dt;
+        SCOPED_TRACE("frame ending at " + std::to_string(now));
+        input.begin_frame();
+        ASSERT_EQ(script.apply_due(fixture.world(), input, now), "");
+        EXPECT_EQ(bell.rings, now >= 2.5 ? 1 : 0);
+        EXPECT_EQ(input.key_down(Key::R), now == 3.0) << "down for that frame only";
+        EXPECT_EQ(input.axis("Vertical"), now >= 4.0 && now < 6.5 ? 1.0f : 0.0f);
+        fixture.world().run_frame(static_cast<float>(dt));
+    }
+    EXPECT_TRUE(script.finished());
+}
+
+TEST_F(InputScriptTest, AnAxisHeldForNoTimeIsSetAndReleasedTogether) {
+    InputScript script = parsed("at 1 axis Horizontal -0.5 for 0\nat 2 axis Horizontal -1 for 1\n");
+    engine::Input& input = fixture.input();
+    EXPECT_EQ(script.apply_due(fixture.world(), input, 1.0), "");
+    EXPECT_EQ(input.axis("Horizontal"), 0.0f);
+    EXPECT_FALSE(script.finished());
+    EXPECT_EQ(script.apply_due(fixture.world(), input, 2.5), "");
+    EXPECT_EQ(input.axis("Horizontal"), -1.0f);
+    EXPECT_EQ(script.apply_due(fixture.world(), input, 3.0), "");
+    EXPECT_EQ(input.axis("Horizontal"), 0.0f);
+    EXPECT_TRUE(script.finished());
+}
+
+TEST(InputScriptParseTest, BadLinesNameTheFileAndLine) {
+    struct Case {
+        std::string text;
+        int line;
+    };
+    const Case cases[] = {
+        {"at 1 jump", 1},
+        {"press button_back", 1},
+        {"at", 1},
+        {"# fine\n\nat soon press button_back", 3},
+        {"at -1 press button_back", 1},
+        {"at 1s press button_back", 1},
+        {"at 1 press", 1},
+        {"at 1 press a b", 1},
+        {"at 1 key", 1},
+        {"at 1 key Q", 1},
+        {"at 1 key R\nat 2 key r", 2},
+        {"at 1 axis Vertical 1", 1},
+        {"at 1 axis Vertical 2 for 1", 1},
+        {"at 1 axis Vertical up for 1", 1},
+        {"at 1 axis Vertical 1 during 1", 1},
+        {"at 1 axis Vertical 1 for -1", 1},
+        {"at 1 axis Vertical 1 for", 1},
+        {"at 1 press a\nat 2 press b\n\n# x\nat 3 wave", 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const auto result = InputScript::parse(c.text, "moves.txt");
+        const std::string* error = std::get_if<std::string>(&result);
+        ASSERT_NE(error, nullptr);
+        const std::string where = "moves.txt:" + std::to_string(c.line) + ":";
+        EXPECT_TRUE(error->starts_with(where)) << *error;
+    }
+}
+
+TEST_F(InputScriptTest, PressingAnAbsentOrInactiveControlNamesTheLine) {
+    Doorbell& bell = scene_with_control("button_hidden", false);
+    for (const std::string control : {"button_missing", "button_hidden"}) {
+        SCOPED_TRACE(control);
+        InputScript script = parsed("# first\n\nat 1 press " + control + "\n");
+        EXPECT_EQ(script.apply_due(fixture.world(), fixture.input(), 0.5), "");
+        const std::string error = script.apply_due(fixture.world(), fixture.input(), 1.0);
+        EXPECT_TRUE(error.starts_with("moves.txt:3:")) << error;
+        EXPECT_NE(error.find(control), std::string::npos) << error;
+    }
+    EXPECT_EQ(bell.rings, 0);
+}
+
+}  // namespace

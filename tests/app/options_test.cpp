@@ -1,0 +1,134 @@
+#include "app/runner/options.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using game::Options;
+using Args = std::vector<std::string>;
+
+std::string joined(const Args& args) {
+    std::string out;
+    for (const std::string& a : args) out += a + " ";
+    return out;
+}
+
+void expect_same(const Options& got, const Options& want) {
+    EXPECT_EQ(got.headless, want.headless);
+    EXPECT_EQ(got.seconds, want.seconds);
+    EXPECT_EQ(got.dt, want.dt);
+    EXPECT_EQ(got.seed, want.seed);
+    EXPECT_EQ(got.screen_width, want.screen_width);
+    EXPECT_EQ(got.screen_height, want.screen_height);
+    EXPECT_EQ(got.data_dir, want.data_dir);
+    EXPECT_EQ(got.settings_file, want.settings_file);
+    EXPECT_EQ(got.scene, want.scene);
+    EXPECT_EQ(got.input_file, want.input_file);
+    EXPECT_EQ(got.prefs, want.prefs);
+    EXPECT_EQ(got.dump_state_file, want.dump_state_file);
+    EXPECT_EQ(got.help, want.help);
+}
+
+TEST(OptionsTest, GoodCommandLines) {
+    struct Case {
+        Args args;
+        std::function<void(Options&)> expect;  // applied to the defaults
+    };
+    const Case cases[] = {
+        {{}, [](Options&) {}},
+        {{"--headless"}, [](Options& o) { o.headless = true; }},
+        {{"--seconds", "12.5"}, [](Options& o) { o.seconds = 12.5; }},
+        {{"--seconds", "0"}, [](Options& o) { o.seconds = 0.0; }},
+        {{"--dt", "0.02"}, [](Options& o) { o.dt = 0.02f; }},
+        {{"--dt", "1"}, [](Options& o) { o.dt = 1.0f; }},
+        {{"--seed", "0"}, [](Options& o) { o.seed = 0; }},
+        {{"--seed", "18446744073709551615"}, [](Options& o) { o.seed = UINT64_MAX; }},
+        {{"--screen", "800x600"},
+         [](Options& o) {
+             o.screen_width = 800;
+             o.screen_height = 600;
+         }},
+        {{"--data-dir", "/tmp/save here"}, [](Options& o) { o.data_dir = "/tmp/save here"; }},
+        {{"--settings", "my.json"}, [](Options& o) { o.settings_file = "my.json"; }},
+        {{"--scene", "2"}, [](Options& o) { o.scene = 2; }},
+        {{"--input", "moves.txt"}, [](Options& o) { o.input_file = "moves.txt"; }},
+        {{"--pref", "money1=250", "--pref", "crystal1=-1.5", "--pref", "money1=3"},
+         [](Options& o) {
+             o.prefs = {{"money1", 250.0f}, {"crystal1", -1.5f}, {"money1", 3.0f}};
+         }},
+        {{"--dump-state", "out.json"}, [](Options& o) { o.dump_state_file = "out.json"; }},
+        {{"--help"}, [](Options& o) { o.help = true; }},
+        {{"--dump-state", "s.json",   "--scene", "1",          "--headless",
+          "--seconds",    "3",        "--dt",    "0.5",        "--seed",
+          "42",           "--screen", "1x1",     "--data-dir", "d",
+          "--settings",   "c.json",   "--input", "i.txt",      "--pref",
+          "k=1"},
+         [](Options& o) {
+             o.dump_state_file = "s.json";
+             o.scene = 1;
+             o.headless = true;
+             o.seconds = 3.0;
+             o.dt = 0.5f;
+             o.seed = 42;
+             o.screen_width = 1;
+             o.screen_height = 1;
+             o.data_dir = "d";
+             o.settings_file = "c.json";
+             o.input_file = "i.txt";
+             o.prefs = {{"k", 1.0f}};
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(joined(c.args));
+        const auto parsed = game::parse_options(c.args);
+        const Options* got = std::get_if<Options>(&parsed);
+        ASSERT_NE(got, nullptr) << std::get<std::string>(parsed);
+        Options want;
+        c.expect(want);
+        expect_same(*got, want);
+    }
+}
+
+TEST(OptionsTest, BadCommandLinesNameTheOption) {
+    struct Case {
+        Args args;
+        std::string option;
+    };
+    const Case cases[] = {
+        {{"--fast"}, "--fast"},
+        {{"--headless", "extra"}, "extra"},
+        {{"--seed"}, "--seed"},
+        {{"--headless", "--dump-state"}, "--dump-state"},
+        {{"--screen", "12x"}, "--screen"},
+        {{"--screen", "0x5"}, "--screen"},
+        {{"--screen", "800"}, "--screen"},
+        {{"--screen", "-800x600"}, "--screen"},
+        {{"--dt", "0"}, "--dt"},
+        {{"--dt", "abc"}, "--dt"},
+        {{"--dt", "1.5"}, "--dt"},
+        {{"--dt", "nan"}, "--dt"},
+        {{"--seconds", "-1"}, "--seconds"},
+        {{"--seconds", "inf"}, "--seconds"},
+        {{"--seed", "-1"}, "--seed"},
+        {{"--seed", "12abc"}, "--seed"},
+        {{"--scene", "-2"}, "--scene"},
+        {{"--scene", "1.5"}, "--scene"},
+        {{"--pref", "novalue"}, "--pref"},
+        {{"--pref", "=3"}, "--pref"},
+        {{"--pref", "money1=lots"}, "--pref"},
+        {{"--data-dir", ""}, "--data-dir"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(joined(c.args));
+        const auto parsed = game::parse_options(c.args);
+        const std::string* error = std::get_if<std::string>(&parsed);
+        ASSERT_NE(error, nullptr);
+        EXPECT_NE(error->find(c.option), std::string::npos) << *error;
+    }
+}
+
+}  // namespace

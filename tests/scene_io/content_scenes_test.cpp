@@ -1,0 +1,69 @@
+#include <gtest/gtest.h>
+
+#include <set>
+#include <vector>
+
+#include "app/catalog/game_classes.h"
+#include "app/runner/game_session.h"
+#include "economy/money.h"
+#include "platform/scene_io/scene_loader.h"
+#include "scene/scene_flow.h"
+#include "scene/ui_ratio_size.h"
+#include "support/test_world.h"
+
+namespace {
+
+using engine::SceneLoader;
+
+TEST(ContentScenesTest, EveryListedScenePassesTheChecker) {
+    engine::ClassRegistry registry;
+    game::register_game_classes(registry);
+    const auto scenes = game::GameSession::scene_list(GAME_CONTENT_DIR);
+    ASSERT_GT(scenes.size(), static_cast<std::size_t>(game::kGameScene));
+    for (const auto& file : scenes) {
+        const auto checked = SceneLoader::check_file(registry, file);
+        EXPECT_TRUE(checked.document) << checked.error;
+    }
+}
+
+TEST(ContentScenesTest, GameSceneHasOneWalletAndEveryPanelWired) {
+    const auto scenes = game::GameSession::scene_list(GAME_CONTENT_DIR);
+    ASSERT_GT(scenes.size(), static_cast<std::size_t>(game::kGameScene));
+    testing_support::TestWorld fixture;
+    ASSERT_TRUE(SceneLoader::load_file(fixture.world(), scenes[game::kGameScene]));
+
+    int wallets = 0;
+    std::vector<game::UI_ratio_size*> layouts;
+    for (engine::GameObject* object : fixture.world().objects_in_hierarchy_order()) {
+        if (object->get_component<game::money>()) ++wallets;
+        if (auto* layout = object->get_component<game::UI_ratio_size>()) layouts.push_back(layout);
+    }
+    EXPECT_EQ(wallets, 1);
+    ASSERT_EQ(layouts.size(), 1u);
+
+    using Panel = engine::Handle<engine::GameObject> game::UI_ratio_size::*;
+    const Panel panels[] = {
+        &game::UI_ratio_size::UIgarage_panel_left,
+        &game::UI_ratio_size::UIgarage_panel_up,
+        &game::UI_ratio_size::UIgarage_panel_upgrades_buttons,
+        &game::UI_ratio_size::UIgarage_panel_up_coins,
+        &game::UI_ratio_size::UIgarage_panel_rewarded,
+        &game::UI_ratio_size::UIgame_panel_up,
+        &game::UI_ratio_size::UIgame_panel_right,
+        &game::UI_ratio_size::UIgame_panel_buy_car02,
+        &game::UI_ratio_size::UIgame_panel_buy_car03,
+        &game::UI_ratio_size::UIgame_panel_buy_car04,
+        &game::UI_ratio_size::UIgame_panel_buy_car05,
+        &game::UI_ratio_size::UIgame_panel_buy_car06,
+        &game::UI_ratio_size::UIgame_panel_rate_it,
+    };
+    std::set<engine::GameObject*> distinct;
+    for (const Panel panel : panels) {
+        engine::GameObject* target = (layouts[0]->*panel).get();
+        EXPECT_NE(target, nullptr);
+        if (target) distinct.insert(target);
+    }
+    EXPECT_EQ(distinct.size(), std::size(panels)) << "each panel a different object";
+}
+
+}  // namespace

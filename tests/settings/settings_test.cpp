@@ -1,0 +1,104 @@
+#include "platform/settings/settings.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "support/test_world.h"
+
+namespace {
+
+using engine::Settings;
+
+class SettingsTest : public ::testing::Test {
+protected:
+    std::filesystem::path write(const std::string& text) {
+        const std::filesystem::path file = dir.path() / "settings.json";
+        std::ofstream(file) << text;
+        return file;
+    }
+
+    static void expect_defaults(const Settings& s) {
+        const Settings defaults;
+        EXPECT_EQ(s.window_width, defaults.window_width);
+        EXPECT_EQ(s.window_height, defaults.window_height);
+        EXPECT_EQ(s.max_frame_delta, defaults.max_frame_delta);
+    }
+
+    testing_support::TempDir dir;
+    testing_support::LogCapture log;
+};
+
+TEST_F(SettingsTest, MissingFileGivesTheDefaultsWithOneLine) {
+    expect_defaults(Settings::load(dir.path() / "absent.json"));
+    EXPECT_EQ(log.lines().size(), 1u);
+}
+
+TEST_F(SettingsTest, AppliesEveryKeyOfAGoodFile) {
+    const Settings s = Settings::load(
+        write(R"({"window_width": 160, "window_height": 16384, "max_frame_delta": 0.001})"));
+    EXPECT_EQ(s.window_width, 160);
+    EXPECT_EQ(s.window_height, 16384);
+    EXPECT_FLOAT_EQ(s.max_frame_delta, 0.001f);
+    EXPECT_TRUE(log.lines().empty());
+}
+
+struct BadValue {
+    const char* key;
+    const char* value;  // JSON text
+};
+
+TEST_F(SettingsTest, ABadValueKeepsItsDefaultAndTheOtherKeysApply) {
+    const BadValue cases[] = {
+        {"window_width", R"("wide")"}, {"window_width", "1280.5"},
+        {"window_width", "true"},      {"window_width", "159"},
+        {"window_width", "16385"},     {"window_width", "4294967936"},  // 2^32 + 640
+        {"window_height", "null"},     {"window_height", "-720"},
+        {"window_height", "[720]"},    {"max_frame_delta", R"("0.1")"},
+        {"max_frame_delta", "0"},      {"max_frame_delta", "1.5"},
+        {"max_frame_delta", "-0.1"},
+    };
+    // Good values, none of them a default, for every key the case does not spoil.
+    const std::string good[][2] = {
+        {"window_width", "640"}, {"window_height", "480"}, {"max_frame_delta", "0.05"}};
+    for (const BadValue& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " = " + c.value);
+        std::string text = "{";
+        for (const auto& [key, value] : good) {
+            text += "\"" + key + "\": " + (key == c.key ? c.value : value) + ", ";
+        }
+        text.resize(text.size() - 2);
+        text += "}";
+        const std::size_t lines_before = log.lines().size();
+        const Settings s = Settings::load(write(text));
+        const Settings defaults;
+        const std::string key = c.key;
+        EXPECT_EQ(s.window_width, key == "window_width" ? defaults.window_width : 640);
+        EXPECT_EQ(s.window_height, key == "window_height" ? defaults.window_height : 480);
+        EXPECT_FLOAT_EQ(s.max_frame_delta,
+                        key == "max_frame_delta" ? defaults.max_frame_delta : 0.05f);
+        ASSERT_EQ(log.lines().size(), lines_before + 1);
+        EXPECT_NE(log.lines().back().find("\"" + key + "\""), std::string::npos)
+            << log.lines().back();
+    }
+}
+
+TEST_F(SettingsTest, UnknownKeysAreReportedAndTheRestApplies) {
+    const Settings s = Settings::load(write(R"({"fullscreen": true, "window_width": 800})"));
+    EXPECT_EQ(s.window_width, 800);
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_TRUE(log.contains("fullscreen"));
+}
+
+TEST_F(SettingsTest, AFileThatIsNotAJsonObjectGivesTheDefaults) {
+    for (const char* text : {"window_width = 800", "", R"({"window_width": 800)", "[800, 600]"}) {
+        SCOPED_TRACE(text);
+        const std::size_t lines_before = log.lines().size();
+        expect_defaults(Settings::load(write(text)));
+        EXPECT_EQ(log.lines().size(), lines_before + 1);
+    }
+}
+
+}  // namespace
