@@ -20,6 +20,10 @@ const char* const kUsage =
     "  --input FILE           timed input script\n"
     "  --pref KEY=VALUE       write a saved-progress key before the first scene (repeatable)\n"
     "  --dump-state FILE      write the final state as JSON\n"
+    "  --window WxH           window size (default from the settings)\n"
+    "  --fullscreen           fill the screen\n"
+    "  --screenshot FILE@S    save a PNG of the frame drawn at S seconds of game time "
+    "(repeatable)\n"
     "  --help                 this text\n";
 
 namespace {
@@ -62,6 +66,7 @@ std::variant<Options, std::string> parse_options(const std::vector<std::string>&
              if (!parse_number(v, options.dt) || options.dt <= 0 || options.dt > 1) {
                  return std::string("must be a number of seconds in (0, 1]");
              }
+             options.dt_given = true;
              return std::string();
          }},
         {"--seed",
@@ -106,6 +111,27 @@ std::variant<Options, std::string> parse_options(const std::vector<std::string>&
              options.prefs.emplace_back(v.substr(0, eq), value);
              return std::string();
          }},
+        {"--window",
+         [&](const std::string& v) {
+             int width = 0;
+             int height = 0;
+             if (!parse_size(v, width, height)) {
+                 return std::string("must be WIDTHxHEIGHT in pixels, like 1280x720");
+             }
+             options.window_size = {width, height};
+             return std::string();
+         }},
+        {"--screenshot",
+         [&](const std::string& v) {
+             const auto at = v.rfind('@');
+             double seconds = 0;
+             if (at == std::string::npos || at == 0 || !parse_number(v.substr(at + 1), seconds) ||
+                 seconds < 0) {
+                 return std::string("must be FILE@SECONDS, like shot.png@2");
+             }
+             options.screenshots.push_back({v.substr(0, at), seconds});
+             return std::string();
+         }},
         {"--dump-state",
          [&](const std::string& v) {
              options.dump_state_file = v;
@@ -117,6 +143,8 @@ std::variant<Options, std::string> parse_options(const std::vector<std::string>&
         const std::string& arg = args[i];
         if (arg == "--headless") {
             options.headless = true;
+        } else if (arg == "--fullscreen") {
+            options.fullscreen = true;
         } else if (arg == "--help" || arg == "-h") {
             options.help = true;
         } else if (const auto reader = with_value.find(arg); reader != with_value.end()) {

@@ -24,6 +24,15 @@ struct Options {
     std::optional<std::filesystem::path> input_file;
     std::vector<std::pair<std::string, float>> prefs;
     std::optional<std::filesystem::path> dump_state_file;
+    // Windowed runs
+    std::optional<std::pair<int, int>> window_size;  // default from the settings
+    bool fullscreen = false;
+    struct Screenshot {
+        std::filesystem::path file;
+        double seconds;  // the first frame drawn at or after this game time
+    };
+    std::vector<Screenshot> screenshots;
+    bool dt_given = false;  // --dt on the command line: frames of exactly that length
     bool help = false;
 };
 

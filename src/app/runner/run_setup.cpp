@@ -1,0 +1,55 @@
+#include "app/runner/run_setup.h"
+
+#include <fstream>
+
+#include "app/runner/state_dump.h"
+#include "platform/core/log.h"
+
+namespace game {
+
+std::variant<PreparedRun, int> prepare_run(const Options& options) {
+    GameSession::Config config;
+    PreparedRun run;
+    run.settings = engine::Settings::load(
+        options.settings_file.value_or(config.content_dir / "settings.json"));
+    config.data_dir = options.data_dir.value_or(default_data_dir());
+    config.seed = options.seed;
+    config.screen = {options.screen_width, options.screen_height};
+
+    if (options.input_file) {
+        auto loaded = InputScript::load(*options.input_file);
+        if (auto* problem = std::get_if<std::string>(&loaded)) {
+            engine::log::write(*problem);
+            return 2;
+        }
+        run.script = std::move(std::get<InputScript>(loaded));
+    }
+
+    run.session = std::make_unique<GameSession>(config);
+    for (const auto& [key, value] : options.prefs) run.session->prefs().set_float(key, value);
+    if (!run.session->start(options.scene)) return 1;
+    return run;
+}
+
+bool PreparedRun::feed_script(float frame_delta) {
+    if (!script) return true;
+    engine::World& world = session->world();
+    const double frame_time = world.time().unscaled_time + frame_delta;
+    const std::string problem = script->apply_due(world, session->input(), frame_time);
+    if (problem.empty()) return true;
+    engine::log::write(problem);
+    return false;
+}
+
+int finish_run(PreparedRun& run, const Options& options) {
+    if (!options.dump_state_file) return 0;
+    std::ofstream out(*options.dump_state_file);
+    out << dump_state(run.session->world(), run.session->prefs()).dump(2) << '\n';
+    if (!out) {
+        engine::log::write("Cannot write the state dump " + options.dump_state_file->string());
+        return 1;
+    }
+    return 0;
+}
+
+}  // namespace game

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <variant>
+
+#include "app/runner/game_session.h"
+#include "app/runner/input_script.h"
+#include "app/runner/options.h"
+#include "platform/settings/settings.h"
+
+namespace game {
+
+// What a run needs before its first frame, windowed or headless.
+struct PreparedRun {
+    engine::Settings settings;
+    std::optional<InputScript> script;
+    std::unique_ptr<GameSession> session;
+
+    // Applies the script's events due in the frame about to run; false
+    // (logged) when one fails, which ends the run.
+    bool feed_script(float frame_delta);
+};
+
+// The run with its first scene loaded, or the exit code to stop with (the
+// reason is logged).
+std::variant<PreparedRun, int> prepare_run(const Options& options);
+
+// Writes the state dump if asked for; the run's exit code.
+int finish_run(PreparedRun& run, const Options& options);
+
+}  // namespace game

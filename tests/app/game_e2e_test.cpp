@@ -1,0 +1,354 @@
+// Runs the built game binary as a player or CI would, and reads what it
+// prints, the state it dumps and the files it leaves in its data folder.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <ostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/test_world.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+using testing_support::TempDir;
+
+constexpr const char* kSaveLine = "money, crystal - save";
+// Only a guard against a hung child; every run here is a few seconds of game time.
+constexpr auto kHangGuard = std::chrono::seconds(120);
+
+struct GameRun {
+    int exit_code = -1;  // -1: did not exit normally
+    std::string output;  // standard output and standard error, interleaved
+    std::vector<std::string> lines;
+
+    int count(const std::string& line) const {
+        return static_cast<int>(std::count(lines.begin(), lines.end(), line));
+    }
+    int count_containing(const std::string& fragment) const {
+        return static_cast<int>(std::count_if(lines.begin(), lines.end(), [&](const auto& l) {
+            return l.find(fragment) != std::string::npos;
+        }));
+    }
+    // Index of the first line equal to `line`, or -1.
+    int index_of(const std::string& line) const {
+        const auto found = std::find(lines.begin(), lines.end(), line);
+        return found == lines.end() ? -1 : static_cast<int>(found - lines.begin());
+    }
+};
+
+GameRun run_game(const std::vector<std::string>& args) {
+    GameRun run;
+    int pipe_fds[2];
+    if (::pipe2(pipe_fds, O_CLOEXEC) != 0) {
+        ADD_FAILURE() << "pipe: " << std::strerror(errno);
+        return run;
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipe_fds[1], STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, pipe_fds[1], STDERR_FILENO);
+
+    std::vector<std::string> argv_text{GAME_BINARY_PATH};
+    argv_text.insert(argv_text.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& arg : argv_text) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+
+    pid_t pid = 0;
+    const int spawned =
+        ::posix_spawn(&pid, GAME_BINARY_PATH, &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(pipe_fds[1]);
+    if (spawned != 0) {
+        ::close(pipe_fds[0]);
+        ADD_FAILURE() << "cannot start " << GAME_BINARY_PATH << ": " << std::strerror(spawned);
+        return run;
+    }
+
+    const auto give_up = std::chrono::steady_clock::now() + kHangGuard;
+    char buffer[4096];
+    for (;;) {
+        pollfd p{pipe_fds[0], POLLIN, 0};
+        const int ready = ::poll(&p, 1, 1000);
+        if (ready < 0 && errno != EINTR) break;
+        if (ready > 0) {
+            const ssize_t got = ::read(pipe_fds[0], buffer, sizeof buffer);
+            if (got < 0 && errno == EINTR) continue;
+            if (got <= 0) break;
+            run.output.append(buffer, static_cast<std::size_t>(got));
+        }
+        if (std::chrono::steady_clock::now() > give_up) {
+            ::kill(pid, SIGKILL);
+            ADD_FAILURE() << "the game did not finish; killed it";
+            break;
+        }
+    }
+    ::close(pipe_fds[0]);
+
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (WIFEXITED(status)) run.exit_code = WEXITSTATUS(status);
+    std::istringstream in(run.output);
+    for (std::string line; std::getline(in, line);) run.lines.push_back(line);
+    return run;
+}
+
+json read_json(const fs::path& file) {
+    std::ifstream in(file);
+    json parsed = json::parse(in, nullptr, false);
+    EXPECT_FALSE(parsed.is_discarded()) << file << " is not JSON";
+    return parsed;
+}
+
+void write_file(const fs::path& file, const std::string& text) {
+    std::ofstream out(file, std::ios::binary);
+    out << text;
+}
+
+std::string read_file(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// A run with its own data folder, and its dump kept outside it so the data
+// folder holds only what the game wrote there.
+class GameBinaryTest : public ::testing::Test {
+protected:
+    GameRun run(std::vector<std::string> args) {
+        std::vector<std::string> all{"--headless", "--data-dir", data.path().string(),
+                                     "--dump-state", dump_file().string()};
+        all.insert(all.end(), args.begin(), args.end());
+        return run_game(all);
+    }
+    fs::path dump_file() const { return scratch.path() / "state.json"; }
+    json dump() const { return read_json(dump_file()); }
+
+    TempDir data;
+    TempDir scratch;
+};
+
+std::string listing(const GameRun& r) { return "output:\n" + r.output; }
+
+TEST_F(GameBinaryTest, GameSceneSavesEveryTenSecondsOfGameTime) {
+    const GameRun r = run({"--scene", "2", "--seconds", "31"});
+    ASSERT_EQ(r.exit_code, 0) << listing(r);
+    EXPECT_EQ(r.count(kSaveLine), 3) << listing(r);
+    EXPECT_EQ(r.count("Normal_display"), 1) << listing(r);
+
+    const json state = dump();
+    EXPECT_EQ(state["scene"], 2);
+    EXPECT_EQ(state["prefs"]["money_save"], 900.0);
+    EXPECT_EQ(state["prefs"]["crystal_save"], 0.0);
+    // What a next run would read.
+    const json stored = read_json(data.path() / "prefs.json");
+    EXPECT_EQ(stored["values"]["money_save"], 900.0);
+    EXPECT_EQ(stored["values"]["crystal_save"], 0.0);
+}
+
+TEST_F(GameBinaryTest, BalancesHoldTheirClassDefaultsBeforeAnyWalletRuns) {
+    const GameRun r = run({"--scene", "0", "--seconds", "0.1"});
+    ASSERT_EQ(r.exit_code, 0) << listing(r);
+    const json state = dump();
+    EXPECT_EQ(state["statics"]["money"]["money1"], 900.0);
+    EXPECT_EQ(state["statics"]["money"]["crystal1"], 0.0);
+    EXPECT_EQ(state["prefs"], json::object());
+}
+
+struct ScreenRun {
+    const char* name;
+    const char* screen;
+    const char* line;
+};
+
+// Names the case in test output instead of dumping its bytes.
+void PrintTo(const ScreenRun& c, std::ostream* os) { *os << c.name; }
+
+class GameScreenTest : public GameBinaryTest, public ::testing::WithParamInterface<ScreenRun> {};
+
+TEST_P(GameScreenTest, ScreenSizePicksTheLayout) {
+    const GameRun r = run({"--scene", "2", "--seconds", "0.2", "--screen", GetParam().screen});
+    ASSERT_EQ(r.exit_code, 0) << listing(r);
+    for (const char* line : {"Pad_display", "Normal_display", "Long_display"}) {
+        EXPECT_EQ(r.count(line), std::string(line) == GetParam().line ? 1 : 0) << line << "\n"
+                                                                               << listing(r);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, GameScreenTest,
+                         ::testing::Values(ScreenRun{"long", "2160x1080", "Long_display"},
+                                           ScreenRun{"pad", "2048x1536", "Pad_display"},
+                                           ScreenRun{"normal", "1920x1080", "Normal_display"}),
+                         [](const ::testing::TestParamInfo<ScreenRun>& info) {
+                             return std::string(info.param.name);
+                         });
+
+TEST_F(GameBinaryTest, PlayLeadsThroughTheLoadingSceneToTheGame) {
+    const fs::path script = scratch.path() / "play.txt";
+    write_file(script, "at 0.5 press Play\n");
+    const GameRun r = run({"--scene", "0", "--seconds", "2", "--input", script.string()});
+    ASSERT_EQ(r.exit_code, 0) << listing(r);
+    EXPECT_EQ(dump()["scene"], 2);
+
+    const int opening = r.index_of("Scene 0 loaded");
+    const int loading = r.index_of("Scene 1 loaded");
+    const int game = r.index_of("Scene 2 loaded");
+    ASSERT_NE(opening, -1) << listing(r);
+    ASSERT_NE(loading, -1) << listing(r);
+    ASSERT_NE(game, -1) << listing(r);
+    EXPECT_LT(opening, loading) << listing(r);
+    EXPECT_LT(loading, game) << listing(r);
+    EXPECT_EQ(r.count("Scene 2 loaded"), 1) << listing(r);
+}
+
+TEST_F(GameBinaryTest, UnreadableStoreIsMovedAsideAndTheGameStartsFromDefaults) {
+    const std::string garbage = "\x01garbage {{ not a store";
+    write_file(data.path() / "prefs.json", garbage);
+    // Long enough for one periodic save, which writes a fresh store.
+    const GameRun r = run({"--scene", "2", "--seconds", "11"});
+    ASSERT_EQ(r.exit_code, 0) << listing(r);
+    EXPECT_EQ(r.count_containing((data.path() / "prefs.json").string()), 1) << listing(r);
+
+    std::vector<fs::path> others;
+    for (const auto& entry : fs::directory_iterator(data.path())) {
+        if (entry.path().filename() != "prefs.json") others.push_back(entry.path());
+    }
+    ASSERT_EQ(others.size(), 1u) << "expected the old store beside the new one";
+    EXPECT_EQ(read_file(others.front()), garbage);
+    const json fresh = read_json(data.path() / "prefs.json");
+    EXPECT_EQ(fresh["values"]["money_save"], 900.0);
+    EXPECT_EQ(fresh["values"]["crystal_save"], 0.0);
+
+    const json state = dump();
+    EXPECT_EQ(state["statics"]["money"]["money1"], 900.0);
+    EXPECT_EQ(state["statics"]["money"]["crystal1"], 0.0);
+}
+
+struct PrefRun {
+    const char* name;
+    const char* pref;
+    const char* key;
+    double stored;  // in the dump's prefs
+    double money1, crystal1;
+};
+
+void PrintTo(const PrefRun& c, std::ostream* os) { *os << c.name; }
+
+class GamePrefOptionTest : public GameBinaryTest, public ::testing::WithParamInterface<PrefRun> {};
+
+TEST_P(GamePrefOptionTest, PrefReachesTheStoreAndTheWallet) {
+    const PrefRun& c = GetParam();
+    const GameRun r = run({"--scene", "2", "--seconds", "0.5", "--pref", c.pref});
+    ASSERT_EQ(r.exit_code, 0) << listing(r);
+    const json state = dump();
+    EXPECT_EQ(state["prefs"][c.key], c.stored);
+    EXPECT_EQ(state["statics"]["money"]["money1"], c.money1);
+    EXPECT_EQ(state["statics"]["money"]["crystal1"], c.crystal1);
+    EXPECT_EQ(read_json(data.path() / "prefs.json")["values"][c.key], c.stored);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Prefs, GamePrefOptionTest,
+    ::testing::Values(PrefRun{"crystals", "crystal_save=3", "crystal_save", 3, 900, 3},
+                      // Stored as given; the wallet's first frame trims its balance.
+                      PrefRun{"crystals_over_cap", "crystal_save=150", "crystal_save", 150, 900,
+                              99},
+                      PrefRun{"no_money", "money_save=0", "money_save", 0, 0, 0}),
+    [](const ::testing::TestParamInfo<PrefRun>& info) { return std::string(info.param.name); });
+
+struct BadCommandLine {
+    std::vector<std::string> args;
+    const char* message;  // part of what the game must say
+};
+
+TEST(GameCommandLineTest, BadCommandLinesExitWithCodeTwoAndSayWhy) {
+    TempDir data;
+    const BadCommandLine cases[] = {
+        {{"--bogus"}, "--bogus"},
+        {{"--seconds"}, "--seconds"},
+        {{"--seconds", "-1"}, "--seconds"},
+        {{"--seconds", "soon"}, "--seconds"},
+        {{"--dt", "0"}, "--dt"},
+        {{"--dt", "2"}, "--dt"},
+        {{"--screen", "1280"}, "--screen"},
+        {{"--screen", "0x720"}, "--screen"},
+        {{"--scene", "-1"}, "--scene"},
+        {{"--pref", "crystal_save"}, "--pref"},
+        {{"--pref", "=3"}, "--pref"},
+        {{"--pref", "crystal_save=lots"}, "--pref"},
+        {{"--seed", "-5"}, "--seed"},
+    };
+    for (const BadCommandLine& c : cases) {
+        // A valid prefix, so a wrongly accepted line stops at once in a throwaway folder.
+        std::vector<std::string> args{"--headless", "--seconds", "0", "--data-dir",
+                                      data.path().string()};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const GameRun r = run_game(args);
+        SCOPED_TRACE(testing::Message() << c.args.front() << " ... " << listing(r));
+        EXPECT_EQ(r.exit_code, 2);
+        EXPECT_NE(r.output.find(c.message), std::string::npos);
+    }
+}
+
+struct BadScript {
+    const char* name;
+    const char* text;
+    int line;
+    const char* message;  // part of what the game must say
+};
+
+void PrintTo(const BadScript& c, std::ostream* os) { *os << c.name; }
+
+class GameInputScriptTest : public GameBinaryTest,
+                            public ::testing::WithParamInterface<BadScript> {};
+
+TEST_P(GameInputScriptTest, FailsNamingTheFileAndLine) {
+    const BadScript& c = GetParam();
+    const fs::path script = scratch.path() / "input.txt";
+    write_file(script, c.text);
+    const GameRun r = run({"--scene", "0", "--seconds", "2", "--input", script.string()});
+    EXPECT_NE(r.exit_code, 0) << listing(r);
+    const std::string where = script.string() + ":" + std::to_string(c.line);
+    EXPECT_NE(r.output.find(where), std::string::npos) << "want " << where << "\n" << listing(r);
+    EXPECT_NE(r.output.find(c.message), std::string::npos) << listing(r);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Scripts, GameInputScriptTest,
+    ::testing::Values(
+        BadScript{"not_a_time", "at soon press Play\n", 1, "at"},
+        BadScript{"negative_time", "at -1 press Play\n", 1, "at"},
+        BadScript{"no_at", "press Play\n", 1, "at"},
+        // Comments and blank lines still count as lines.
+        BadScript{"unknown_command", "# menu\n\nat 1 jump\n", 3, "jump"},
+        BadScript{"unknown_key", "at 0.2 key R\nat 1 key Banana\n", 2, "Banana"},
+        BadScript{"axis_out_of_range", "at 1 axis Vertical 2 for 1\n", 1, "axis"},
+        BadScript{"axis_without_duration", "at 1 axis Vertical 1 for\n", 1, "at 1 axis"},
+        BadScript{"missing_control", "# opening menu\nat 0.2 press Nope\n", 2, "Nope"},
+        // After the first press the menu is gone with its scene.
+        BadScript{"control_gone_with_its_scene", "at 0.2 press Play\nat 1.5 press Play\n", 2,
+                  "Play"}),
+    [](const ::testing::TestParamInfo<BadScript>& info) { return std::string(info.param.name); });
+
+}  // namespace
