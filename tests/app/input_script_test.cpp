@@ -114,6 +114,13 @@ TEST(InputScriptParseTest, BadLinesNameTheFileAndLine) {
         {"at 1 axis Vertical 1 for -1", 1},
         {"at 1 axis Vertical 1 for", 1},
         {"at 1 press a\nat 2 press b\n\n# x\nat 3 wave", 5},
+        {"at 1 tap 10", 1},
+        {"at 1 tap 10 x", 1},
+        {"at 1 tap 10 20 for 1", 1},
+        {"at 1 hold 10 20", 1},
+        {"at 1 hold 10 20 for -2", 1},
+        {"at 1 drag 10 20 30 for 1", 1},
+        {"at 1 drag 10 20 30 40 in 1", 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -136,6 +143,43 @@ TEST_F(InputScriptTest, PressingAnAbsentOrInactiveControlNamesTheLine) {
         EXPECT_NE(error.find(control), std::string::npos) << error;
     }
     EXPECT_EQ(bell.rings, 0);
+}
+
+// Reads the script's fingers frame by frame as the UI would see them.
+TEST_F(InputScriptTest, FingersTapHoldAndDragAcrossFrames) {
+    InputScript script = parsed(
+        "at 0.1 tap 10 20\n"
+        "at 0.1 hold 500 400 for 0.3\n"
+        "at 0.2 drag 100 600 300 600 for 0.2\n");
+    engine::Input& input = fixture.input();
+    struct Seen {
+        int down = 0, up = 0;
+        std::vector<float> drag_x;
+        double hold_released_at = -1;
+    } seen;
+    for (int frame = 1; frame <= 60; ++frame) {
+        const double now = frame * 0.05;
+        input.begin_frame();
+        ASSERT_EQ(script.apply_due(fixture.world(), input, now), "");
+        for (const engine::Pointer& p : input.pointers()) {
+            seen.down += p.pressed;
+            seen.up += p.released;
+            if (p.start == glm::vec2(100, 600)) seen.drag_x.push_back(p.position.x);
+            if (p.start == glm::vec2(500, 400) && p.released) seen.hold_released_at = now;
+            if (p.start == glm::vec2(10, 20)) {
+                EXPECT_EQ(p.pressed, !p.released) << "a tap is down one frame, up the next";
+            }
+        }
+        fixture.world().run_frame(0.05f);
+    }
+    EXPECT_EQ(seen.down, 3);
+    EXPECT_EQ(seen.up, 3);
+    EXPECT_NEAR(seen.hold_released_at, 0.4, 1e-9);
+    ASSERT_GE(seen.drag_x.size(), 3u);
+    EXPECT_FLOAT_EQ(seen.drag_x.front(), 100.0f);
+    EXPECT_FLOAT_EQ(seen.drag_x.back(), 300.0f);
+    EXPECT_TRUE(std::is_sorted(seen.drag_x.begin(), seen.drag_x.end()));
+    EXPECT_TRUE(script.finished());
 }
 
 }  // namespace

@@ -65,6 +65,31 @@ std::variant<InputScript, std::string> InputScript::parse(const std::string& tex
             script.events_.push_back(event);
             script.events_.push_back(release);
             continue;
+        } else if (command == "tap" || command == "hold" || command == "drag") {
+            // tap X Y | hold X Y for D | drag X1 Y1 X2 Y2 for D
+            const std::size_t coordinates = command == "drag" ? 4 : 2;
+            const std::size_t expected = 3 + coordinates + (command == "tap" ? 0 : 2);
+            std::vector<double> numbers;
+            for (std::size_t i = 3; i < 3 + coordinates && i < words.size(); ++i) {
+                double n;
+                if (!to_number(words[i], n)) break;
+                numbers.push_back(n);
+            }
+            double duration = 0.0;
+            const bool timed = command != "tap";
+            const bool shaped =
+                words.size() == expected && numbers.size() == coordinates &&
+                (!timed || (words[expected - 2] == "for" &&
+                            to_number(words[expected - 1], duration) && duration >= 0));
+            if (!shaped) {
+                return where + (command == "tap"    ? "expected \"tap X Y\""
+                                : command == "hold" ? "expected \"hold X Y for SECONDS\""
+                                                    : "expected \"drag X1 Y1 X2 Y2 for SECONDS\"");
+            }
+            event.kind = Event::Kind::Finger;
+            event.from = {numbers[0], numbers[1]};
+            event.to = command == "drag" ? glm::vec2(numbers[2], numbers[3]) : event.from;
+            event.duration = duration;
         } else {
             return where + "unknown command \"" + line + "\"";
         }
@@ -83,7 +108,22 @@ std::variant<InputScript, std::string> InputScript::load(const std::filesystem::
     return parse(text.str(), file.string());
 }
 
+void InputScript::move_fingers(engine::Input& input, double now) {
+    std::erase_if(fingers_, [&](Finger& finger) {
+        const Event& e = finger.event;
+        const double end = e.at + e.duration;
+        if (finger.lifted_next || now >= end - 1e-9) {
+            input.pointer_up(finger.id, e.to);
+            return true;
+        }
+        const float t = e.duration > 0 ? static_cast<float>((now - e.at) / e.duration) : 1.0f;
+        input.pointer_move(finger.id, e.from + (e.to - e.from) * t);
+        return false;
+    });
+}
+
 std::string InputScript::apply_due(engine::World& world, engine::Input& input, double now) {
+    move_fingers(input, now);
     for (; next_ < events_.size() && events_[next_].at <= now + 1e-9; ++next_) {
         const Event& event = events_[next_];
         switch (event.kind) {
@@ -102,6 +142,13 @@ std::string InputScript::apply_due(engine::World& world, engine::Input& input, d
             case Event::Kind::AxisRelease:
                 input.set_axis(event.name, event.value);
                 break;
+            case Event::Kind::Finger: {
+                // Down now; lifted in a later frame so the press is seen on its own.
+                const int id = next_finger_id_++;
+                input.pointer_down(id, event.from);
+                fingers_.push_back({id, event, event.duration == 0.0});
+                break;
+            }
         }
     }
     return "";

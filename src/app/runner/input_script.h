@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <glm/vec2.hpp>
 #include <string>
 #include <variant>
 #include <vector>
@@ -14,17 +15,23 @@ namespace game {
 //   at 2.5 press button_back          press the control with that object name
 //   at 3 key R                        a key goes down for one frame
 //   at 4 axis Vertical 1 for 2.5      hold a virtual axis, then let it go to 0
+//   at 5 tap 640 360                  a finger down and up at a screen position
+//   at 6 hold 100 600 for 3           a finger kept down for 3 s
+//   at 7 drag 100 600 300 600 for 0.5 a finger moved in a straight line, then lifted
 // Blank lines and lines starting with '#' are skipped. Times are seconds of
 // the run's unscaled clock, so a paused game still takes its input.
 class InputScript {
 public:
     struct Event {
-        enum class Kind { Press, Key, Axis, AxisRelease } kind;
+        enum class Kind { Press, Key, Axis, AxisRelease, Finger } kind;
         double at;
         int line;
         std::string name;  // control or axis
         engine::Key key{};
         float value = 0.0f;
+        // Fingers: from `from` to `to` over `duration` seconds, then lifted.
+        glm::vec2 from{0.0f}, to{0.0f};
+        double duration = 0.0;
     };
 
     // The script, or "FILE:LINE: what is wrong".
@@ -34,11 +41,20 @@ public:
 
     // Applies every event due by `now`; empty, or "FILE:LINE: why it failed".
     std::string apply_due(engine::World& world, engine::Input& input, double now);
-    bool finished() const { return next_ == events_.size(); }
+    bool finished() const { return next_ == events_.size() && fingers_.empty(); }
 
 private:
+    struct Finger {
+        int id;
+        Event event;
+        bool lifted_next = false;  // a tap: down this frame, up the next
+    };
+    void move_fingers(engine::Input& input, double now);
+
     std::string file_;
-    std::vector<Event> events_;  // sorted by time, stable for equal times
+    std::vector<Finger> fingers_;  // touching the screen now
+    int next_finger_id_ = 1000;    // clear of device finger ids
+    std::vector<Event> events_;    // sorted by time, stable for equal times
     std::size_t next_ = 0;
 };
 
