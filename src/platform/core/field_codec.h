@@ -3,7 +3,9 @@
 #include <climits>
 #include <cstdint>
 #include <functional>
+#include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
+#include <glm/vec4.hpp>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
@@ -90,18 +92,26 @@ struct FieldCodec<std::string> {
     static nlohmann::json read(const std::string& s) { return s; }
 };
 
-template <>
-struct FieldCodec<glm::vec3> {
-    static std::string type_name() { return "vector"; }
+// Vectors and colours, written as arrays of N numbers.
+template <int N>
+struct FieldCodec<glm::vec<N, float, glm::defaultp>> {
+    using Vec = glm::vec<N, float, glm::defaultp>;
+    static std::string type_name() { return "vector of " + std::to_string(N); }
     static std::string check(const nlohmann::json& v, const FieldChecks&) {
-        const bool ok = v.is_array() && v.size() == 3 && v[0].is_number() && v[1].is_number() &&
-                        v[2].is_number();
-        return codec_detail::expect(ok, "an array of three numbers");
+        bool ok = v.is_array() && v.size() == N;
+        for (std::size_t i = 0; ok && i < N; ++i) ok = v[i].is_number();
+        return codec_detail::expect(ok, N == 2   ? "an array of two numbers"
+                                        : N == 3 ? "an array of three numbers"
+                                                 : "an array of four numbers");
     }
-    static void assign(glm::vec3& p, const nlohmann::json& v, const FieldLinks&) {
-        p = {v[0].get<float>(), v[1].get<float>(), v[2].get<float>()};
+    static void assign(Vec& p, const nlohmann::json& v, const FieldLinks&) {
+        for (int i = 0; i < N; ++i) p[i] = v[static_cast<std::size_t>(i)].get<float>();
     }
-    static nlohmann::json read(const glm::vec3& p) { return {p.x, p.y, p.z}; }
+    static nlohmann::json read(const Vec& p) {
+        nlohmann::json out = nlohmann::json::array();
+        for (int i = 0; i < N; ++i) out.push_back(p[i]);
+        return out;
+    }
 };
 
 // A reference to a scene object, written as its path or null.
