@@ -4,7 +4,7 @@
 
 #include "app/runner/headless_runner.h"
 #include "app/runner/options.h"
-#include "platform/core/log.h"
+#include "app/runner/windowed_runner.h"
 
 int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
@@ -18,8 +18,5 @@ int main(int argc, char** argv) {
         std::fputs(game::kUsage, stdout);
         return 0;
     }
-    if (!options.headless) {
-        engine::log::write("This build has no window yet; running headless");
-    }
-    return game::run_headless(options);
+    return options.headless ? game::run_headless(options) : game::run_windowed(options);
 }

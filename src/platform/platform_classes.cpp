@@ -1,9 +1,24 @@
 #include "platform/platform_classes.h"
 
-#include "platform/ui/button.h"
+#include "platform/audio/audio_classes.h"
+#include "platform/audio/audio_clip.h"
+#include "platform/cameras/camera_classes.h"
+#include "platform/render/material.h"
+#include "platform/render/render_classes.h"
+#include "platform/ui/ui_classes.h"
 
 namespace engine {
 
-void register_platform_classes(ClassRegistry& registry) { registry.add<Button>("Button"); }
+void register_platform_classes(ClassRegistry& registry) {
+    register_ui_classes(registry);
+    register_render_classes(registry);
+    register_camera_classes(registry);
+    register_audio_classes(registry);
+}
+
+void install_platform_assets(AssetLibrary& assets, const std::filesystem::path& content_dir) {
+    install_material_assets(assets, content_dir);
+    install_sound_assets(assets, content_dir);
+}
 
 }  // namespace engine

@@ -16,14 +16,17 @@ namespace {
 using engine::SceneLoader;
 
 TEST(ContentScenesTest, EveryListedScenePassesTheChecker) {
-    engine::ClassRegistry registry;
-    game::register_game_classes(registry);
+    testing_support::TestWorld fixture;
     const auto scenes = game::GameSession::scene_list(GAME_CONTENT_DIR);
     ASSERT_GT(scenes.size(), static_cast<std::size_t>(game::kGameScene));
+    testing_support::LogCapture log;
     for (const auto& file : scenes) {
-        const auto checked = SceneLoader::check_file(registry, file);
+        const auto checked =
+            SceneLoader::check_file(fixture.registry(), file, &fixture.world().assets());
         EXPECT_TRUE(checked.document) << checked.error;
     }
+    // An unknown material or sound still loads (with a stand-in), but says so.
+    EXPECT_TRUE(log.lines().empty()) << log.lines().front();
 }
 
 TEST(ContentScenesTest, GameSceneHasOneWalletAndEveryPanelWired) {

@@ -7,6 +7,7 @@
 #include <chrono>
 
 #include "app/catalog/game_classes.h"
+#include "platform/platform_classes.h"
 #include "platform/scene_io/scene_loader.h"
 
 namespace testing_support {
@@ -46,6 +47,7 @@ TestWorld::TestWorld() {
     game::register_game_classes(registry_);
     prefs_ = std::make_unique<engine::PrefStore>(dir_.path());
     world_ = std::make_unique<engine::World>(registry_, 1);
+    engine::install_platform_assets(world_->assets(), GAME_CONTENT_DIR);
     world_->set_prefs(prefs_.get());
     world_->set_input(&input_);
 }
@@ -60,7 +62,8 @@ void TestWorld::run_for(double seconds, float delta) {
 }
 
 std::vector<engine::GameObject*> TestWorld::build(const std::string& scene_json) {
-    auto checked = engine::SceneLoader::check_text(registry_, scene_json, "test scene");
+    auto checked =
+        engine::SceneLoader::check_text(registry_, scene_json, "test scene", &world_->assets());
     EXPECT_TRUE(checked.document) << checked.error;
     if (!checked.document) return {};
     return engine::SceneLoader::build(*world_, *checked.document);

@@ -1,7 +1,10 @@
 #include "app/catalog/game_classes.h"
 
+#include "ads/rotator_reclam.h"
+#include "control/camera_views.h"
 #include "economy/money.h"
 #include "platform/platform_classes.h"
+#include "scene/combine_children.h"
 #include "scene/effects.h"
 #include "scene/scene_flow.h"
 #include "scene/ui_ratio_size.h"
@@ -10,6 +13,15 @@ namespace game {
 
 void register_game_classes(engine::ClassRegistry& registry) {
     engine::register_platform_classes(registry);
+
+    // Player control and cameras
+    registry.add<CamManager>("CamManager");
+    registry.add<cabina_camera>("cabina_camera");
+    registry.add<Layer_Distance>("Layer_Distance");
+    registry.add<CommonOnScreenControl>("CommonOnScreenControl");
+    registry.add<Cockpit_Camera>("Cockpit_Camera");
+    registry.add<Wheel_Camera>("Wheel_Camera");
+    registry.add<DashboardInputs>("DashboardInputs");
 
     // Economy and garage
     registry.add<money>("money");
@@ -24,6 +36,10 @@ void register_game_classes(engine::ClassRegistry& registry) {
     registry.add<ico_lookrotation>("ico_lookrotation");
     registry.add<Miss_check_rotate>("Miss_check_rotate");
     registry.add<Parent_to_Object>("Parent_to_Object");
+    registry.add<CombineChildren>("CombineChildren");
+
+    // Advertising
+    registry.add<rotator_reclam>("rotator_reclam");
 }
 
 }  // namespace game

@@ -6,6 +6,8 @@
 
 #include "app/catalog/game_classes.h"
 #include "platform/core/log.h"
+#include "platform/platform_classes.h"
+#include "platform/render/visibility.h"
 
 namespace game {
 namespace {
@@ -37,10 +39,14 @@ GameSession::GameSession(const Config& config)
     : prefs_(config.data_dir),
       loader_(scene_list(config.content_dir), config.content_dir / "templates"),
       world_(with_game_classes(registry_), config.seed) {
+    engine::install_platform_assets(world_.assets(), config.content_dir);
     world_.set_prefs(&prefs_);
     world_.set_input(&input_);
     world_.set_content(&loader_);
     world_.screen() = config.screen;
+    // Without a window nothing draws, but renderers still learn what a camera
+    // would see.
+    world_.hooks().render = [this] { engine::cull_frame(world_); };
 }
 
 bool GameSession::start(int scene) { return loader_.load_scene(world_, scene); }

@@ -7,6 +7,7 @@
 #include "platform/input/input.h"
 #include "platform/prefs/pref_store.h"
 #include "platform/scene_io/scene_loader.h"
+#include "platform/ui/ui_system.h"
 
 namespace game {
 
@@ -25,12 +26,17 @@ public:
 
     // Loads the first scene; false (logged) if it is refused.
     bool start(int scene);
-    // One frame: the input that arrived for it is already in input().
-    void run_frame(float delta_seconds) { world_.run_frame(delta_seconds); }
+    // One frame: the input that arrived for it is already in input(); the
+    // user interface takes its touches first.
+    void run_frame(float delta_seconds) {
+        ui_.process_pointers(world_);
+        world_.run_frame(delta_seconds);
+    }
 
     engine::World& world() { return world_; }
     engine::PrefStore& prefs() { return prefs_; }
     engine::Input& input() { return input_; }
+    engine::UISystem& ui() { return ui_; }
 
     // The scene files of the build, by index, from content/scenes/list.json.
     static std::vector<std::filesystem::path> scene_list(const std::filesystem::path& content_dir);
@@ -41,6 +47,7 @@ private:
     engine::Input input_;
     engine::SceneLoader loader_;
     engine::World world_;
+    engine::UISystem ui_;
 };
 
 // The user's data folder for saved progress.

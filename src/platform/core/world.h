@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cassert>
 #include <functional>
 #include <glm/gtc/quaternion.hpp>
 #include <memory>
@@ -111,9 +112,16 @@ public:
     const Time& time() const { return time_; }
     Random& random() { return random_; }
     RoutineScheduler& routines() { return routines_; }
-    PrefStore& prefs() const { return *prefs_; }
+    // Every running world has prefs and input; the session sets them first.
+    PrefStore& prefs() const {
+        assert(prefs_);
+        return *prefs_;
+    }
     void set_prefs(PrefStore* prefs) { prefs_ = prefs; }
-    Input& input() const { return *input_; }
+    Input& input() const {
+        assert(input_);
+        return *input_;
+    }
     void set_input(Input* input) { input_ = input; }
     ScreenSize& screen() { return screen_; }
     void set_content(SceneContent* content) { content_ = content; }

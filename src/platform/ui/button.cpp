@@ -7,7 +7,8 @@ namespace engine {
 void Button::describe(ClassBuilder<Button>& c) {
     c.field("target", &Button::target)
         .field("component", &Button::component)
-        .field("operation", &Button::operation);
+        .field("operation", &Button::operation)
+        .field("pressed_tint", &Button::pressed_tint);
 }
 
 std::string Button::press() {

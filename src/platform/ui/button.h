@@ -1,5 +1,6 @@
 #pragma once
 
+#include <glm/vec4.hpp>
 #include <string>
 #include <string_view>
 
@@ -10,12 +11,16 @@ namespace engine {
 
 // A user-interface control. Its object is named after what it does
 // ("button_back"); pressing it calls the registered operation `operation` of
-// the `component` class on the `target` object.
+// the `component` class on the `target` object. On a canvas, a finger presses
+// it by going down on it and coming up still over it (UISystem).
 class Button : public Component {
 public:
     Handle<GameObject> target;
     std::string component;
     std::string operation;
+    // Multiplies the colour of the object's image while a finger that went
+    // down on the control is over it.
+    glm::vec4 pressed_tint{0.75f, 0.75f, 0.75f, 1.0f};
 
     static void describe(ClassBuilder<Button>& c);
 

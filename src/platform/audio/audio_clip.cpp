@@ -1,0 +1,248 @@
+#include "platform/audio/audio_clip.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <numbers>
+
+#include "platform/core/log.h"
+
+namespace engine {
+namespace {
+
+constexpr float kRate = static_cast<float>(AudioClip::kSampleRate);
+constexpr float kTwoPi = 2.0f * std::numbers::pi_v<float>;
+// Sounds are effects and loops, not music; this keeps a stray huge file from
+// taking the game's memory (about three minutes of 16-bit stereo).
+constexpr std::size_t kMaxWavBytes = std::size_t{32} << 20;
+
+std::size_t sample_count(float seconds) {
+    return static_cast<std::size_t>(std::lround(seconds * kRate));
+}
+
+// Fixed-seed noise, so every run of the game makes the same sounds.
+class Noise {
+public:
+    float next() {
+        state_ ^= state_ << 13;
+        state_ ^= state_ >> 17;
+        state_ ^= state_ << 5;
+        return static_cast<float>(state_) / 2147483648.0f - 1.0f;
+    }
+
+private:
+    std::uint32_t state_ = 0x9e3779b9u;
+};
+
+// Scales to the given peak; a generator bug that makes silence stays silent.
+void normalise(std::vector<float>& s, float peak) {
+    float highest = 0.0f;
+    for (float v : s) highest = std::max(highest, std::abs(v));
+    if (highest <= 0.0f) return;
+    for (float& v : s) v *= peak / highest;
+}
+
+// Short linear ramps at both ends so the clip starts, ends and loops without a click.
+void fade_edges(std::vector<float>& s, float in_seconds, float out_seconds) {
+    const std::size_t in = std::min(sample_count(in_seconds), s.size());
+    const std::size_t out = std::min(sample_count(out_seconds), s.size());
+    for (std::size_t i = 0; i < in; ++i) s[i] *= static_cast<float>(i) / static_cast<float>(in);
+    for (std::size_t i = 0; i < out; ++i) {
+        s[s.size() - 1 - i] *= static_cast<float>(i) / static_cast<float>(out);
+    }
+}
+
+std::vector<float> make_clip(float seconds, const std::function<float(float t)>& wave) {
+    std::vector<float> s(sample_count(seconds));
+    for (std::size_t i = 0; i < s.size(); ++i) s[i] = wave(static_cast<float>(i) / kRate);
+    return s;
+}
+
+// A decaying note with a little third harmonic, so small speakers carry it.
+float bell(float t, float start, float frequency, float decay) {
+    if (t < start) return 0.0f;
+    const float u = t - start;
+    const float attack = std::min(u / 0.002f, 1.0f);
+    const float phase = kTwoPi * frequency * u;
+    return attack * std::exp(-u / decay) * (std::sin(phase) + 0.3f * std::sin(3.0f * phase));
+}
+
+std::vector<float> synth_click() {
+    auto s = make_clip(
+        0.03f, [](float t) { return std::sin(kTwoPi * 2000.0f * t) * std::exp(-t / 0.004f); });
+    fade_edges(s, 0.0f, 0.005f);
+    normalise(s, 0.6f);
+    return s;
+}
+
+// A falling low thump under filtered noise; fades at both ends so it loops.
+std::vector<float> synth_crash() {
+    Noise noise;
+    float filtered = 0.0f;
+    float phase = 0.0f;
+    std::vector<float> s(sample_count(0.5f));
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        const float t = static_cast<float>(i) / kRate;
+        const float pitch = 40.0f + 50.0f * std::exp(-t / 0.08f);
+        phase += kTwoPi * pitch / kRate;
+        filtered += 0.25f * (noise.next() - filtered);
+        s[i] = std::sin(phase) * std::exp(-t / 0.12f) + 1.5f * filtered * std::exp(-t / 0.18f);
+    }
+    fade_edges(s, 0.002f, 0.03f);
+    normalise(s, 0.9f);
+    return s;
+}
+
+std::vector<float> synth_pickup_money() {
+    auto s = make_clip(0.3f, [](float t) {
+        return 0.6f * bell(t, 0.0f, 987.77f, 0.03f) + bell(t, 0.07f, 1318.51f, 0.07f);
+    });
+    fade_edges(s, 0.0f, 0.01f);
+    normalise(s, 0.5f);
+    return s;
+}
+
+std::vector<float> synth_pickup_crystal() {
+    static constexpr float kNotes[] = {1046.5f, 1318.51f, 1567.98f, 2093.0f};
+    auto s = make_clip(0.5f, [](float t) {
+        float v = 0.0f;
+        for (int n = 0; n < 4; ++n) {
+            const float vibrato = 1.0f + 0.004f * std::sin(kTwoPi * 6.0f * t);
+            v += bell(t, 0.05f * static_cast<float>(n), kNotes[n] * vibrato, 0.12f);
+        }
+        return v;
+    });
+    fade_edges(s, 0.0f, 0.02f);
+    normalise(s, 0.5f);
+    return s;
+}
+
+// Every partial and the throb complete whole cycles in the clip's one second,
+// so the loop point is seamless.
+std::vector<float> synth_engine() {
+    auto s = make_clip(1.0f, [](float t) {
+        const float throb = 1.0f + 0.25f * std::sin(kTwoPi * 10.0f * t);
+        const float hum = std::sin(kTwoPi * 50.0f * t) + 0.5f * std::sin(kTwoPi * 100.0f * t) +
+                          0.3f * std::sin(kTwoPi * 150.0f * t) +
+                          0.15f * std::sin(kTwoPi * 200.0f * t);
+        return throb * hum;
+    });
+    normalise(s, 0.5f);
+    return s;
+}
+
+using Synth = std::vector<float> (*)();
+
+const std::map<std::string, Synth, std::less<>>& synths() {
+    static const std::map<std::string, Synth, std::less<>> table{
+        {"click", synth_click},
+        {"crash", synth_crash},
+        {"pickup_money", synth_pickup_money},
+        {"pickup_crystal", synth_pickup_crystal},
+        {"engine", synth_engine},
+    };
+    return table;
+}
+
+std::shared_ptr<AudioClip> make_shared_clip(std::string_view name, std::vector<float> samples) {
+    auto clip = std::make_shared<AudioClip>();
+    clip->name = std::string(name);
+    clip->samples = std::move(samples);
+    return clip;
+}
+
+}  // namespace
+
+const std::vector<std::string>& synthesised_sound_names() {
+    static const std::vector<std::string> names = [] {
+        std::vector<std::string> all;
+        for (const auto& [name, synth] : synths()) all.push_back(name);
+        return all;
+    }();
+    return names;
+}
+
+bool read_wav(const std::filesystem::path& file, std::vector<float>& samples, std::string& error) {
+    SDL_AudioSpec source_format;
+    Uint8* data = nullptr;
+    Uint32 length = 0;
+    if (!SDL_LoadWAV(file.string().c_str(), &source_format, &data, &length)) {
+        error = SDL_GetError();
+        return false;
+    }
+    // One conversion of format, channel count and rate. (An SDL_AudioStream
+    // fed the whole file in one put drops part of the tail when it resamples.)
+    const Uint32 frame_bytes =
+        SDL_AUDIO_BITSIZE(source_format.format) / 8u * source_format.channels;
+    const Uint32 whole = frame_bytes > 0 ? length - length % frame_bytes : 0;
+    SDL_AudioCVT cvt;
+    bool ok = whole > 0;
+    if (!ok) {
+        error = "the file holds no samples";
+    } else if (static_cast<std::size_t>(whole) > kMaxWavBytes) {
+        error = "the file is too long for a sound";
+        ok = false;
+    } else if (SDL_BuildAudioCVT(&cvt, source_format.format, source_format.channels,
+                                 source_format.freq, AUDIO_F32SYS, 1, AudioClip::kSampleRate) < 0) {
+        error = SDL_GetError();
+        ok = false;
+    } else {
+        std::vector<Uint8> buffer(static_cast<std::size_t>(whole) *
+                                  static_cast<std::size_t>(cvt.len_mult));
+        std::copy(data, data + whole, buffer.begin());
+        cvt.buf = buffer.data();
+        cvt.len = static_cast<int>(whole);
+        if (SDL_ConvertAudio(&cvt) == 0) {
+            const auto* converted = reinterpret_cast<const float*>(buffer.data());
+            samples.assign(converted,
+                           converted + static_cast<std::size_t>(cvt.len_cvt) / sizeof(float));
+        } else {
+            error = SDL_GetError();
+            ok = false;
+        }
+    }
+    SDL_FreeWAV(data);
+    if (ok && samples.empty()) {
+        error = "the file holds no samples";
+        ok = false;
+    }
+    // Conversion may overshoot slightly on loud material; the mixer expects -1..1.
+    for (float& v : samples) v = std::clamp(v, -1.0f, 1.0f);
+    return ok;
+}
+
+void install_sound_assets(AssetLibrary& assets, const std::filesystem::path& content_dir) {
+    // Made once here so a sound never costs a frame its first time.
+    auto made = std::make_shared<std::map<std::string, std::vector<float>, std::less<>>>();
+    for (const auto& [name, synth] : synths()) made->emplace(name, synth());
+
+    const std::filesystem::path folder = content_dir / "sounds";
+    assets.add_kind(
+        AudioClip::kAssetKind,
+        [folder, made](std::string_view name, std::string& error) -> std::shared_ptr<void> {
+            const std::filesystem::path file = folder / (std::string(name) + ".wav");
+            std::error_code ignored;
+            if (std::filesystem::exists(file, ignored)) {
+                std::vector<float> samples;
+                std::string problem;
+                if (read_wav(file, samples, problem)) {
+                    return make_shared_clip(name, std::move(samples));
+                }
+                log::write(file.string() + ": cannot read the sound (" + problem +
+                           "); playing 0.1 s of silence instead");
+                return make_shared_clip(name, std::vector<float>(sample_count(0.1f)));
+            }
+            if (const auto found = made->find(name); found != made->end()) {
+                return make_shared_clip(name, found->second);
+            }
+            error = "no sound named \"" + std::string(name) + "\" (no file " + file.string() + ")";
+            return nullptr;
+        });
+}
+
+}  // namespace engine

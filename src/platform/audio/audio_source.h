@@ -1,0 +1,66 @@
+#pragma once
+
+#include <cstdint>
+#include <glm/vec3.hpp>
+#include <memory>
+#include <vector>
+
+#include "platform/audio/audio_clip.h"
+#include "platform/core/class_registry.h"
+#include "platform/core/component.h"
+
+namespace engine {
+
+// Gain of a sound `distance` metres from the listener: 1 within min_distance,
+// then min_distance / distance, held at its max_distance value farther out.
+float distance_gain(float distance, float min_distance, float max_distance);
+
+// Plays a clip from its object's position. The play state lives here and
+// advances with the world's (scaled) frame time, so a paused game holds its
+// sounds and headless runs keep the same state as windowed ones; the mixer
+// only follows it.
+class AudioSource : public Component {
+public:
+    std::shared_ptr<AudioClip> clip;
+    bool play_on_awake = true;
+    bool loop = false;
+    float volume = 1.0f;          // [Limit: 0..1]
+    float min_distance = 1.0f;    // full volume within [Units: m]
+    float max_distance = 500.0f;  // no quieter beyond [Units: m]
+
+    static void describe(ClassBuilder<AudioSource>& c);
+
+    AudioSource();
+    ~AudioSource() override;
+
+    void awake();
+    void update();
+
+    // Starts the clip from its beginning, also when it is already playing.
+    // Without a clip nothing plays.
+    void play();
+    void stop();
+    bool is_playing() const { return playing_; }
+    // Seconds into the clip; 0 when stopped.
+    float time() const { return time_; }
+
+    // volume (clamped) times distance_gain from `listener`.
+    float gain_from(const glm::vec3& listener) const;
+
+private:
+    friend class AudioMixer;
+
+    void end();
+
+    // Every source alive in the process, oldest first; main thread only.
+    static const std::vector<AudioSource*>& live_sources();
+
+    std::uint64_t id_;
+    // Tell the mixer that play() restarted the clip, or stop() cut it short.
+    std::uint64_t play_count_ = 0;
+    std::uint64_t stop_count_ = 0;
+    bool playing_ = false;
+    float time_ = 0.0f;
+};
+
+}  // namespace engine

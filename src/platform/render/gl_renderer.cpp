@@ -1,0 +1,355 @@
+#include "platform/render/gl_renderer.h"
+
+#define GL_GLEXT_PROTOTYPES
+#include <GL/glcorearb.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "platform/core/log.h"
+#include "platform/render/camera.h"
+
+// The PNG writer is compiled static to this file, so no other user of stb clashes with it.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#pragma GCC diagnostic ignored "-Wsign-compare"
+#pragma GCC diagnostic ignored "-Wunused-function"
+#pragma GCC diagnostic ignored "-Wunused-parameter"
+#pragma GCC diagnostic ignored "-Wimplicit-fallthrough"
+#pragma GCC diagnostic ignored "-Wpedantic"
+#define STB_IMAGE_WRITE_STATIC
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include <stb_image_write.h>
+#pragma GCC diagnostic pop
+
+namespace engine {
+namespace {
+
+// Shader bodies use only what OpenGL ES 3.0 has, so swapping the version
+// line for "#version 300 es" is all a port needs.
+constexpr const char* kVersionLine = "#version 330 core\n";
+
+constexpr const char* kVertexShader = R"(
+layout(location = 0) in vec3 a_position;
+layout(location = 1) in vec3 a_normal;
+
+uniform mat4 u_model;
+uniform mat3 u_normal_matrix;
+uniform mat4 u_view_projection;
+
+out vec3 v_world_position;
+out vec3 v_normal;
+
+void main() {
+    vec4 world = u_model * vec4(a_position, 1.0);
+    v_world_position = world.xyz;
+    v_normal = u_normal_matrix * a_normal;
+    gl_Position = u_view_projection * world;
+}
+)";
+
+constexpr const char* kFragmentShader = R"(
+precision highp float;
+
+in vec3 v_world_position;
+in vec3 v_normal;
+
+uniform vec4 u_color;
+uniform vec3 u_ambient;
+uniform vec3 u_light_direction;  // towards the light
+uniform vec3 u_light_color;
+uniform vec3 u_camera_position;
+uniform vec3 u_fog_color;
+uniform vec3 u_fog_range;  // start, end, 1 when fog is on
+
+out vec4 o_color;
+
+void main() {
+    vec3 n = normalize(v_normal);
+    float diffuse = max(dot(n, u_light_direction), 0.0);
+    vec3 lit = u_color.rgb * (u_ambient + u_light_color * diffuse);
+    if (u_fog_range.z > 0.5) {
+        float d = distance(v_world_position, u_camera_position);
+        float seen = clamp((u_fog_range.y - d) / (u_fog_range.y - u_fog_range.x), 0.0, 1.0);
+        lit = mix(u_fog_color, lit, seen);
+    }
+    o_color = vec4(lit, u_color.a);
+}
+)";
+
+GLuint compile(GLenum stage, const char* body, const char* label) {
+    const GLuint shader = glCreateShader(stage);
+    const char* sources[2] = {kVersionLine, body};
+    glShaderSource(shader, 2, sources, nullptr);
+    glCompileShader(shader);
+    GLint ok = GL_FALSE;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (ok == GL_TRUE) return shader;
+    GLint length = 0;
+    glGetShaderiv(shader, GL_INFO_LOG_LENGTH, &length);
+    std::string info(static_cast<std::size_t>(std::max(length, 1)), '\0');
+    glGetShaderInfoLog(shader, length, nullptr, info.data());
+    log::write(std::string("renderer: the ") + label + " shader does not compile: " + info.c_str());
+    glDeleteShader(shader);
+    return 0;
+}
+
+GLuint link_program() {
+    const GLuint vertex = compile(GL_VERTEX_SHADER, kVertexShader, "vertex");
+    const GLuint fragment = compile(GL_FRAGMENT_SHADER, kFragmentShader, "fragment");
+    if (!vertex || !fragment) {
+        if (vertex) glDeleteShader(vertex);
+        if (fragment) glDeleteShader(fragment);
+        return 0;
+    }
+    GLuint program = glCreateProgram();
+    glAttachShader(program, vertex);
+    glAttachShader(program, fragment);
+    glLinkProgram(program);
+    glDeleteShader(vertex);
+    glDeleteShader(fragment);
+    GLint ok = GL_FALSE;
+    glGetProgramiv(program, GL_LINK_STATUS, &ok);
+    if (ok != GL_TRUE) {
+        GLint length = 0;
+        glGetProgramiv(program, GL_INFO_LOG_LENGTH, &length);
+        std::string info(static_cast<std::size_t>(std::max(length, 1)), '\0');
+        glGetProgramInfoLog(program, length, nullptr, info.data());
+        log::write(std::string("renderer: the shader program does not link: ") + info.c_str());
+        glDeleteProgram(program);
+        program = 0;
+    }
+    return program;
+}
+
+// Normals go through the inverse transpose; a flattening matrix has none and
+// keeps its plain linear part.
+glm::mat3 normal_matrix_of(const glm::mat4& model) {
+    const glm::mat3 linear(model);
+    if (std::abs(glm::determinant(linear)) < 1e-12f) return linear;
+    return glm::transpose(glm::inverse(linear));
+}
+
+}  // namespace
+
+GlRenderer::GlRenderer() {
+    program_ = link_program();
+    if (!program_) return;
+    const auto at = [this](const char* name) { return glGetUniformLocation(program_, name); };
+    uniforms_.model = at("u_model");
+    uniforms_.normal_matrix = at("u_normal_matrix");
+    uniforms_.view_projection = at("u_view_projection");
+    uniforms_.color = at("u_color");
+    uniforms_.ambient = at("u_ambient");
+    uniforms_.light_direction = at("u_light_direction");
+    uniforms_.light_color = at("u_light_color");
+    uniforms_.camera_position = at("u_camera_position");
+    uniforms_.fog_color = at("u_fog_color");
+    uniforms_.fog_range = at("u_fog_range");
+}
+
+GlRenderer::~GlRenderer() {
+    for (auto& [mesh, gpu] : meshes_) release(gpu);
+    if (program_) glDeleteProgram(program_);
+}
+
+void GlRenderer::release(GpuMesh& gpu) {
+    if (gpu.vertex_array) glDeleteVertexArrays(1, &gpu.vertex_array);
+    if (gpu.vertex_buffer) glDeleteBuffers(1, &gpu.vertex_buffer);
+    if (gpu.index_buffer) glDeleteBuffers(1, &gpu.index_buffer);
+    gpu = GpuMesh{};
+}
+
+void GlRenderer::release_gone_meshes() {
+    for (auto it = meshes_.begin(); it != meshes_.end();) {
+        if (it->second.source.expired()) {
+            release(it->second);
+            it = meshes_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+const GlRenderer::GpuMesh* GlRenderer::upload(const std::shared_ptr<const Mesh>& mesh) {
+    auto found = meshes_.find(mesh.get());
+    if (found != meshes_.end()) {
+        // Same address and still alive: the very mesh, unless code has edited it.
+        if (!found->second.source.expired() && found->second.revision == mesh->revision) {
+            return &found->second;
+        }
+        release(found->second);
+    } else {
+        found = meshes_.emplace(mesh.get(), GpuMesh{}).first;
+    }
+    GpuMesh& gpu = found->second;
+    gpu.source = mesh;
+    gpu.revision = mesh->revision;
+
+    const std::string problem = mesh->problem();
+    if (!problem.empty()) {
+        log::write("renderer: cannot draw mesh \"" + mesh->name + "\": " + problem);
+        return &gpu;
+    }
+    std::vector<float> vertices;
+    vertices.reserve(mesh->positions.size() * 6);
+    for (std::size_t i = 0; i < mesh->positions.size(); ++i) {
+        const glm::vec3& p = mesh->positions[i];
+        const glm::vec3& n = mesh->normals[i];
+        vertices.insert(vertices.end(), {p.x, p.y, p.z, n.x, n.y, n.z});
+    }
+    glGenVertexArrays(1, &gpu.vertex_array);
+    glBindVertexArray(gpu.vertex_array);
+    glGenBuffers(1, &gpu.vertex_buffer);
+    glBindBuffer(GL_ARRAY_BUFFER, gpu.vertex_buffer);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(float)),
+                 vertices.data(), GL_STATIC_DRAW);
+    const auto stride = static_cast<GLsizei>(6 * sizeof(float));
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(3 * sizeof(float)));
+    glGenBuffers(1, &gpu.index_buffer);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.index_buffer);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(mesh->indices.size() * sizeof(std::uint32_t)),
+                 mesh->indices.data(), GL_STATIC_DRAW);
+    glBindVertexArray(0);
+    gpu.index_count = static_cast<int>(mesh->indices.size());
+    gpu.drawable = true;
+    return &gpu;
+}
+
+FrameView GlRenderer::render(World& world) {
+    FrameView frame = cull_frame(world);
+    draw(frame, world.screen().width, world.screen().height);
+    return frame;
+}
+
+void GlRenderer::draw(const FrameView& frame, int width, int height) {
+    stats_ = RenderStats{};
+    release_gone_meshes();
+
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, std::max(width, 1), std::max(height, 1));
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_BLEND);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glDepthMask(GL_TRUE);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    // Meshes wind their front faces clockwise as seen on screen.
+    glFrontFace(GL_CW);
+    front_clockwise_ = true;
+
+    if (frame.cameras.empty() || !ready()) {
+        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        return;
+    }
+
+    glUseProgram(program_);
+    const SceneLighting& lighting = frame.lighting;
+    glUniform3fv(uniforms_.ambient, 1, &lighting.ambient_color[0]);
+    const glm::vec3 towards_light = glm::length(lighting.light_direction) > 0.0f
+                                        ? -glm::normalize(lighting.light_direction)
+                                        : glm::vec3(0, 1, 0);
+    const glm::vec3 light_color = lighting.has_light ? lighting.light_color : glm::vec3(0.0f);
+    glUniform3fv(uniforms_.light_direction, 1, &towards_light[0]);
+    glUniform3fv(uniforms_.light_color, 1, &light_color[0]);
+    glUniform3fv(uniforms_.fog_color, 1, &lighting.fog_color[0]);
+    glUniform3f(uniforms_.fog_range, lighting.fog_start, lighting.fog_end,
+                lighting.fog ? 1.0f : 0.0f);
+
+    for (const CameraView& view : frame.cameras) {
+        if (view.camera->clear_background) {
+            const glm::vec3& bg = view.camera->background_color;
+            glClearColor(bg.r, bg.g, bg.b, 1.0f);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        } else {
+            glClear(GL_DEPTH_BUFFER_BIT);
+        }
+        const glm::mat4 view_projection = view.projection * view.view;
+        glUniformMatrix4fv(uniforms_.view_projection, 1, GL_FALSE, &view_projection[0][0]);
+        glUniform3fv(uniforms_.camera_position, 1, &view.position[0]);
+
+        for (const DrawItem& item : view.opaque) draw_item(item);
+        if (!view.transparent.empty()) {
+            glEnable(GL_BLEND);
+            glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+            glDepthMask(GL_FALSE);
+            for (const DrawItem& item : view.transparent) draw_item(item);
+            glDepthMask(GL_TRUE);
+            glDisable(GL_BLEND);
+        }
+    }
+
+    glBindVertexArray(0);
+    glUseProgram(0);
+    glFrontFace(GL_CCW);
+}
+
+void GlRenderer::draw_item(const DrawItem& item) {
+    const GpuMesh* gpu = upload(item.mesh);
+    if (!gpu->drawable) return;
+    // A mirroring matrix turns the winding over.
+    const bool clockwise = glm::determinant(glm::mat3(item.model)) >= 0.0f;
+    if (clockwise != front_clockwise_) {
+        glFrontFace(clockwise ? GL_CW : GL_CCW);
+        front_clockwise_ = clockwise;
+    }
+    const glm::mat3 normal_matrix = normal_matrix_of(item.model);
+    glUniformMatrix4fv(uniforms_.model, 1, GL_FALSE, &item.model[0][0]);
+    glUniformMatrix3fv(uniforms_.normal_matrix, 1, GL_FALSE, &normal_matrix[0][0]);
+    glUniform4fv(uniforms_.color, 1, &item.color[0]);
+    glBindVertexArray(gpu->vertex_array);
+    glDrawElements(GL_TRIANGLES, gpu->index_count, GL_UNSIGNED_INT, nullptr);
+    ++stats_.draw_calls;
+    stats_.triangles += gpu->index_count / 3;
+}
+
+bool GlRenderer::save_screenshot(const std::filesystem::path& file, int width, int height) const {
+    const std::string where = "screenshot " + file.string();
+    if (width <= 0 || height <= 0) {
+        log::write(where + ": no pixels in a " + std::to_string(width) + "x" +
+                   std::to_string(height) + " image");
+        return false;
+    }
+    while (glGetError() != GL_NO_ERROR) {
+        // Errors left by earlier calls are not this read's.
+    }
+    const auto row_bytes = static_cast<std::size_t>(width) * 4;
+    std::vector<unsigned char> pixels(row_bytes * static_cast<std::size_t>(height));
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    if (const GLenum error = glGetError(); error != GL_NO_ERROR) {
+        log::write(where + ": reading the framebuffer failed (GL error " + std::to_string(error) +
+                   ")");
+        return false;
+    }
+    // GL rows start at the bottom; PNG rows at the top. Opaque, whatever blending left in alpha.
+    std::vector<unsigned char> image(pixels.size());
+    for (int y = 0; y < height; ++y) {
+        const auto from = pixels.begin() + static_cast<std::ptrdiff_t>(row_bytes) * y;
+        std::copy(from, from + static_cast<std::ptrdiff_t>(row_bytes),
+                  image.begin() + static_cast<std::ptrdiff_t>(row_bytes) * (height - 1 - y));
+    }
+    for (std::size_t i = 3; i < image.size(); i += 4) image[i] = 255;
+
+    std::error_code ignored;
+    if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ignored);
+    if (!stbi_write_png(file.string().c_str(), width, height, 4, image.data(),
+                        static_cast<int>(row_bytes))) {
+        log::write(where + ": cannot write the PNG file");
+        return false;
+    }
+    return true;
+}
+
+}  // namespace engine

@@ -1,0 +1,87 @@
+#include "platform/render/material.h"
+
+#include <fstream>
+#include <map>
+#include <memory>
+#include <nlohmann/json.hpp>
+
+#include "platform/core/log.h"
+
+namespace engine {
+namespace {
+
+using nlohmann::json;
+
+// Empty when `entry` is a good material, else what is wrong with it.
+std::string read_entry(const json& entry, glm::vec4& color) {
+    if (!entry.is_object()) return "expected an object with a \"color\"";
+    for (const auto& [key, value] : entry.items()) {
+        if (key != "color") return "unknown key \"" + key + "\"";
+    }
+    const auto found = entry.find("color");
+    if (found == entry.end()) return "missing \"color\"";
+    const json& c = *found;
+    if (!c.is_array() || (c.size() != 3 && c.size() != 4)) {
+        return "\"color\" must be a list of 3 or 4 numbers";
+    }
+    color = glm::vec4(1.0f);
+    for (std::size_t i = 0; i < c.size(); ++i) {
+        if (!c[i].is_number()) return "\"color\" must be a list of 3 or 4 numbers";
+        const float v = c[i].get<float>();
+        if (!(v >= 0.0f && v <= 1.0f)) return "\"color\" components must be from 0 to 1";
+        color[static_cast<glm::length_t>(i)] = v;
+    }
+    return "";
+}
+
+std::map<std::string, glm::vec4, std::less<>> read_materials(const std::filesystem::path& file) {
+    std::map<std::string, glm::vec4, std::less<>> colors;
+    std::ifstream in(file);
+    if (!in) {
+        log::write(file.string() +
+                   ": cannot read the materials file; every material is drawn "
+                   "in the default colour");
+        return colors;
+    }
+    const json document = json::parse(in, nullptr, false);
+    if (!document.is_object()) {
+        log::write(file.string() + ": expected a JSON object of materials by name; every " +
+                   "material is drawn in the default colour");
+        return colors;
+    }
+    for (const auto& [name, entry] : document.items()) {
+        glm::vec4 color;
+        const std::string problem = read_entry(entry, color);
+        if (!problem.empty()) {
+            log::write(file.string() + ": material \"" + name + "\" skipped: " + problem);
+            continue;
+        }
+        colors.emplace(name, color);
+    }
+    return colors;
+}
+
+}  // namespace
+
+Material default_material() { return Material{"default", glm::vec4(0.75f, 0.75f, 0.75f, 1.0f)}; }
+
+void install_material_assets(AssetLibrary& assets, const std::filesystem::path& content_dir) {
+    const std::filesystem::path file = content_dir / "materials.json";
+    auto colors = read_materials(file);
+    assets.add_kind(Material::kAssetKind,
+                    [file, colors = std::move(colors)](std::string_view name,
+                                                       std::string&) -> std::shared_ptr<void> {
+                        auto material = std::make_shared<Material>(default_material());
+                        material->name = std::string(name);
+                        if (const auto found = colors.find(name); found != colors.end()) {
+                            material->color = found->second;
+                        } else {
+                            // The library keeps what we return, so this is said once per name.
+                            log::write("material \"" + std::string(name) + "\" is not in " +
+                                       file.string() + "; drawing it in the default colour");
+                        }
+                        return material;
+                    });
+}
+
+}  // namespace engine

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <glm/vec3.hpp>
+#include <memory>
+#include <string>
+
+#include "platform/core/class_registry.h"
+#include "platform/core/component.h"
+#include "platform/render/mesh.h"
+
+namespace engine {
+
+// The mesh its object's MeshRenderer draws: one of the procedural shapes,
+// built in awake(), or a mesh code sets.
+//
+// `shape` and what `size` means for it:
+//   "box"       size = the box's width, height and depth
+//   "cylinder"  radius = size.x / 2, height = size.y
+//   "sphere"    radius = size.x / 2
+//   "capsule"   radius = size.x / 2, whole height = size.y
+//   "plane"     size.x by size.z, facing up
+//   ""          no shape: `mesh` is left as it is, for code to set
+// An unknown shape or a size that is not positive logs and leaves no mesh.
+class MeshFilter final : public Component {
+public:
+    std::string shape;
+    glm::vec3 size{1.0f};
+    std::shared_ptr<Mesh> mesh;
+
+    static void describe(ClassBuilder<MeshFilter>& c);
+
+    void awake();
+    // Builds `mesh` from `shape` and `size` again (after code changes them).
+    void rebuild();
+};
+
+}  // namespace engine

@@ -1,0 +1,24 @@
+#include "platform/render/mesh_renderer.h"
+
+namespace engine {
+
+void MeshRenderer::describe(ClassBuilder<MeshRenderer>& c) {
+    c.field("materials", &MeshRenderer::materials);
+}
+
+const Material* MeshRenderer::material() const {
+    return materials.empty() ? nullptr : materials.front().get();
+}
+
+std::shared_ptr<Material> MeshRenderer::material_instance() {
+    if (materials.empty()) materials.emplace_back();
+    std::shared_ptr<Material>& slot = materials.front();
+    if (instance_ && slot == instance_) return instance_;
+    Material copy = slot ? *slot : default_material();
+    copy.name += " (instance)";
+    instance_ = std::make_shared<Material>(std::move(copy));
+    slot = instance_;
+    return instance_;
+}
+
+}  // namespace engine

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "platform/core/class_registry.h"
+#include "platform/core/component.h"
+#include "platform/render/material.h"
+
+namespace engine {
+
+struct FrameView;
+FrameView cull_frame(World& world);  // visibility.h; it sets visible()
+
+// Draws its object's MeshFilter mesh. Meshes have one sub-mesh, so slot 0 of
+// `materials` is the one drawn; an empty list or a null slot draws with the
+// default material.
+class MeshRenderer final : public Component {
+public:
+    std::vector<std::shared_ptr<Material>> materials;
+
+    static void describe(ClassBuilder<MeshRenderer>& c);
+
+    // Slot 0: the shared material, or this renderer's own copy once
+    // material_instance() made one; null when there is none.
+    const Material* material() const;
+    // This renderer's own copy of slot 0, put in its place so changes to it
+    // show on this renderer only. Later calls return the same copy, until code
+    // puts another material in slot 0.
+    std::shared_ptr<Material> material_instance();
+    // Seen by any camera when the frame was last culled (cull_frame).
+    bool visible() const { return visible_; }
+
+private:
+    friend FrameView cull_frame(World& world);
+
+    std::shared_ptr<Material> instance_;
+    bool visible_ = false;
+    bool reported_mesh_ = false;  // a missing or empty mesh is logged once
+};
+
+}  // namespace engine

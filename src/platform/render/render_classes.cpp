@@ -1,0 +1,18 @@
+#include "platform/render/render_classes.h"
+
+#include "platform/render/camera.h"
+#include "platform/render/lighting.h"
+#include "platform/render/mesh_filter.h"
+#include "platform/render/mesh_renderer.h"
+
+namespace engine {
+
+void register_render_classes(ClassRegistry& registry) {
+    registry.add<MeshFilter>("MeshFilter");
+    registry.add<MeshRenderer>("MeshRenderer");
+    registry.add<Camera>("Camera");
+    registry.add<Light>("Light");
+    registry.add<RenderSettings>("RenderSettings");
+}
+
+}  // namespace engine

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <array>
+#include <glm/glm.hpp>
+#include <memory>
+#include <vector>
+
+#include "platform/core/world.h"
+#include "platform/render/mesh.h"
+
+namespace engine {
+
+class Camera;
+class MeshRenderer;
+
+// One renderer as one camera draws it.
+struct DrawItem {
+    const MeshRenderer* renderer = nullptr;
+    std::shared_ptr<const Mesh> mesh;
+    glm::mat4 model{1.0f};  // local to world
+    glm::vec4 color{1.0f};
+    float distance = 0.0f;  // [Units: m] camera to the centre of the world bounds
+};
+
+// What one camera draws, and from where.
+struct CameraView {
+    const Camera* camera = nullptr;
+    glm::vec3 position{0.0f};
+    glm::mat4 view{1.0f};               // world to camera space (see Camera::view_matrix)
+    glm::mat4 projection{1.0f};         // camera space to GL clip space
+    std::vector<DrawItem> opaque;       // nearest first
+    std::vector<DrawItem> transparent;  // farthest first, drawn after the opaque ones
+};
+
+// The scene's light, ambient and fog, with defaults for what it lacks.
+struct SceneLighting {
+    glm::vec3 ambient_color{0.42f, 0.45f, 0.5f};
+    bool has_light = false;
+    glm::vec3 light_direction{0.0f, -1.0f, 0.0f};  // where the light travels
+    glm::vec3 light_color{0.0f};                   // colour times intensity
+    bool fog = false;
+    glm::vec3 fog_color{0.0f};
+    float fog_start = 0.0f;  // [Units: m]
+    float fog_end = 0.0f;    // [Units: m]
+};
+
+struct FrameView {
+    std::vector<CameraView> cameras;  // enabled cameras, lowest depth first
+    SceneLighting lighting;
+};
+
+// Culls every MeshRenderer of the world for each enabled camera, at the
+// aspect of world.screen(): a renderer is drawn by a camera when it and its
+// object are enabled and active, its layer is in the camera's culling mask,
+// its mesh's world bounds touch the view frustum (far plane included), and it
+// is no farther than the layer's cull distance, if that is set (measured to
+// the nearest point of its bounds). Sets every renderer's visible(). Needs no
+// GL: a headless frame calls it so visibility is known without a window.
+FrameView cull_frame(World& world);
+
+// The six planes (left, right, bottom, top, near, far) of a view frustum as
+// (normal, offset), inside where dot(normal, p) + offset >= 0.
+using Frustum = std::array<glm::vec4, 6>;
+Frustum frustum_from(const glm::mat4& view_projection);
+bool intersects(const Frustum& frustum, const Bounds& bounds);
+// The axis-aligned box holding `bounds` moved by `matrix`.
+Bounds transform_bounds(const Bounds& bounds, const glm::mat4& matrix);
+
+}  // namespace engine

@@ -1,0 +1,58 @@
+#include "platform/ui/gui.h"
+
+#include <imgui.h>
+
+#include <memory>
+
+#include "platform/core/world.h"
+#include "platform/ui/ui_imgui.h"
+
+namespace engine {
+namespace {
+
+// Where a world keeps its GUI until World has a slot of its own: the asset
+// library is the one per-world store that dies with the world, and no scene
+// file can name this kind.
+constexpr const char* kGuiSlot = "engine:gui";
+
+}  // namespace
+
+void Gui::begin_frame_if_new() {
+    if (current()) return;
+    frame_ = time_.frame_count;
+    labels_.clear();
+    color_ = glm::vec4(1.0f);
+}
+
+void Gui::label(const Rect& rect, std::string_view text) {
+    begin_frame_if_new();
+    labels_.push_back(Label{rect, std::string(text), color_});
+    if (text.empty() || !imgui_frame_open()) return;
+    ImFont* font = pick_font(*ImGui::GetIO().Fonts, kFontSize);
+    if (!font) return;
+    const ImVec4 clip{rect.x, rect.y, rect.x + rect.w, rect.y + rect.h};
+    ImGui::GetForegroundDrawList()->AddText(font, kFontSize, ImVec2(rect.x, rect.y),
+                                            pack_color(color_), text.data(),
+                                            text.data() + text.size(), rect.w, &clip);
+}
+
+void Gui::set_color(const glm::vec4& color) {
+    begin_frame_if_new();
+    color_ = color;
+}
+
+glm::vec4 Gui::color() const { return current() ? color_ : glm::vec4(1.0f); }
+
+const std::vector<Gui::Label>& Gui::labels() const {
+    static const std::vector<Label> kNone;
+    return current() ? labels_ : kNone;
+}
+
+Gui& gui(World& world) {
+    if (auto slot = world.assets().find(kGuiSlot, "")) return *static_cast<Gui*>(slot.get());
+    auto made = std::make_shared<Gui>(world.time());
+    world.assets().add(kGuiSlot, "", made);
+    return *made;
+}
+
+}  // namespace engine

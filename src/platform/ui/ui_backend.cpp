@@ -1,0 +1,63 @@
+#include "platform/ui/ui_backend.h"
+
+#include <backends/imgui_impl_opengl3.h>
+#include <backends/imgui_impl_sdl.h>
+#include <imgui.h>
+
+#include "platform/core/log.h"
+
+namespace engine {
+
+bool UiBackend::init(SDL_Window* window, SDL_GLContext gl_context,
+                     const std::filesystem::path& font_file) {
+    shutdown();
+    context_ = ImGui::CreateContext();
+    ImGui::SetCurrentContext(context_);
+    ImGuiIO& io = ImGui::GetIO();
+    io.IniFilename = nullptr;  // no window layout of ours to keep; never write files
+    io.LogFilename = nullptr;
+    load_ui_fonts(*io.Fonts, font_file);
+
+    sdl_started_ = ImGui_ImplSDL2_InitForOpenGL(window, gl_context);
+    // GLSL 3.30 core; the backend picks its own shader source for that version.
+    gl_started_ = sdl_started_ && ImGui_ImplOpenGL3_Init("#version 330 core");
+    if (!gl_started_) {
+        log::write(sdl_started_ ? "UI: the ImGui OpenGL 3 renderer did not start; no UI is drawn"
+                                : "UI: the ImGui SDL2 backend did not start; no UI is drawn");
+        shutdown();
+        return false;
+    }
+    return true;
+}
+
+void UiBackend::process_event(const SDL_Event& event) {
+    if (context_) ImGui_ImplSDL2_ProcessEvent(&event);
+}
+
+void UiBackend::begin_frame() {
+    if (!context_ || in_frame_) return;
+    ImGui_ImplOpenGL3_NewFrame();
+    ImGui_ImplSDL2_NewFrame();
+    ImGui::NewFrame();
+    in_frame_ = true;
+}
+
+void UiBackend::end_frame() {
+    if (!context_ || !in_frame_) return;
+    ImGui::Render();
+    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+    in_frame_ = false;
+}
+
+void UiBackend::shutdown() {
+    if (!context_) return;
+    if (in_frame_) ImGui::EndFrame();
+    in_frame_ = false;
+    if (gl_started_) ImGui_ImplOpenGL3_Shutdown();
+    if (sdl_started_) ImGui_ImplSDL2_Shutdown();
+    gl_started_ = sdl_started_ = false;
+    ImGui::DestroyContext(context_);
+    context_ = nullptr;
+}
+
+}  // namespace engine

@@ -1,0 +1,19 @@
+#include "platform/ui/ui_classes.h"
+
+#include "platform/ui/button.h"
+#include "platform/ui/on_screen_controls.h"
+#include "platform/ui/ui_components.h"
+
+namespace engine {
+
+void register_ui_classes(ClassRegistry& registry) {
+    registry.add<Canvas>("Canvas");
+    registry.add<UIRect>("UIRect");
+    registry.add<UIImage>("UIImage");
+    registry.add<UIText>("UIText");
+    registry.add<Button>("Button");
+    registry.add<OnScreenJoystick>("OnScreenJoystick");
+    registry.add<OnScreenButton>("OnScreenButton");
+}
+
+}  // namespace engine

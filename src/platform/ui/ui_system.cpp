@@ -1,0 +1,264 @@
+#include "platform/ui/ui_system.h"
+
+#include <imgui.h>
+
+#include <algorithm>
+#include <cmath>
+#include <glm/geometric.hpp>
+#include <map>
+#include <unordered_map>
+
+#include "platform/core/log.h"
+#include "platform/ui/button.h"
+#include "platform/ui/on_screen_controls.h"
+#include "platform/ui/ui_components.h"
+#include "platform/ui/ui_imgui.h"
+#include "platform/ui/ui_layout.h"
+
+namespace engine {
+namespace {
+
+// Past this a text only costs atlas lookups; nothing on a screen is that tall.
+constexpr float kMaxTextPixels = 2048.0f;
+
+// The control on an object that can take a finger now.
+Component* control_of(const GameObject& object) {
+    for (const auto& c : object.components()) {
+        if (!c->active_and_enabled()) continue;
+        Component* component = c.get();
+        if (dynamic_cast<Button*>(component) || dynamic_cast<OnScreenJoystick*>(component) ||
+            dynamic_cast<OnScreenButton*>(component)) {
+            return component;
+        }
+    }
+    return nullptr;
+}
+
+const UIImage* catching_image(const GameObject& object) {
+    const UIImage* image = object.get_component<UIImage>();
+    return image && image->active_and_enabled() && image->raycast_target ? image : nullptr;
+}
+
+// What a finger at `point` lands on: the topmost control or touch-catching
+// image under it, and the control that gets the finger (the image's nearest
+// control at or above it; none for a bare image).
+struct Hit {
+    Component* control = nullptr;
+    const void* catcher = nullptr;
+};
+
+Hit hit_test(const std::vector<UiElement>& layout, glm::vec2 point) {
+    for (int i = static_cast<int>(layout.size()) - 1; i >= 0; --i) {
+        const UiElement& element = layout[static_cast<std::size_t>(i)];
+        if (!element.rect.contains(point)) continue;
+        Component* control = control_of(*element.object);
+        const void* catcher = control ? static_cast<const void*>(control)
+                                      : static_cast<const void*>(catching_image(*element.object));
+        if (!catcher) continue;
+        for (int up = element.parent; !control && up >= 0;
+             up = layout[static_cast<std::size_t>(up)].parent) {
+            control = control_of(*layout[static_cast<std::size_t>(up)].object);
+        }
+        return {control, catcher};
+    }
+    return {};
+}
+
+glm::vec4 tint_of(const GameObject& object, const UISystem& ui) {
+    if (const Button* button = object.get_component<Button>(); button && ui.pressed(*button)) {
+        return button->pressed_tint;
+    }
+    if (const auto* hold = object.get_component<OnScreenButton>(); hold && ui.pressed(*hold)) {
+        return hold->pressed_tint;
+    }
+    return glm::vec4(1.0f);
+}
+
+ImVec2 im(glm::vec2 v) { return {v.x, v.y}; }
+
+void draw_stick(ImDrawList& list, const UiElement& element, const OnScreenJoystick& stick) {
+    const float radius = stick.radius * std::min(element.scale.x, element.scale.y);
+    const std::uint32_t color = pack_color(stick.color);
+    if (!(radius > 0.0f) || !std::isfinite(radius) || (color & IM_COL32_A_MASK) == 0) return;
+    const glm::vec2 center = element.rect.center();
+    list.AddCircle(im(center), radius, color, 0, std::max(2.0f, radius * 0.06f));
+    list.AddCircleFilled(im(center + stick.knob * element.scale), radius * 0.45f, color);
+}
+
+void draw_text(ImDrawList& list, const ImFontAtlas& atlas, const UiElement& element,
+               const UIText& text) {
+    const float pixels = std::min(text.font_size * element.scale.y, kMaxTextPixels);
+    if (text.text.empty() || !(pixels >= 1.0f)) return;
+    ImFont* font = pick_font(atlas, pixels);
+    if (!font) return;
+    const std::uint32_t color = pack_color(text.color);
+    const char* bytes = text.text.data();
+    for (const TextLine& line :
+         layout_text(*font, pixels, text.text, element.rect, text.text_alignment())) {
+        if (line.end == line.begin) continue;
+        list.AddText(font, pixels, im(line.position), color, bytes + line.begin, bytes + line.end);
+    }
+}
+
+// The live pointer a capture follows: same finger, still claimed by it.
+Pointer* find_pointer(Input& input, int id, const void* owner) {
+    for (Pointer& p : input.pointers()) {
+        if (p.id == id && p.owner == owner) return &p;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+void UISystem::process_pointers(World& world) {
+    Input& input = world.input();
+    const std::vector<UiElement> layout = layout_ui(world);
+    std::unordered_map<const GameObject*, std::size_t> element_of;
+    for (std::size_t i = 0; i < layout.size(); ++i) element_of.emplace(layout[i].object, i);
+
+    // A tap within one frame held its on-screen button for that frame; now it lets go.
+    std::erase_if(captures_, [](const Capture& c) { return c.lifted; });
+
+    for (Pointer& p : input.pointers()) {
+        if (!p.pressed || p.owner) continue;
+        const Hit hit = hit_test(layout, p.position);
+        if (!hit.catcher) continue;
+        p.owner = hit.control ? static_cast<const void*>(hit.control) : hit.catcher;
+        if (!hit.control) continue;
+        Kind kind = Kind::Button;
+        if (dynamic_cast<OnScreenJoystick*>(hit.control)) {
+            kind = Kind::Joystick;
+            // One finger steers a stick; a second one on it is taken but does nothing.
+            const bool taken =
+                std::any_of(captures_.begin(), captures_.end(),
+                            [&](const Capture& c) { return c.control.get() == hit.control; });
+            if (taken) continue;
+        } else if (dynamic_cast<OnScreenButton*>(hit.control)) {
+            kind = Kind::HoldButton;
+        }
+        captures_.push_back(Capture{p.id, kind, hit.control->handle_as<Component>(), p.owner});
+    }
+
+    std::vector<Handle<Button>> to_press;
+    std::erase_if(captures_, [&](Capture& c) {
+        Component* control = c.control.get();
+        Pointer* p = find_pointer(input, c.pointer, c.owner);
+        // A finger that vanished, or a control that went away or hidden, ends unpressed.
+        if (!p || !control || !control->active_and_enabled()) return true;
+        const auto at = element_of.find(&control->game_object());
+        if (at == element_of.end()) return true;  // its canvas is off
+        const UiElement& element = layout[at->second];
+        c.over = hit_test(layout, p->position).control == control;
+        if (c.kind == Kind::Joystick) {
+            const auto& stick = static_cast<const OnScreenJoystick&>(*control);
+            const glm::vec2 offset = p->position - element.rect.center();
+            c.value = joystick_deflection(offset, stick.radius * element.scale, stick.dead_zone);
+            c.knob = glm::vec2(0.0f);
+            if (element.scale.x > 0.0f && element.scale.y > 0.0f) {
+                const glm::vec2 knob = offset / element.scale;
+                const float length = glm::length(knob);
+                c.knob = length > stick.radius ? knob * (stick.radius / length) : knob;
+            }
+        }
+        if (!p->released) return false;
+        if (c.kind == Kind::Button && c.over) {
+            to_press.push_back(static_cast<Button&>(*control).handle_as<Button>());
+        }
+        if (c.kind == Kind::HoldButton && p->pressed) {
+            c.lifted = true;
+            return false;
+        }
+        return true;
+    });
+
+    apply_outputs(input);
+
+    // Last, so an operation that hides or destroys controls finds the pass done.
+    for (const Handle<Button>& button : to_press) {
+        if (!button || !button->active_and_enabled()) continue;
+        if (std::string problem = button->press(); !problem.empty()) log::write(problem);
+    }
+}
+
+void UISystem::apply_outputs(Input& input) {
+    for (const Handle<Component>& shown : shown_held_) {
+        if (auto* stick = dynamic_cast<OnScreenJoystick*>(shown.get())) {
+            stick->held = false;
+            stick->value = stick->knob = glm::vec2(0.0f);
+        } else if (auto* hold = dynamic_cast<OnScreenButton*>(shown.get())) {
+            hold->held = false;
+        }
+    }
+    shown_held_.clear();
+
+    std::map<std::string, float, std::less<>> axes;
+    std::set<std::string, std::less<>> buttons;
+    for (const Capture& c : captures_) {
+        Component* control = c.control.get();
+        if (!control || c.kind == Kind::Button) continue;
+        if (c.kind == Kind::Joystick) {
+            auto& stick = static_cast<OnScreenJoystick&>(*control);
+            stick.held = true;
+            stick.value = c.value;
+            stick.knob = c.knob;
+            if (!stick.horizontal_axis.empty()) axes[stick.horizontal_axis] = c.value.x;
+            if (!stick.vertical_axis.empty()) axes[stick.vertical_axis] = c.value.y;
+        } else {
+            auto& hold = static_cast<OnScreenButton&>(*control);
+            hold.held = true;
+            if (!hold.button.empty()) buttons.insert(hold.button);
+        }
+        shown_held_.push_back(c.control);
+    }
+
+    for (const std::string& name : driven_axes_) {
+        if (!axes.contains(name)) input.set_axis(name, 0.0f);
+    }
+    driven_axes_.clear();
+    for (const auto& [name, value] : axes) {
+        input.set_axis(name, value);
+        driven_axes_.insert(name);
+    }
+    for (const std::string& name : held_buttons_) {
+        if (!buttons.contains(name)) input.set_button(name, false);
+    }
+    // Held again every frame, so a key let go elsewhere cannot drop a finger's hold.
+    for (const std::string& name : buttons) input.set_button(name, true);
+    held_buttons_ = std::move(buttons);
+}
+
+void UISystem::cancel_all(Input& input) {
+    captures_.clear();
+    apply_outputs(input);
+}
+
+bool UISystem::pressed(const Component& control) const {
+    return std::any_of(captures_.begin(), captures_.end(), [&](const Capture& c) {
+        return c.control.get() == &control && (c.kind != Kind::Button || c.over);
+    });
+}
+
+void UISystem::draw(World& world) const {
+    if (!imgui_frame_open()) return;
+    draw(world, *ImGui::GetBackgroundDrawList());
+}
+
+void UISystem::draw(World& world, ImDrawList& list) const {
+    const ImFontAtlas* atlas = ImGui::GetCurrentContext() ? ImGui::GetIO().Fonts : nullptr;
+    for (const UiElement& element : layout_ui(world)) {
+        const GameObject& object = *element.object;
+        if (const UIImage* image = object.get_component<UIImage>(); image && image->enabled()) {
+            const std::uint32_t color = pack_color(image->color * tint_of(object, *this));
+            list.AddRectFilled(im(element.rect.min()), im(element.rect.max()), color);
+        }
+        if (const auto* stick = object.get_component<OnScreenJoystick>();
+            stick && stick->enabled()) {
+            draw_stick(list, element, *stick);
+        }
+        if (const UIText* text = object.get_component<UIText>(); text && text->enabled() && atlas) {
+            draw_text(list, *atlas, element, *text);
+        }
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,205 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <fstream>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "audio/audio_world.h"
+#include "platform/audio/audio_clip.h"
+#include "support/test_world.h"
+
+namespace {
+
+using audio_testing::AudioWorld;
+using engine::AudioClip;
+using testing_support::LogCapture;
+
+void put_u32(std::ofstream& out, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) out.put(static_cast<char>((v >> (8 * i)) & 0xff));
+}
+
+void put_u16(std::ofstream& out, std::uint16_t v) {
+    out.put(static_cast<char>(v & 0xff));
+    out.put(static_cast<char>(v >> 8));
+}
+
+// A 16-bit PCM WAV holding `frames` frames of `value` on every channel.
+void write_wav(const std::filesystem::path& file, int rate, int channels, int frames, float value) {
+    std::filesystem::create_directories(file.parent_path());
+    std::ofstream out(file, std::ios::binary);
+    const auto data_bytes = static_cast<std::uint32_t>(frames * channels * 2);
+    out.write("RIFF", 4);
+    put_u32(out, 36 + data_bytes);
+    out.write("WAVEfmt ", 8);
+    put_u32(out, 16);
+    put_u16(out, 1);  // PCM
+    put_u16(out, static_cast<std::uint16_t>(channels));
+    put_u32(out, static_cast<std::uint32_t>(rate));
+    put_u32(out, static_cast<std::uint32_t>(rate * channels * 2));
+    put_u16(out, static_cast<std::uint16_t>(channels * 2));
+    put_u16(out, 16);
+    out.write("data", 4);
+    put_u32(out, data_bytes);
+    const auto sample = static_cast<std::int16_t>(std::lround(value * 32767.0f));
+    for (int i = 0; i < frames * channels; ++i) put_u16(out, static_cast<std::uint16_t>(sample));
+}
+
+float peak(const std::vector<float>& samples) {
+    float highest = 0.0f;
+    for (float v : samples) highest = std::max(highest, std::abs(v));
+    return highest;
+}
+
+// ---- Clips made at start -------------------------------------------------------
+
+TEST(SynthesisedSoundsTest, EveryNameTheGameUsesSoundsWithinFullScale) {
+    AudioWorld a;
+    for (const char* name : {"click", "crash", "pickup_money", "pickup_crystal", "engine"}) {
+        SCOPED_TRACE(name);
+        const auto clip = a.world().assets().get<AudioClip>(name);
+        ASSERT_TRUE(clip);
+        EXPECT_EQ(clip->name, name);
+        ASSERT_FALSE(clip->samples.empty());
+        EXPECT_GT(peak(clip->samples), 0.1f);
+        EXPECT_LE(peak(clip->samples), 1.0f);
+    }
+}
+
+// A loop point must not jump further than the clip itself ever moves between
+// two samples, or every repeat clicks.
+TEST(SynthesisedSoundsTest, LoopingSoundsJoinWithoutAJump) {
+    AudioWorld a;
+    for (const char* name : {"crash", "engine"}) {
+        SCOPED_TRACE(name);
+        const auto clip = a.world().assets().get<AudioClip>(name);
+        ASSERT_TRUE(clip);
+        const std::vector<float>& s = clip->samples;
+        float largest_step = 0.0f;
+        for (std::size_t i = 1; i < s.size(); ++i) {
+            largest_step = std::max(largest_step, std::abs(s[i] - s[i - 1]));
+        }
+        EXPECT_LE(std::abs(s.front() - s.back()), largest_step);
+    }
+}
+
+TEST(SynthesisedSoundsTest, TheSameNameGivesTheSameSharedClip) {
+    AudioWorld a;
+    EXPECT_EQ(a.world().assets().get<AudioClip>("crash"),
+              a.world().assets().get<AudioClip>("crash"));
+}
+
+// ---- Sound files ---------------------------------------------------------------
+
+struct WavCase {
+    const char* label;
+    int rate;
+    int channels;
+    int frames;
+    float value;
+};
+
+void PrintTo(const WavCase& c, std::ostream* os) { *os << c.label; }
+
+class SoundFileTest : public ::testing::TestWithParam<WavCase> {};
+
+// Whatever the file's rate and channel count, the clip is mono at the mixer's
+// rate with the same length and level.
+TEST_P(SoundFileTest, FileIsConvertedToMonoAtTheMixRate) {
+    const WavCase& c = GetParam();
+    AudioWorld a;
+    write_wav(a.content_dir() / "sounds" / "horn.wav", c.rate, c.channels, c.frames, c.value);
+    const auto clip = a.world().assets().get<AudioClip>("horn");
+    ASSERT_TRUE(clip);
+    const double expected_samples =
+        static_cast<double>(c.frames) * AudioClip::kSampleRate / static_cast<double>(c.rate);
+    EXPECT_NEAR(static_cast<double>(clip->samples.size()), expected_samples,
+                expected_samples * 0.02 + 2.0);
+    EXPECT_NEAR(clip->samples[clip->samples.size() / 2], c.value, 0.01f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, SoundFileTest,
+                         ::testing::Values(WavCase{"mono_44k", 44100, 1, 4410, 0.5f},
+                                           WavCase{"stereo_22k", 22050, 2, 4410, -0.25f},
+                                           WavCase{"mono_48k", 48000, 1, 9600, 0.7f}),
+                         [](const auto& info) { return std::string(info.param.label); });
+
+TEST(SoundFileOverrideTest, FileTakesPrecedenceOverTheMadeClip) {
+    AudioWorld a;
+    write_wav(a.content_dir() / "sounds" / "click.wav", 44100, 1, 2000, 0.5f);
+    const auto clip = a.world().assets().get<AudioClip>("click");
+    ASSERT_TRUE(clip);
+    ASSERT_EQ(clip->samples.size(), 2000u);
+    EXPECT_NEAR(clip->samples[1000], 0.5f, 0.001f);
+}
+
+struct BrokenFileCase {
+    const char* label;
+    std::string bytes;
+};
+
+void PrintTo(const BrokenFileCase& c, std::ostream* os) { *os << c.label; }
+
+class BrokenSoundFileTest : public ::testing::TestWithParam<BrokenFileCase> {};
+
+// The game runs on with a short silence; the log names the file once.
+TEST_P(BrokenSoundFileTest, PlaysSilenceAndSaysWhichFile) {
+    AudioWorld a;
+    const std::filesystem::path file = a.content_dir() / "sounds" / "engine.wav";
+    std::filesystem::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary) << GetParam().bytes;
+
+    LogCapture log;
+    const auto clip = a.world().assets().get<AudioClip>("engine");
+    const auto again = a.world().assets().get<AudioClip>("engine");
+    ASSERT_TRUE(clip);
+    EXPECT_EQ(clip, again);
+    EXPECT_EQ(clip->samples.size(), static_cast<std::size_t>(AudioClip::kSampleRate / 10));
+    EXPECT_EQ(peak(clip->samples), 0.0f);
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_NE(log.lines()[0].find(file.string()), std::string::npos) << log.lines()[0];
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, BrokenSoundFileTest,
+                         ::testing::Values(BrokenFileCase{"not_a_wav", "this is not a sound"},
+                                           BrokenFileCase{"empty_file", ""},
+                                           BrokenFileCase{
+                                               "truncated_header",
+                                               std::string("RIFF\x24\x00\x00\x00WAVEfmt ", 16)}),
+                         [](const auto& info) { return std::string(info.param.label); });
+
+TEST(EmptySoundFileTest, NoSamplesInAValidFileIsTreatedAsUnreadable) {
+    AudioWorld a;
+    write_wav(a.content_dir() / "sounds" / "quiet.wav", 44100, 1, 0, 0.0f);
+    LogCapture log;
+    const auto clip = a.world().assets().get<AudioClip>("quiet");
+    ASSERT_TRUE(clip);
+    EXPECT_FALSE(clip->samples.empty());
+    EXPECT_TRUE(log.contains("quiet.wav"));
+}
+
+// ---- Unknown names -------------------------------------------------------------
+
+TEST(UnknownSoundTest, NameWithNoFileAndNoMadeClipIsUnknownAndTheFileIsNamed) {
+    AudioWorld a;
+    std::string error;
+    EXPECT_FALSE(a.world().assets().find(AudioClip::kAssetKind, "siren", &error));
+    EXPECT_NE(error.find((a.content_dir() / "sounds" / "siren.wav").string()), std::string::npos)
+        << error;
+}
+
+TEST(UnknownSoundTest, SceneNamingItIsRefusedWithTheFile) {
+    AudioWorld a;
+    const auto checked = engine::SceneLoader::check_text(
+        a.registry(),
+        R"({"objects": [{"name": "car", "components": {"AudioSource": {"clip": "siren"}}}]})",
+        "street.json", &a.world().assets());
+    EXPECT_FALSE(checked.document);
+    EXPECT_NE(checked.error.find("siren.wav"), std::string::npos) << checked.error;
+    EXPECT_NE(checked.error.find("street.json"), std::string::npos) << checked.error;
+}
+
+}  // namespace

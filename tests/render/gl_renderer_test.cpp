@@ -1,0 +1,275 @@
+#include "platform/render/gl_renderer.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "platform/render/lighting.h"
+#include "render_fixture.h"
+#include "support/test_world.h"
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#pragma GCC diagnostic ignored "-Wsign-compare"
+#pragma GCC diagnostic ignored "-Wunused-function"
+#pragma GCC diagnostic ignored "-Wunused-parameter"
+#pragma GCC diagnostic ignored "-Wimplicit-fallthrough"
+#pragma GCC diagnostic ignored "-Wpedantic"
+#define STB_IMAGE_STATIC
+#define STB_IMAGE_IMPLEMENTATION
+#include <stb/stb_image.h>
+#pragma GCC diagnostic pop
+
+namespace {
+
+using engine::GlRenderer;
+using engine::MeshRenderer;
+using testing_support::LogCapture;
+using testing_support::TempDir;
+
+constexpr int kWidth = 320;
+constexpr int kHeight = 180;
+
+struct GlContext {
+    SDL_Window* window = nullptr;
+    SDL_GLContext context = nullptr;
+    std::string failure;
+};
+
+// One window and context for the whole test process, never torn down:
+// unloading the GL driver makes LeakSanitizer report the driver's own memory.
+GlContext& gl_context() {
+    static GlContext* shared = [] {
+        auto* c = new GlContext;
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+            c->failure = std::string("SDL video: ") + SDL_GetError();
+            return c;
+        }
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+        SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+        c->window = SDL_CreateWindow("render test", 0, 0, kWidth, kHeight, SDL_WINDOW_OPENGL);
+        if (!c->window) {
+            c->failure = std::string("window: ") + SDL_GetError();
+            return c;
+        }
+        c->context = SDL_GL_CreateContext(c->window);
+        if (!c->context) c->failure = std::string("OpenGL 3.3 core context: ") + SDL_GetError();
+        return c;
+    }();
+    return *shared;
+}
+
+struct Image {
+    int width = 0;
+    int height = 0;
+    std::vector<unsigned char> rgba;
+
+    std::array<int, 3> at(int x, int y) const {
+        const std::size_t i = (static_cast<std::size_t>(y) * width + x) * 4;
+        return {rgba[i], rgba[i + 1], rgba[i + 2]};
+    }
+};
+
+Image read_png(const std::filesystem::path& file) {
+    Image image;
+    int channels = 0;
+    unsigned char* data =
+        stbi_load(file.string().c_str(), &image.width, &image.height, &channels, 4);
+    if (!data) return image;
+    image.rgba.assign(data, data + static_cast<std::size_t>(image.width) * image.height * 4);
+    stbi_image_free(data);
+    return image;
+}
+
+void expect_color_near(const std::array<int, 3>& got, const std::array<int, 3>& want,
+                       const std::string& where, int tolerance = 3) {
+    for (int k = 0; k < 3; ++k) {
+        EXPECT_NEAR(got[k], want[k], tolerance) << where << " channel " << k << ": got (" << got[0]
+                                                << ", " << got[1] << ", " << got[2] << ")";
+    }
+}
+
+class GlRendering : public ::testing::Test {
+protected:
+    void SetUp() override {
+        GlContext& gl = gl_context();
+        if (!gl.context) GTEST_SKIP() << "no OpenGL context to draw with: " << gl.failure;
+        ASSERT_EQ(SDL_GL_MakeCurrent(gl.window, gl.context), 0) << SDL_GetError();
+        renderer = std::make_unique<GlRenderer>();
+        ASSERT_TRUE(renderer->ready());
+        w.world().screen() = {kWidth, kHeight};
+    }
+
+    void TearDown() override { renderer.reset(); }
+
+    // A blue sky, grey ambient 0.2 and a white light of 0.6 shining along +Z,
+    // so a face turned to the camera is lit to 0.8 of its colour.
+    engine::Camera& lit_scene() {
+        engine::Camera& camera = w.camera({0, 0, 0});
+        camera.background_color = {0, 0, 1};
+        auto& settings =
+            w.world().create_object("settings").add_component<engine::RenderSettings>();
+        settings.ambient_color = glm::vec3(0.2f);
+        auto& light = w.world().create_object("sun").add_component<engine::Light>();
+        light.color = glm::vec3(1.0f);
+        light.intensity = 0.6f;
+        return camera;
+    }
+
+    MeshRenderer& red_box(const glm::vec3& position) {
+        MeshRenderer& box = w.box(position);
+        box.material_instance()->color = {1, 0, 0, 1};
+        return box;
+    }
+
+    Image screenshot() {
+        const std::filesystem::path file = dir.path() / "shot.png";
+        EXPECT_TRUE(renderer->save_screenshot(file, kWidth, kHeight));
+        Image image = read_png(file);
+        EXPECT_EQ(image.width, kWidth);
+        EXPECT_EQ(image.height, kHeight);
+        return image;
+    }
+
+    TempDir dir;
+    render_testing::RenderWorld w;
+    std::unique_ptr<GlRenderer> renderer;
+};
+
+TEST_F(GlRendering, RedBoxOnBlueSky) {
+    lit_scene();
+    red_box({0, 0, 5});
+    w.world().hooks().render = [this] { renderer->render(w.world()); };
+    w.world().run_frame(1.0f / 60.0f);
+
+    EXPECT_EQ(renderer->stats().draw_calls, 1);
+    EXPECT_EQ(renderer->stats().triangles, 12);
+    const Image image = screenshot();
+    ASSERT_FALSE(image.rgba.empty());
+    expect_color_near(image.at(kWidth / 2, kHeight / 2), {204, 0, 0}, "centre");
+    expect_color_near(image.at(2, 2), {0, 0, 255}, "top-left corner");
+    expect_color_near(image.at(kWidth - 3, kHeight - 3), {0, 0, 255}, "bottom-right corner");
+}
+
+TEST_F(GlRendering, MirroredBoxShowsItsOutside) {
+    // Drawing the inside (front faces culled) would show the far face, unlit: 0.2.
+    lit_scene();
+    red_box({0, 0, 5}).transform().set_local_scale({-1, 1, 1});
+    renderer->render(w.world());
+    EXPECT_EQ(renderer->stats().draw_calls, 1);
+    expect_color_near(screenshot().at(kWidth / 2, kHeight / 2), {204, 0, 0}, "centre");
+}
+
+TEST_F(GlRendering, ScreenshotKeepsUpAndRight) {
+    // +X is right and +Y up on screen; the PNG's first row is the top.
+    lit_scene();
+    red_box({2.5f, 1.2f, 5});
+    renderer->render(w.world());
+    const Image image = screenshot();
+    ASSERT_FALSE(image.rgba.empty());
+    // Where the box's centre lands: its front face is 4.5 m away, tan(30 deg) = 0.57735.
+    const int right = kWidth / 2 + static_cast<int>(160 * 2.5 / (4.5 * 0.57735 * 16 / 9));
+    const int up = kHeight / 2 - static_cast<int>(90 * 1.2 / (4.5 * 0.57735));
+    expect_color_near(image.at(right, up), {204, 0, 0}, "upper right");
+    expect_color_near(image.at(kWidth - 1 - right, kHeight - 1 - up), {0, 0, 255}, "lower left");
+}
+
+TEST_F(GlRendering, CamerasDrawInDepthOrder) {
+    // Declared first but deeper: it clears over the one below it.
+    engine::Camera& over = w.camera({0, 0, 0}, {0, 0, 0}, "over");
+    over.depth = 1.0f;
+    over.background_color = {0, 1, 0};
+    over.culling_mask = 0;
+    lit_scene();
+    red_box({0, 0, 5});
+    renderer->render(w.world());
+    EXPECT_EQ(renderer->stats().draw_calls, 1) << "the box is drawn by the lower camera only";
+    const Image image = screenshot();
+    ASSERT_FALSE(image.rgba.empty());
+    expect_color_near(image.at(kWidth / 2, kHeight / 2), {0, 255, 0}, "centre");
+
+    over.clear_background = false;
+    renderer->render(w.world());
+    expect_color_near(screenshot().at(kWidth / 2, kHeight / 2), {204, 0, 0},
+                      "centre under a camera that does not clear");
+}
+
+TEST_F(GlRendering, FogHidesWhatIsPastItsEnd) {
+    lit_scene();
+    auto* settings = w.world().find("settings")->get_component<engine::RenderSettings>();
+    settings->fog_color = {0, 1, 0};
+    settings->fog_start = 1.0f;
+    settings->fog_end = 3.0f;
+    red_box({0, 0, 5});
+    renderer->render(w.world());
+    expect_color_near(screenshot().at(kWidth / 2, kHeight / 2), {0, 255, 0}, "centre");
+}
+
+TEST_F(GlRendering, GpuCopiesGoWithTheirMeshes) {
+    lit_scene();
+    MeshRenderer& first = red_box({-1, 0, 5});
+    MeshRenderer& second = red_box({1, 0, 5});
+    second.get_component<engine::MeshFilter>()->mesh =
+        first.get_component<engine::MeshFilter>()->mesh;
+    renderer->render(w.world());
+    EXPECT_EQ(renderer->stats().draw_calls, 2);
+    EXPECT_EQ(renderer->uploaded_mesh_count(), 1u) << "one copy of a shared mesh";
+
+    w.world().destroy(first.game_object());
+    w.world().run_frame(1.0f / 60.0f);
+    renderer->render(w.world());
+    EXPECT_EQ(renderer->uploaded_mesh_count(), 1u) << "the other renderer still uses it";
+    w.world().destroy(second.game_object());
+    w.world().run_frame(1.0f / 60.0f);
+    renderer->render(w.world());
+    EXPECT_EQ(renderer->uploaded_mesh_count(), 0u);
+    EXPECT_EQ(renderer->stats().draw_calls, 0);
+}
+
+TEST_F(GlRendering, EditedMeshIsUploadedAgain) {
+    lit_scene();
+    MeshRenderer& box = red_box({0, 0, 5});
+    renderer->render(w.world());
+    EXPECT_EQ(renderer->stats().triangles, 12);
+    engine::Mesh& mesh = *box.get_component<engine::MeshFilter>()->mesh;
+    mesh.indices.resize(6);
+    ++mesh.revision;
+    renderer->render(w.world());
+    EXPECT_EQ(renderer->stats().triangles, 2);
+}
+
+TEST_F(GlRendering, BrokenMeshIsSkippedAndSaidOnce) {
+    lit_scene();
+    MeshRenderer& box = red_box({0, 0, 5});
+    box.get_component<engine::MeshFilter>()->mesh->indices[4] = 1000;
+    LogCapture log;
+    for (int i = 0; i < 3; ++i) renderer->render(w.world());
+    EXPECT_EQ(renderer->stats().draw_calls, 0);
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_NE(log.lines()[0].find("cannot draw mesh \"box\": index 4 is 1000"), std::string::npos)
+        << log.lines()[0];
+    expect_color_near(screenshot().at(kWidth / 2, kHeight / 2), {0, 0, 255}, "centre");
+}
+
+TEST_F(GlRendering, ScreenshotThatCannotBeWrittenSaysSo) {
+    lit_scene();
+    renderer->render(w.world());
+    std::ofstream(dir.path() / "blocker") << "a file, not a folder";
+    LogCapture log;
+    EXPECT_FALSE(renderer->save_screenshot(dir.path() / "blocker" / "shot.png", kWidth, kHeight));
+    EXPECT_FALSE(renderer->save_screenshot(dir.path() / "empty.png", 0, kHeight));
+    ASSERT_EQ(log.lines().size(), 2u);
+    EXPECT_NE(log.lines()[0].find("cannot write"), std::string::npos) << log.lines()[0];
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "empty.png"));
+}
+
+}  // namespace
