@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "support/gl_context.h"
 #include "support/test_world.h"
 
 extern char** environ;
@@ -350,5 +351,29 @@ INSTANTIATE_TEST_SUITE_P(
         BadScript{"control_gone_with_its_scene", "at 0.2 press Play\nat 1.5 press Play\n", 2,
                   "Play"}),
     [](const ::testing::TestParamInfo<BadScript>& info) { return std::string(info.param.name); });
+
+// The windowed game on SDL's offscreen driver: a real GL context on Mesa, no display.
+TEST_F(GameBinaryTest, WindowedRunWritesAScreenshotOfTheGameScene) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    // Mesa's drivers keep allocations that LeakSanitizer reports once SDL
+    // unloads them at exit; they are not the game's.
+    setenv("ASAN_OPTIONS", "detect_leaks=0:abort_on_error=1", 1);
+    const fs::path shot = scratch.path() / "a.png";
+    const GameRun r = run_game({"--scene", "2", "--seconds", "3", "--data-dir",
+                                data.path().string(), "--screenshot", shot.string() + "@2"});
+    ASSERT_EQ(r.exit_code, 0) << listing(r);
+    const testing_support::Image image = testing_support::read_png(shot);
+    ASSERT_EQ(image.width, 1280) << listing(r);
+    ASSERT_EQ(image.height, 720);
+    // Sky above, road below, the interface's blue view control at the top right.
+    const auto sky = image.at(640, 150);
+    const auto road = image.at(400, 650);
+    const auto view_control = image.at(1160, 30);
+    EXPECT_GT(sky[2], sky[0] + 40) << "blue sky";
+    EXPECT_LT(std::abs(road[0] - road[2]), 30) << "grey road";
+    EXPECT_GT(view_control[2], view_control[0] + 80) << "the view control is drawn";
+    EXPECT_EQ(r.count("Normal_display"), 1);
+}
 
 }  // namespace

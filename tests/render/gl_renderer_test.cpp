@@ -21,8 +21,7 @@
 #pragma GCC diagnostic ignored "-Wimplicit-fallthrough"
 #pragma GCC diagnostic ignored "-Wpedantic"
 #define STB_IMAGE_STATIC
-#define STB_IMAGE_IMPLEMENTATION
-#include <stb/stb_image.h>
+#include "support/gl_context.h"
 #pragma GCC diagnostic pop
 
 namespace {
@@ -32,63 +31,14 @@ using engine::MeshRenderer;
 using testing_support::LogCapture;
 using testing_support::TempDir;
 
-constexpr int kWidth = 320;
-constexpr int kHeight = 180;
+using testing_support::GlContext;
+using testing_support::Image;
+using testing_support::read_png;
 
-struct GlContext {
-    SDL_Window* window = nullptr;
-    SDL_GLContext context = nullptr;
-    std::string failure;
-};
+constexpr int kWidth = GlContext::kWidth;
+constexpr int kHeight = GlContext::kHeight;
 
-// One window and context for the whole test process, never torn down:
-// unloading the GL driver makes LeakSanitizer report the driver's own memory.
-GlContext& gl_context() {
-    static GlContext* shared = [] {
-        auto* c = new GlContext;
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-            c->failure = std::string("SDL video: ") + SDL_GetError();
-            return c;
-        }
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-        SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-        c->window = SDL_CreateWindow("render test", 0, 0, kWidth, kHeight, SDL_WINDOW_OPENGL);
-        if (!c->window) {
-            c->failure = std::string("window: ") + SDL_GetError();
-            return c;
-        }
-        c->context = SDL_GL_CreateContext(c->window);
-        if (!c->context) c->failure = std::string("OpenGL 3.3 core context: ") + SDL_GetError();
-        return c;
-    }();
-    return *shared;
-}
-
-struct Image {
-    int width = 0;
-    int height = 0;
-    std::vector<unsigned char> rgba;
-
-    std::array<int, 3> at(int x, int y) const {
-        const std::size_t i = (static_cast<std::size_t>(y) * width + x) * 4;
-        return {rgba[i], rgba[i + 1], rgba[i + 2]};
-    }
-};
-
-Image read_png(const std::filesystem::path& file) {
-    Image image;
-    int channels = 0;
-    unsigned char* data =
-        stbi_load(file.string().c_str(), &image.width, &image.height, &channels, 4);
-    if (!data) return image;
-    image.rgba.assign(data, data + static_cast<std::size_t>(image.width) * image.height * 4);
-    stbi_image_free(data);
-    return image;
-}
+GlContext& gl_context() { return testing_support::shared_gl_context(); }
 
 void expect_color_near(const std::array<int, 3>& got, const std::array<int, 3>& want,
                        const std::string& where, int tolerance = 3) {

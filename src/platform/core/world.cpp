@@ -168,6 +168,38 @@ GameObject* World::instantiate(std::string_view template_name, const glm::vec3& 
     return content_->instantiate(*this, template_name, position, rotation);
 }
 
+namespace {
+
+// Components that a callback may add or destroy do not disturb the walk.
+template <class Call>
+void send_to_components(GameObject& target, Call call) {
+    std::vector<Component*> receivers;
+    for (const auto& c : target.components()) receivers.push_back(c.get());
+    for (Component* c : receivers) {
+        if (c->active_and_enabled()) call(*c);
+    }
+}
+
+}  // namespace
+
+void World::send_trigger_enter(GameObject& target, Collider& other) {
+    send_to_components(target, [&other](Component& c) {
+        if (auto call = c.callbacks_->on_trigger_enter) call(c, other);
+    });
+}
+
+void World::send_trigger_exit(GameObject& target, Collider& other) {
+    send_to_components(target, [&other](Component& c) {
+        if (auto call = c.callbacks_->on_trigger_exit) call(c, other);
+    });
+}
+
+void World::send_collision_enter(GameObject& target, const Collision& collision) {
+    send_to_components(target, [&collision](Component& c) {
+        if (auto call = c.callbacks_->on_collision_enter) call(c, collision);
+    });
+}
+
 void World::destroy(GameObject& object, float delay) {
     if (delay > 0.0f) {
         routines_.launch(destroy_later(*this, object.handle(), delay), nullptr);

@@ -2,6 +2,8 @@
 
 #include <cassert>
 #include <functional>
+#include <map>
+#include <typeindex>
 #include <glm/gtc/quaternion.hpp>
 #include <memory>
 #include <string>
@@ -80,6 +82,12 @@ public:
     GameObject* instantiate(std::string_view template_name, const glm::vec3& position,
                             const glm::quat& rotation);
 
+    // Contact reports from physics, after a step: each enabled component of
+    // `target` that declares the callback gets it.
+    void send_trigger_enter(GameObject& target, Collider& other);
+    void send_trigger_exit(GameObject& target, Collider& other);
+    void send_collision_enter(GameObject& target, const Collision& collision);
+
     // While a scope is open, awake() calls wait until it closes, so a scene's
     // fields and references are all set before any component wakes.
     class ConstructionScope {
@@ -127,6 +135,16 @@ public:
     void set_content(SceneContent* content) { content_ = content; }
     FrameHooks& hooks() { return hooks_; }
 
+    // Per-world state of an engine service from another folder (the physics
+    // world, the GUI): made from this world on first use, gone with it.
+    template <class T>
+        requires std::is_constructible_v<T, World&>
+    T& service() {
+        std::shared_ptr<void>& slot = services_[std::type_index(typeid(T))];
+        if (!slot) slot = std::make_shared<T>(*this);
+        return *static_cast<T*>(slot.get());
+    }
+
 private:
     friend class GameObject;
     friend class Component;
@@ -167,6 +185,7 @@ private:
     SceneContent* content_ = nullptr;
     ScreenSize screen_;
     FrameHooks hooks_;
+    std::map<std::type_index, std::shared_ptr<void>> services_;
 };
 
 }  // namespace engine

@@ -6,17 +6,9 @@
 
 #include "platform/core/world.h"
 #include "platform/ui/ui_imgui.h"
+#include "platform/ui/ui_world_state.h"
 
 namespace engine {
-namespace {
-
-// Where a world keeps its GUI until World has a slot of its own: the asset
-// library is the one per-world store that dies with the world, and no scene
-// file can name this kind.
-constexpr const char* kGuiSlot = "engine:gui";
-
-}  // namespace
-
 void Gui::begin_frame_if_new() {
     if (current()) return;
     frame_ = time_.frame_count;
@@ -49,10 +41,8 @@ const std::vector<Gui::Label>& Gui::labels() const {
 }
 
 Gui& gui(World& world) {
-    if (auto slot = world.assets().find(kGuiSlot, "")) return *static_cast<Gui*>(slot.get());
-    auto made = std::make_shared<Gui>(world.time());
-    world.assets().add(kGuiSlot, "", made);
-    return *made;
+    return ui_detail::world_state<Gui>(world, "engine:gui",
+                                       [&] { return std::make_shared<Gui>(world.time()); });
 }
 
 }  // namespace engine

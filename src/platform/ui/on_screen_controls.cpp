@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <glm/geometric.hpp>
+#include <sstream>
 
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
@@ -11,6 +12,13 @@ namespace engine {
 namespace {
 
 constexpr float kMaxDeadZone = 0.9f;
+
+// A float as a scene file would write it: 0, 2.5, -1e+30.
+std::string number(float value) {
+    std::ostringstream out;
+    out << value;
+    return out.str();
+}
 
 }  // namespace
 
@@ -25,13 +33,13 @@ void OnScreenJoystick::describe(ClassBuilder<OnScreenJoystick>& c) {
 void OnScreenJoystick::awake() {
     const std::string self = "OnScreenJoystick " + game_object().path();
     if (!(radius > 0.0f)) {
-        log::write(self + ": radius " + std::to_string(radius) + " is not above 0; using 100");
+        log::write(self + ": radius " + number(radius) + " is not above 0; using 100");
         radius = 100.0f;
     }
     if (!(dead_zone >= 0.0f && dead_zone <= kMaxDeadZone)) {
         const float used = std::isnan(dead_zone) ? 0.0f : std::clamp(dead_zone, 0.0f, kMaxDeadZone);
-        log::write(self + ": dead zone " + std::to_string(dead_zone) +
-                   " is outside 0..0.9; using " + std::to_string(used));
+        log::write(self + ": dead zone " + number(dead_zone) + " is outside 0..0.9; using " +
+                   number(used));
         dead_zone = used;
     }
 }

@@ -11,11 +11,14 @@ namespace engine {
 bool UiBackend::init(SDL_Window* window, SDL_GLContext gl_context,
                      const std::filesystem::path& font_file) {
     shutdown();
+    window_ = window;
     context_ = ImGui::CreateContext();
     ImGui::SetCurrentContext(context_);
     ImGuiIO& io = ImGui::GetIO();
     io.IniFilename = nullptr;  // no window layout of ours to keep; never write files
     io.LogFilename = nullptr;
+    // The UI draws through draw lists, not ImGui widgets: leave the cursor to the program.
+    io.ConfigFlags |= ImGuiConfigFlags_NoMouseCursorChange;
     load_ui_fonts(*io.Fonts, font_file);
 
     sdl_started_ = ImGui_ImplSDL2_InitForOpenGL(window, gl_context);
@@ -38,6 +41,12 @@ void UiBackend::begin_frame() {
     if (!context_ || in_frame_) return;
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplSDL2_NewFrame();
+    int width = 0;
+    int height = 0;
+    SDL_GL_GetDrawableSize(window_, &width, &height);
+    ImGuiIO& io = ImGui::GetIO();
+    io.DisplaySize = ImVec2(static_cast<float>(width), static_cast<float>(height));
+    io.DisplayFramebufferScale = ImVec2(1.0f, 1.0f);
     ImGui::NewFrame();
     in_frame_ = true;
 }
@@ -58,6 +67,7 @@ void UiBackend::shutdown() {
     gl_started_ = sdl_started_ = false;
     ImGui::DestroyContext(context_);
     context_ = nullptr;
+    window_ = nullptr;
 }
 
 }  // namespace engine

@@ -34,7 +34,10 @@ public:
     // Lets ImGui see the event (display size, mouse). The game's own input
     // still comes from engine::Input.
     void process_event(const SDL_Event& event);
-    // Opens the ImGui frame the UI and the GUI draw into.
+    // Opens the ImGui frame the UI and the GUI draw into. ImGui's display is
+    // the window's drawable size in pixels, the units of World::screen() and
+    // of the pointers, so what the UI lays out lands where it is touched on
+    // high-density screens too.
     void begin_frame();
     // Closes the frame and draws it with GL over whatever is in the framebuffer.
     void end_frame();
@@ -42,6 +45,7 @@ public:
     void shutdown();
 
 private:
+    SDL_Window* window_ = nullptr;
     ImGuiContext* context_ = nullptr;
     bool sdl_started_ = false;
     bool gl_started_ = false;

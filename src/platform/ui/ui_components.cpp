@@ -1,8 +1,21 @@
 #include "platform/ui/ui_components.h"
 
+#include <sstream>
+
 #include "platform/core/log.h"
+#include "platform/ui/ui_world_state.h"
 
 namespace engine {
+namespace {
+
+// A float as a scene file would write it: 0, 2.5, -1e+30.
+std::string number(float value) {
+    std::ostringstream out;
+    out << value;
+    return out.str();
+}
+
+}  // namespace
 
 void Canvas::describe(ClassBuilder<Canvas>& c) {
     c.field("reference_size", &Canvas::reference_size);
@@ -15,9 +28,10 @@ float Canvas::scale_factor(float screen_height) const {
 }
 
 void Canvas::awake() {
+    ui_detail::woken_canvases(world()).push_back(handle_as<Canvas>());
     if (!(reference_size.y > 0.0f)) {
         log::write("Canvas " + game_object().path() + ": reference height " +
-                   std::to_string(reference_size.y) + " is not above 0; using 720");
+                   number(reference_size.y) + " is not above 0; using 720");
     }
 }
 

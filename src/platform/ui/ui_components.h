@@ -27,7 +27,8 @@ public:
     // Screen pixels per canvas unit on a screen `screen_height` pixels tall.
     float scale_factor(float screen_height) const;
 
-    // Says once if the reference height cannot give a scale.
+    // Joins the world's canvases (the layout starts from them) and says once
+    // if the reference height cannot give a scale.
     void awake();
 };
 
@@ -35,7 +36,7 @@ public:
 // from the parent's top-left corner, y down. The rect's corners are the anchor
 // points (fractions of the parent's rect) moved by the offsets; the object's
 // local scale then scales the rect, and everything under it, about the pivot.
-// Rotation and position of the transform play no part. The defaults fill the
+// The transform's position and rotation are ignored. The defaults fill the
 // parent, as an object of a canvas without a UIRect does.
 class UIRect : public Component {
 public:

@@ -3,17 +3,17 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
+#include <cfloat>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <fstream>
 #include <string>
 
 #include "platform/core/log.h"
 
 // ImGui asserts (and so aborts) on font data it cannot read, so a file is
-// checked with the same TrueType reader before it is handed over. Private to
-// this file.
+// checked before it is handed over, with a private copy of the TrueType reader
+// ImGui builds its atlas with.
 #define STBTT_STATIC
 #define STB_TRUETYPE_IMPLEMENTATION
 #include <imstb_truetype.h>
@@ -67,7 +67,7 @@ bool tables_in_bounds(const unsigned char* font, std::uintmax_t bytes) {
 void* read_font(const std::filesystem::path& file, int& size, std::string& problem) {
     std::error_code error;
     if (!std::filesystem::is_regular_file(file, error)) {
-        problem = "no such file";
+        problem = std::filesystem::exists(file, error) ? "not a regular file" : "no such file";
         return nullptr;
     }
     const std::uintmax_t bytes = std::filesystem::file_size(file, error);

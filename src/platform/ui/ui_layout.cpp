@@ -1,9 +1,11 @@
 #include "platform/ui/ui_layout.h"
 
+#include <algorithm>
 #include <glm/common.hpp>
 #include <typeindex>
 
 #include "platform/ui/ui_components.h"
+#include "platform/ui/ui_world_state.h"
 
 namespace engine {
 namespace {
@@ -25,29 +27,34 @@ struct LocalRect {
     glm::vec2 min, max;
 };
 
-class Builder {
+// Finds Canvas components by their registered class, a pointer comparison,
+// or by a cast where the class is not registered.
+class CanvasFinder {
 public:
-    Builder(const ClassRegistry& registry, ScreenSize screen, std::vector<UiElement>& out)
-        : canvas_class_(registry.find(std::type_index(typeid(Canvas)))), screen_(screen), out_(out) {}
+    explicit CanvasFinder(const ClassRegistry& registry)
+        : class_(registry.find(std::type_index(typeid(Canvas)))) {}
 
-    // Looks for canvases in `object`'s subtree.
-    void search(GameObject& object) {
-        if (!object.active_in_hierarchy() || object.destroyed()) return;
-        if (const Canvas* canvas = enabled_canvas(object)) {
-            add_canvas(object, *canvas);
-            return;
+    // A live Canvas on `object`, enabled or not.
+    const Canvas* on(const GameObject& object) const {
+        if (!class_) return object.get_component<Canvas>();
+        return static_cast<const Canvas*>(object.find_component(*class_));
+    }
+
+    bool under_a_canvas(const GameObject& object) const {
+        for (const Transform* t = object.transform().parent(); t; t = t->parent()) {
+            if (on(t->game_object())) return true;
         }
-        for (Transform* child : object.transform().children()) search(child->game_object());
+        return false;
     }
 
 private:
-    // The search visits every object of the world, so it matches the
-    // registered class by pointer rather than casting each component.
-    const Canvas* enabled_canvas(const GameObject& object) const {
-        const Component* found =
-            canvas_class_ ? object.find_component(*canvas_class_) : object.get_component<Canvas>();
-        return found && found->active_and_enabled() ? static_cast<const Canvas*>(found) : nullptr;
-    }
+    const ClassInfo* class_;
+};
+
+class Builder {
+public:
+    Builder(const CanvasFinder& canvases, ScreenSize screen, std::vector<UiElement>& out)
+        : canvases_(canvases), screen_(screen), out_(out) {}
 
     void add_canvas(GameObject& object, const Canvas& canvas) {
         const glm::vec2 pixels{static_cast<float>(screen_.width),
@@ -62,12 +69,14 @@ private:
         }
     }
 
+private:
     // `space` maps the parent's child space to the screen; `parent` is the
     // parent's rect in that space.
     void add(GameObject& object, const Space& space, const LocalRect& parent, int parent_index) {
         if (!object.active_in_hierarchy() || object.destroyed()) return;
-        if (const Canvas* canvas = enabled_canvas(object)) {
-            add_canvas(object, *canvas);
+        if (const Canvas* canvas = canvases_.on(object)) {
+            // A canvas in a canvas starts over at the screen, or hides its tree.
+            if (canvas->active_and_enabled()) add_canvas(object, *canvas);
             return;
         }
         LocalRect local = parent;
@@ -93,19 +102,52 @@ private:
         return static_cast<int>(out_.size()) - 1;
     }
 
-    const ClassInfo* canvas_class_;
+    const CanvasFinder& canvases_;
     ScreenSize screen_;
     std::vector<UiElement>& out_;
 };
 
 }  // namespace
 
-std::vector<UiElement> layout_ui(const World& world, ScreenSize screen) {
-    std::vector<UiElement> out;
-    Builder builder(world.registry(), screen, out);
-    for (GameObject* object : world.objects_in_hierarchy_order()) {
-        if (!object->transform().parent()) builder.search(*object);
+namespace ui_detail {
+
+std::vector<Handle<Canvas>>& woken_canvases(World& world) {
+    using List = std::vector<Handle<Canvas>>;
+    return world_state<List>(world, "engine:canvases", [] { return std::make_shared<List>(); });
+}
+
+}  // namespace ui_detail
+
+std::vector<UiElement> layout_ui(World& world, ScreenSize screen) {
+    std::vector<Handle<Canvas>>& woken = ui_detail::woken_canvases(world);
+    std::erase_if(woken, [](const Handle<Canvas>& c) { return !c; });
+
+    // The canvases that start a tree; nested ones come with their tree.
+    const CanvasFinder finder(world.registry());
+    std::vector<const Canvas*> roots;
+    for (const Handle<Canvas>& canvas : woken) {
+        const GameObject& object = canvas->game_object();
+        if (!canvas->active_and_enabled() || object.destroyed() || finder.under_a_canvas(object) ||
+            finder.on(object) != canvas.get()) {
+            continue;  // hidden, or reached through another canvas's tree
+        }
+        roots.push_back(canvas.get());
     }
+    if (roots.size() > 1) {
+        // Waking order can differ from hierarchy order (re-parenting, late
+        // activation); stacking follows the hierarchy.
+        std::vector<const Canvas*> ordered;
+        for (const GameObject* object : world.objects_in_hierarchy_order()) {
+            for (const Canvas* canvas : roots) {
+                if (&canvas->game_object() == object) ordered.push_back(canvas);
+            }
+        }
+        roots = std::move(ordered);
+    }
+
+    std::vector<UiElement> out;
+    Builder builder(finder, screen, out);
+    for (const Canvas* canvas : roots) builder.add_canvas(canvas->game_object(), *canvas);
     return out;
 }
 

@@ -20,8 +20,9 @@ struct UiElement {
 // hierarchy order (the order they draw in, later on top), each with its rect.
 // A Canvas's rect is the screen; an object of a canvas without a UIRect fills
 // its parent's rect; a Canvas under another canvas starts a new screen-sized
-// tree. Reads the objects and changes nothing, so it runs headless.
-std::vector<UiElement> layout_ui(const World& world, ScreenSize screen);
+// tree. Changes no object and needs no GL, so it runs headless. Visits the
+// canvases' trees only, so its cost does not grow with the rest of the world.
+std::vector<UiElement> layout_ui(World& world, ScreenSize screen);
 
 // The layout on the world's own screen.
 inline std::vector<UiElement> layout_ui(World& world) { return layout_ui(world, world.screen()); }

@@ -12,24 +12,23 @@ struct ImDrawList;
 
 namespace engine {
 
-class Button;
-
 // Runs the retained UI of a world: touches in, drawing out.
 //
 // Touches go to the topmost thing under the finger when it goes down (later in
 // hierarchy order is on top): a control (Button, OnScreenJoystick,
 // OnScreenButton) takes the finger, and an image that catches touches hands it
 // to the nearest control at or above it in the hierarchy, or keeps it from
-// everything underneath. Either way the pointer's `owner` is set, so the world
-// behind the UI (a camera drag) leaves it alone. A Button is pressed when its
-// finger comes up over it again, like a phone's: a drag off it cancels. Each
-// finger is followed on its own, so one thumb can steer while the other holds
-// a pedal. Hidden (inactive in hierarchy) or disabled controls take nothing,
-// and one that goes hidden under a finger lets it go unpressed.
+// everything underneath. Either way the pointer's `owner` is set (to the
+// control, or to the image), so the world behind the UI (a camera drag) leaves
+// it alone. A Button is pressed when its finger comes up over it again, like a
+// phone's: a drag off it cancels. Each finger is followed on its own, so one
+// thumb can steer while the other holds a pedal. Hidden (inactive in
+// hierarchy) or disabled controls take nothing, and one that goes hidden under
+// a finger lets it go unpressed.
 class UISystem {
 public:
-    // Once a frame, after the frame's input reached world.input() and before
-    // World::run_frame. Presses buttons, feeds the sticks' axes and the
+    // Once a frame, after the frame's input reached world.input() (which must
+    // be set) and before World::run_frame. Presses buttons, feeds the sticks' axes and the
     // on-screen buttons, and claims the fingers it takes.
     void process_pointers(World& world);
 

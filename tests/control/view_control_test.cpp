@@ -1,0 +1,47 @@
+// The view control of the game screen, tapped through the user interface as
+// a player's finger would, in the real game scene.
+#include <gtest/gtest.h>
+
+#include "app/runner/game_session.h"
+#include "platform/render/camera.h"
+#include "platform/ui/ui_layout.h"
+#include "support/test_world.h"
+
+namespace {
+
+TEST(ViewControlTest, TappingItSwitchesBetweenFollowAndCockpitViews) {
+    testing_support::TempDir data;
+    game::GameSession::Config config;
+    config.data_dir = data.path();
+    game::GameSession session(config);
+    ASSERT_TRUE(session.start(2));
+    session.run_frame(1.0f / 60.0f);
+
+    engine::World& world = session.world();
+    engine::Camera* camera = world.find("Main Camera")->get_component<engine::Camera>();
+    ASSERT_NE(camera, nullptr);
+    EXPECT_EQ(camera->field_of_view, 60.0f);
+
+    glm::vec2 centre{-1.0f};
+    for (const engine::UiElement& element : engine::layout_ui(world)) {
+        if (element.object->name() == "button_change_view") centre = element.rect.center();
+    }
+    ASSERT_GE(centre.x, 0.0f) << "the view control is on the game screen";
+
+    auto tap = [&session, centre] {
+        session.input().begin_frame();
+        session.input().pointer_down(7, centre);
+        session.run_frame(1.0f / 60.0f);
+        session.input().begin_frame();
+        session.input().pointer_up(7, centre);
+        session.run_frame(1.0f / 60.0f);
+        session.input().begin_frame();
+        session.run_frame(1.0f / 60.0f);
+    };
+    tap();
+    EXPECT_EQ(camera->field_of_view, 40.0f) << "cockpit view";
+    tap();
+    EXPECT_EQ(camera->field_of_view, 60.0f) << "follow view";
+}
+
+}  // namespace
