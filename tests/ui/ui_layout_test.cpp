@@ -177,6 +177,37 @@ TEST(UiLayout, ScaleSetAtRunTimeMovesTheSubtree) {
     EXPECT_EQ(found->rect, (Rect{900, 220, 360, 60}));
 }
 
+TEST(UiLayout, CanvasesStackInHierarchyOrderAndNestedOnesStartOverAtTheScreen) {
+    UiRig rig;
+    rig.build(R"({"objects": [
+      {"name": "HudA", "active": false, "components": {"Canvas": {}}},
+      {"name": "HudB", "components": {"Canvas": {}}, "children": [
+        {"name": "inner", "components": {"Canvas": {"reference_size": [640, 360]}}, "children": [
+          {"name": "box", "components": {"UIRect": {"anchor_max": [0, 0],
+              "offset_max": [100, 100]}}}]},
+        {"name": "off", "components": {"Canvas": {}}, "children": [{"name": "unseen"}]}
+      ]}]})");
+    rig.component<engine::Canvas>("HudB/off").set_enabled(false);
+    rig.at("HudA")->set_active(true);  // wakes after HudB, yet comes first in the hierarchy
+    engine::GameObject& late = rig.world().create_object("Late");
+    late.add_component<engine::Canvas>();
+
+    const auto layout = engine::layout_ui(rig.world());
+    std::vector<std::string> paths;
+    for (const UiElement& e : layout) paths.push_back(e.object->path());
+    EXPECT_EQ(paths,
+              (std::vector<std::string>{"HudA", "HudB", "HudB/inner", "HudB/inner/box", "Late"}));
+    const auto box = element_at(layout, "HudB/inner/box");
+    ASSERT_TRUE(box);
+    EXPECT_EQ(box->rect, (Rect{0, 0, 200, 200})) << "2 px per unit of a 360-unit-high canvas";
+    EXPECT_EQ(box->parent, 2);
+    EXPECT_EQ(element_at(layout, "HudB/inner")->parent, -1);
+
+    rig.world().destroy(*rig.at("HudA"));
+    rig.frame();
+    EXPECT_FALSE(element_at(engine::layout_ui(rig.world()), "HudA"));
+}
+
 TEST(UiLayout, DisabledCanvasAndEmptyScreenLayOutNothing) {
     UiRig rig;
     rig.build(kScene);

@@ -104,7 +104,10 @@ int run_windowed(const Options& options) {
         input.begin_frame();
         const engine::ScreenSize screen = window.drawable_size();
         world.screen() = screen;
-        sdl_input.set_window_size(screen.width, screen.height);
+        int window_width = 0;
+        int window_height = 0;
+        SDL_GetWindowSize(window.window(), &window_width, &window_height);
+        sdl_input.set_sizes(window_width, window_height, screen.width, screen.height);
         for (SDL_Event event; SDL_PollEvent(&event);) {
             if (event.type == SDL_QUIT) running = false;
             ui_backend.process_event(event);

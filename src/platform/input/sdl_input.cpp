@@ -61,30 +61,30 @@ void SdlInput::handle(const SDL_Event& event, Input& input) {
         // Touches also arrive as synthetic mouse events; take them once, as fingers.
         case SDL_MOUSEBUTTONDOWN:
             if (event.button.which != SDL_TOUCH_MOUSEID && event.button.button == SDL_BUTTON_LEFT) {
-                input.pointer_down(Input::kMouse, {event.button.x, event.button.y});
+                input.pointer_down(Input::kMouse, mouse(event.button.x, event.button.y));
             }
             break;
         case SDL_MOUSEMOTION:
             if (event.motion.which != SDL_TOUCH_MOUSEID) {
-                input.pointer_move(Input::kMouse, {event.motion.x, event.motion.y});
+                input.pointer_move(Input::kMouse, mouse(event.motion.x, event.motion.y));
             }
             break;
         case SDL_MOUSEBUTTONUP:
             if (event.button.which != SDL_TOUCH_MOUSEID && event.button.button == SDL_BUTTON_LEFT) {
-                input.pointer_up(Input::kMouse, {event.button.x, event.button.y});
+                input.pointer_up(Input::kMouse, mouse(event.button.x, event.button.y));
             }
             break;
         case SDL_FINGERDOWN:
             input.pointer_down(pointer_id(event.tfinger.fingerId),
-                               {event.tfinger.x * width_, event.tfinger.y * height_});
+                               touch(event.tfinger.x, event.tfinger.y));
             break;
         case SDL_FINGERMOTION:
             input.pointer_move(pointer_id(event.tfinger.fingerId),
-                               {event.tfinger.x * width_, event.tfinger.y * height_});
+                               touch(event.tfinger.x, event.tfinger.y));
             break;
         case SDL_FINGERUP:
             input.pointer_up(pointer_id(event.tfinger.fingerId),
-                             {event.tfinger.x * width_, event.tfinger.y * height_});
+                             touch(event.tfinger.x, event.tfinger.y));
             break;
         default:
             break;

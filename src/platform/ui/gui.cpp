@@ -2,13 +2,13 @@
 
 #include <imgui.h>
 
-#include <memory>
-
 #include "platform/core/world.h"
 #include "platform/ui/ui_imgui.h"
-#include "platform/ui/ui_world_state.h"
 
 namespace engine {
+
+Gui::Gui(World& world) : time_(world.time()) {}
+
 void Gui::begin_frame_if_new() {
     if (current()) return;
     frame_ = time_.frame_count;
@@ -40,9 +40,6 @@ const std::vector<Gui::Label>& Gui::labels() const {
     return current() ? labels_ : kNone;
 }
 
-Gui& gui(World& world) {
-    return ui_detail::world_state<Gui>(world, "engine:gui",
-                                       [&] { return std::make_shared<Gui>(world.time()); });
-}
+Gui& gui(World& world) { return world.service<Gui>(); }
 
 }  // namespace engine

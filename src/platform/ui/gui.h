@@ -28,7 +28,8 @@ public:
         glm::vec4 color{1.0f};
     };
 
-    explicit Gui(const Time& time) : time_(time) {}
+    // Made by World::service on first use; reach it through gui(world).
+    explicit Gui(World& world);
 
     // `text` (UTF-8) from the top-left of `rect`, wrapped to its width and
     // clipped to it, in the current colour.
@@ -50,7 +51,8 @@ private:
     std::vector<Label> labels_;
 };
 
-// The world's GUI, made on first use; it lives as long as the world.
+// The world's GUI (a World service), made on first use; it lives as long as
+// the world.
 Gui& gui(World& world);
 
 }  // namespace engine

@@ -3,7 +3,8 @@
 #include <sstream>
 
 #include "platform/core/log.h"
-#include "platform/ui/ui_world_state.h"
+#include "platform/core/world.h"
+#include "platform/ui/canvas_list.h"
 
 namespace engine {
 namespace {
@@ -28,7 +29,7 @@ float Canvas::scale_factor(float screen_height) const {
 }
 
 void Canvas::awake() {
-    ui_detail::woken_canvases(world()).push_back(handle_as<Canvas>());
+    world().service<ui_detail::CanvasList>().canvases.push_back(handle_as<Canvas>());
     if (!(reference_size.y > 0.0f)) {
         log::write("Canvas " + game_object().path() + ": reference height " +
                    number(reference_size.y) + " is not above 0; using 720");

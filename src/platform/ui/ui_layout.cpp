@@ -4,8 +4,8 @@
 #include <glm/common.hpp>
 #include <typeindex>
 
+#include "platform/ui/canvas_list.h"
 #include "platform/ui/ui_components.h"
-#include "platform/ui/ui_world_state.h"
 
 namespace engine {
 namespace {
@@ -109,17 +109,8 @@ private:
 
 }  // namespace
 
-namespace ui_detail {
-
-std::vector<Handle<Canvas>>& woken_canvases(World& world) {
-    using List = std::vector<Handle<Canvas>>;
-    return world_state<List>(world, "engine:canvases", [] { return std::make_shared<List>(); });
-}
-
-}  // namespace ui_detail
-
 std::vector<UiElement> layout_ui(World& world, ScreenSize screen) {
-    std::vector<Handle<Canvas>>& woken = ui_detail::woken_canvases(world);
+    std::vector<Handle<Canvas>>& woken = world.service<ui_detail::CanvasList>().canvases;
     std::erase_if(woken, [](const Handle<Canvas>& c) { return !c; });
 
     // The canvases that start a tree; nested ones come with their tree.

@@ -19,9 +19,9 @@ struct UiElement {
 // The active objects of every enabled Canvas on a `screen` of that size, in
 // hierarchy order (the order they draw in, later on top), each with its rect.
 // A Canvas's rect is the screen; an object of a canvas without a UIRect fills
-// its parent's rect; a Canvas under another canvas starts a new screen-sized
-// tree. Changes no object and needs no GL, so it runs headless. Visits the
-// canvases' trees only, so its cost does not grow with the rest of the world.
+// its parent's rect; an enabled Canvas under another canvas starts a new
+// screen-sized tree, a disabled one hides its tree. Changes no object and needs no GL, so it runs
+// headless. Visits the canvases' trees only, so its cost does not grow with the rest of the world.
 std::vector<UiElement> layout_ui(World& world, ScreenSize screen);
 
 // The layout on the world's own screen.
