@@ -183,23 +183,24 @@ TEST(EmptySoundFileTest, NoSamplesInAValidFileIsTreatedAsUnreadable) {
 
 // ---- Unknown names -------------------------------------------------------------
 
-TEST(UnknownSoundTest, NameWithNoFileAndNoMadeClipIsUnknownAndTheFileIsNamed) {
+// A missing sound costs the sound, not the scene: it loads, plays silence and
+// says once which file it looked for.
+TEST(UnknownSoundTest, SceneNamingItLoadsWithSilenceAndNamesTheFileOnce) {
     AudioWorld a;
-    std::string error;
-    EXPECT_FALSE(a.world().assets().find(AudioClip::kAssetKind, "siren", &error));
-    EXPECT_NE(error.find((a.content_dir() / "sounds" / "siren.wav").string()), std::string::npos)
-        << error;
-}
-
-TEST(UnknownSoundTest, SceneNamingItIsRefusedWithTheFile) {
-    AudioWorld a;
+    testing_support::LogCapture log;
     const auto checked = engine::SceneLoader::check_text(
         a.registry(),
-        R"({"objects": [{"name": "car", "components": {"AudioSource": {"clip": "siren"}}}]})",
+        R"({"objects": [{"name": "car", "components": {"AudioSource": {"clip": "siren"}}},
+                        {"name": "van", "components": {"AudioSource": {"clip": "siren"}}}]})",
         "street.json", &a.world().assets());
-    EXPECT_FALSE(checked.document);
-    EXPECT_NE(checked.error.find("siren.wav"), std::string::npos) << checked.error;
-    EXPECT_NE(checked.error.find("street.json"), std::string::npos) << checked.error;
+    ASSERT_TRUE(checked.document) << checked.error;
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_NE(log.lines()[0].find((a.content_dir() / "sounds" / "siren.wav").string()),
+              std::string::npos)
+        << log.lines()[0];
+    const auto clip = a.world().assets().get<AudioClip>("siren");
+    ASSERT_TRUE(clip);
+    EXPECT_EQ(peak(clip->samples), 0.0f);
 }
 
 }  // namespace

@@ -222,27 +222,29 @@ void install_sound_assets(AssetLibrary& assets, const std::filesystem::path& con
     for (const auto& [name, synth] : synths()) made->emplace(name, synth());
 
     const std::filesystem::path folder = content_dir / "sounds";
-    assets.add_kind(
-        AudioClip::kAssetKind,
-        [folder, made](std::string_view name, std::string& error) -> std::shared_ptr<void> {
-            const std::filesystem::path file = folder / (std::string(name) + ".wav");
-            std::error_code ignored;
-            if (std::filesystem::exists(file, ignored)) {
-                std::vector<float> samples;
-                std::string problem;
-                if (read_wav(file, samples, problem)) {
-                    return make_shared_clip(name, std::move(samples));
-                }
-                log::write(file.string() + ": cannot read the sound (" + problem +
-                           "); playing 0.1 s of silence instead");
-                return make_shared_clip(name, std::vector<float>(sample_count(0.1f)));
-            }
-            if (const auto found = made->find(name); found != made->end()) {
-                return make_shared_clip(name, found->second);
-            }
-            error = "no sound named \"" + std::string(name) + "\" (no file " + file.string() + ")";
-            return nullptr;
-        });
+    assets.add_kind(AudioClip::kAssetKind,
+                    [folder, made](std::string_view name, std::string&) -> std::shared_ptr<void> {
+                        const std::filesystem::path file = folder / (std::string(name) + ".wav");
+                        std::error_code ignored;
+                        if (std::filesystem::exists(file, ignored)) {
+                            std::vector<float> samples;
+                            std::string problem;
+                            if (read_wav(file, samples, problem)) {
+                                return make_shared_clip(name, std::move(samples));
+                            }
+                            log::write(file.string() + ": cannot read the sound (" + problem +
+                                       "); playing 0.1 s of silence instead");
+                            return make_shared_clip(name, std::vector<float>(sample_count(0.1f)));
+                        }
+                        if (const auto found = made->find(name); found != made->end()) {
+                            return make_shared_clip(name, found->second);
+                        }
+                        // A missing sound must not cost the player the scene: say so once
+                        // (the library keeps the stand-in) and play silence.
+                        log::write("No sound named \"" + std::string(name) + "\" (no file " +
+                                   file.string() + "); playing 0.1 s of silence instead");
+                        return make_shared_clip(name, std::vector<float>(sample_count(0.1f)));
+                    });
 }
 
 }  // namespace engine

@@ -28,8 +28,8 @@ const std::vector<std::string>& synthesised_sound_names();
 // Installs the "sound" loader. Sound X is content_dir/sounds/X.wav, converted
 // to mono at AudioClip::kSampleRate, when that file exists; else the clip made
 // at start under that name. A file that exists but cannot be read (or holds
-// no samples) is logged and plays 0.1 s of silence. A name with neither is
-// unknown, and the error says which file was looked for.
+// no samples), or a name with neither, is logged once with the file looked
+// for and plays 0.1 s of silence, so the scene still loads.
 void install_sound_assets(AssetLibrary& assets, const std::filesystem::path& content_dir);
 
 // Reads a WAV file as mono samples at AudioClip::kSampleRate; false with the
