@@ -2,12 +2,12 @@
 
 #include <cassert>
 #include <functional>
-#include <map>
-#include <typeindex>
 #include <glm/gtc/quaternion.hpp>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <typeindex>
 #include <vector>
 
 #include "platform/core/assets.h"
@@ -138,8 +138,7 @@ public:
     // Per-world state of an engine service from another folder (the physics
     // world, the GUI): made from this world on first use, gone with it.
     template <class T>
-        requires std::is_constructible_v<T, World&>
-    T& service() {
+    requires std::is_constructible_v<T, World&> T& service() {
         std::shared_ptr<void>& slot = services_[std::type_index(typeid(T))];
         if (!slot) slot = std::make_shared<T>(*this);
         return *static_cast<T*>(slot.get());
