@@ -19,8 +19,11 @@ LAYER_SHOWROOM = 16
 DRIVE_MASK = sum(1 << l for l in [0, 1, 2, 4, 5, *range(8, 16), *range(22, 26)])
 GARAGE_MASK = (1 << 5) | (1 << 16)
 
-SPAWN_POSITION = [-20.3, 0.6, -1327.8]  # beside the evacuation point
+SPAWN_POSITION = [-20.3, 0.1, -1327.8]  # the evacuation point, wheels on the road
 SPAWN_EULER = [0, 90, 0]
+RESTART_POSITION = [-68.3, 1.7, -1244.6]  # where a restart puts the car
+RESTART_BLOCK = (0, 3)  # the city block holding it, kept open
+STATION_BLOCK = (2, 2)  # the fuel station's block, beside the evacuation street
 CITY_CENTRE = (0.0, -1327.8)  # x, z: an east-west street runs through the spawn
 SHOWROOM_CAR = [616.21, -23.94, -759.59]
 
@@ -47,11 +50,16 @@ def obj(name, components=None, children=None, layer=None, tag=None, active=None,
     return o
 
 
-def solid(name, shape, size, material, layer, position, euler=None, extra=None):
+def solid(name, shape, size, material, layer, position, euler=None, extra=None, collide=False):
     components = {
         "MeshFilter": {"shape": shape, "size": [round(v, 3) for v in size]},
         "MeshRenderer": {"materials": [material]},
     }
+    if collide:
+        # Planes are thin boxes for physics.
+        box = [size[0], 0.2, size[2]] if shape == "plane" else size
+        centre = [0, -0.1, 0] if shape == "plane" else [0, 0, 0]
+        components["BoxCollider"] = {"size": [round(v, 3) for v in box], "center": centre}
     if extra:
         components.update(extra)
     return obj(name, components, layer=layer, position=position, euler=euler)
@@ -62,14 +70,18 @@ def solid(name, shape, size, material, layer, position, euler=None, extra=None):
 def city():
     rng = random.Random(2026)
     cx, cz = CITY_CENTRE
-    pieces = [solid("ground", "plane", [420, 1, 420], "grass", LAYER_DEFAULT, [cx, 0, cz])]
+    pieces = [solid("ground", "plane", [420, 1, 420], "grass", LAYER_DEFAULT, [cx, 0, cz],
+                    collide=True),
+              # An open square around the restart's spawn pose.
+              solid("plaza", "box", [44, 0.1, 44], "concrete", LAYER_ROADS,
+                    [RESTART_POSITION[0], 0.05, RESTART_POSITION[2]], collide=True)]
     # A grid of streets 12 m wide every 60 m.
     lines = [-120, -60, 0, 60, 120]
     for i, offset in enumerate(lines):
         pieces.append(solid(f"road_ew_{i}", "box", [300, 0.1, 12], "asphalt", LAYER_ROADS,
-                            [cx, 0.05, cz + offset]))
+                            [cx, 0.05, cz + offset], collide=True))
         pieces.append(solid(f"road_ns_{i}", "box", [12, 0.1, 300], "asphalt", LAYER_ROADS,
-                            [cx + offset, 0.06, cz]))
+                            [cx + offset, 0.06, cz], collide=True))
         pieces.append(solid(f"line_ew_{i}", "box", [300, 0.02, 0.3], "road_line_white",
                             LAYER_ROADS, [cx, 0.12, cz + offset]))
     # Buildings in the blocks between streets, leaving the south-west block for water.
@@ -82,6 +94,8 @@ def city():
                 pieces.append(solid("pond", "box", [44, 0.2, 44], "water", LAYER_DEFAULT,
                                     [x0 + 24, 0.02, z0 + 24]))
                 continue
+            if (bx, bz) in (RESTART_BLOCK, STATION_BLOCK):
+                continue  # the plaza, the fuel station
             for k in range(2):
                 width = rng.uniform(14, 22)
                 depth = rng.uniform(14, 22)
@@ -89,21 +103,92 @@ def city():
                 x = x0 + 4 + k * 26 + width / 2 - 2
                 z = z0 + rng.uniform(4, 44 - depth) + depth / 2
                 pieces.append(solid(f"building_{bx}{bz}{k}", "box", [width, height, depth],
-                                    rng.choice(walls), LAYER_BUILDINGS, [x, height / 2, z]))
+                                    rng.choice(walls), LAYER_BUILDINGS, [x, height / 2, z],
+                                    collide=True))
     return obj("City", {"CombineChildren": {}}, pieces)
+
+
+def hazards():
+    cx, cz = CITY_CENTRE
+    pond = [cx - 120 + 6 + 24, 0.0, cz - 120 + 6 + 24]
+    station = [cx + 30, 0.0, cz + 12 + 9]
+    items = [
+        obj("water", tag="water", layer=LAYER_DEFAULT, position=[pond[0], 1, pond[2]],
+            components={"BoxCollider": {"size": [44, 3, 44], "is_trigger": True}}),
+        obj("fuel_station", layer=LAYER_PROPS, position=station, children=[
+            solid("roof", "box", [14, 0.4, 8], "fuel_station_roof", LAYER_PROPS, [0, 4.6, 0]),
+            solid("pillar_0", "box", [0.5, 4.4, 0.5], "fuel_station", LAYER_PROPS, [-6, 2.2, 0],
+                  collide=True),
+            solid("pillar_1", "box", [0.5, 4.4, 0.5], "fuel_station", LAYER_PROPS, [6, 2.2, 0],
+                  collide=True),
+            obj("zone", tag="zapravka", layer=LAYER_PROPS, position=[0, 1.5, 0],
+                components={"BoxCollider": {"size": [11, 3, 7], "is_trigger": True}}),
+        ]),
+    ]
+    # Breakable poles along both kerbs of the street through the evacuation point.
+    for i, x in enumerate(range(-130, 131, 26)):
+        for side, z in (("n", cz + 7.2), ("s", cz - 7.2)):
+            # Meshes are centred on their origin: the pole stands at half its height.
+            items.append(obj(f"pole_{side}{i}", layer=LAYER_PROPS, position=[cx + x + 13, 3, z],
+                             components={
+                                 "MeshFilter": {"shape": "cylinder", "size": [0.25, 6, 0.25]},
+                                 "MeshRenderer": {"materials": ["pole_metal"]},
+                                 "BoxCollider": {"size": [0.3, 6, 0.3]},
+                                 "stolb_RB_Destroy": {"destroytime": 6, "DestroySound": "crash"},
+                             }))
+    return items
+
+
+def pickup(name, position):
+    # Both models hang under one pivot the animator spins and bobs; the
+    # trigger stays put.
+    path = f"Pickups/{name}/model"
+    return obj(name, layer=LAYER_PROPS, position=position, components={
+        "SphereCollider": {"radius": 1.2, "is_trigger": True, "center": [0, 1, 0]},
+        "Animator": {"spin_speed": 120, "bob_height": 0.15, "bob_speed": 0.5},
+        "moneta": {"monetamodel": f"{path}/money", "crystalmodel": f"{path}/crystal",
+                   "ring_sound_destroy": "ring_sound_destroy"},
+    }, children=[obj("model", layer=LAYER_PROPS, position=[0, 1, 0], children=[
+        solid("money", "cylinder", [1.0, 0.15, 1.0], "coin_gold", LAYER_PROPS, [0, 0, 0],
+              euler=[90, 0, 0]),
+        solid("crystal", "sphere", [0.8, 0.8, 0.8], "crystal", LAYER_PROPS, [0, 0, 0]),
+    ])])
+
+
+def pickups():
+    cx, cz = CITY_CENTRE
+    items = []
+    lines = [-120, -60, 0, 60, 120]
+    for i, offset in enumerate(lines):
+        for k, along in enumerate(range(-140, 141, 20)):
+            lane = 3 if (k % 2) else -3
+            items.append(pickup(f"pickup_ew{i}_{k}", [cx + along + 7, 0, cz + offset + lane]))
+            items.append(pickup(f"pickup_ns{i}_{k}", [cx + offset + lane, 0, cz + along + 7]))
+    return obj("Pickups", layer=LAYER_PROPS, children=items)
 
 
 # ---- Cars ------------------------------------------------------------------
 
+WHEEL_SPOTS = [(-0.85, 1.3), (0.85, 1.3), (-0.85, -1.3), (0.85, -1.3)]
+WHEEL_LOOKS = [  # (size, material): one per wheel level
+    ([0.7, 0.3, 0.7], "wheel_rubber"),
+    ([0.72, 0.34, 0.72], "wheel_rim"),
+    ([0.76, 0.38, 0.76], "car_paint_yellow"),
+]
+
+
+def wheel_set(level, prefix, layer):
+    size, material = WHEEL_LOOKS[level]
+    wheels = [solid(f"wheel_{i}", "cylinder", size, material, layer, [x, 0.35, z], euler=[0, 0, 90])
+              for i, (x, z) in enumerate(WHEEL_SPOTS)]
+    return obj(f"wheels{level}{prefix}", children=wheels, layer=layer, active=level == 0)
+
+
 def car_model(prefix, layer, with_cockpit_point):
-    wheels = []
-    for i, (x, z) in enumerate([(-0.85, 1.3), (0.85, 1.3), (-0.85, -1.3), (0.85, -1.3)]):
-        wheels.append(solid(f"wheel_{i}", "cylinder", [0.7, 0.3, 0.7], "wheel_rubber", layer,
-                            [x, 0.35, z], euler=[0, 0, 90]))
     children = [
         solid("body", "box", [1.8, 0.6, 4.2], "car_paint_red", layer, [0, 0.65, 0]),
         solid("cabin", "box", [1.6, 0.55, 2.2], "car_glass", layer, [0, 1.22, -0.2]),
-        obj(f"wheels0{prefix}", children=wheels, layer=layer),
+        *[wheel_set(level, prefix, layer) for level in range(3)],
     ]
     if with_cockpit_point:
         children.append(obj("cabina_point", layer=layer, position=[0, 1.2, 0.3]))
@@ -111,8 +196,48 @@ def car_model(prefix, layer, with_cockpit_point):
 
 
 def player_car():
+    vehicle = {"engine_torque": 1400, "max_speed": 90, "control": True,
+               "use_on_screen_controls": True,
+               "on_screen_controls": "Canvas/game/mobile_controls", "dashboard": "car01"}
+    names = ["front_left", "front_right", "rear_left", "rear_right"]
+    for level in range(3):
+        for i, slot in enumerate(names):
+            vehicle[f"set{level}_{slot}"] = f"car01/wheels{level}/wheel_{i}"
+        vehicle[f"set{level}_extra_rear_wheels"] = []
+    for i, slot in enumerate(names):
+        vehicle[slot] = f"car01/wheels0/wheel_{i}"
+    children = car_model("", LAYER_CAR, True) + [
+        solid("beacon", "sphere", [0.35, 0.35, 0.35], "beacon_orange", LAYER_CAR, [0, 1.62, -0.2]),
+        solid("destroy_effect", "box", [2.2, 1.6, 4.6], "car_paint_black", LAYER_CAR, [0, 0.9, 0]),
+    ]
+    children[-1]["active"] = False
     return obj("car01", tag="car01", layer=LAYER_CAR, position=SPAWN_POSITION, euler=SPAWN_EULER,
-               children=car_model("", LAYER_CAR, True))
+               children=children, components={
+                   "Rigidbody": {"mass": 1200, "center_of_mass": [0, 0.35, 0]},
+                   "BoxCollider": {"size": [1.8, 0.9, 4.2], "center": [0, 0.85, 0]},
+                   "DashboardInputs": {},
+                   "VehicleController": vehicle,
+                   "car_live": {"life_line": "Canvas/game/panel_up/life_bar/life_line",
+                                "UI_game": "Canvas/game", "UI_garage": "Canvas/garage",
+                                "UI_gameover": "Canvas/gameover",
+                                "destroy_effect": "car01/destroy_effect",
+                                "menugarage1": "Garage"},
+                   "evacuation": {"button_evacuator": "Canvas/game/panel_right/button_evac",
+                                  "click": "click"},
+                   "Migalka": {"sirena": "car01/beacon"},
+                   "AudioSource": {"play_on_awake": False},
+               })
+
+
+def garage():
+    """The garage screen's component; for now only the values a restart reads."""
+    refs = {f"wheels{level}": f"car01/wheels{level}" for level in range(3)}
+    refs.update({f"wheels{level}garage": f"Showroom/car01garage/wheels{level}garage"
+                 for level in range(3)})
+    refs.update({f"EngineTorqueLvl_{i}": t for i, t in enumerate([1400, 1700, 2000, 2400])})
+    refs.update({f"MaxSpeedLvl_{i}": v for i, v in enumerate([90, 110, 130, 150])})
+    refs["car01mat"] = "car_paint_red"
+    return obj("Garage", {"menugarage": refs})
 
 
 def showroom():
@@ -229,17 +354,52 @@ def game_ui():
                       DARK, [label("title", rect((0, 0), (1, 0.3)), f"CAR {i}", 36)], active=False)
                 for i in range(2, 7)]
     return panel("game", rect(*FULL), None, children=[
-        panel("panel_up", rect((0, 0), (0, 0), (12, 12), (432, 92), (0, 0)), DARK, [
-            label("money_menu_text", rect((0, 0), (0.55, 1)), "x 900", 34),
-            label("crystal_menu_text", rect((0.55, 0), (1, 1)), "x 0", 34),
+        panel("panel_up", rect((0, 0), (0, 0), (12, 12), (432, 122), (0, 0)), DARK, [
+            label("money_menu_text", rect((0, 0), (0.55, 0.7)), "x 900", 34),
+            label("crystal_menu_text", rect((0.55, 0), (1, 0.7)), "x 0", 34),
+            panel("life_bar", rect((0, 0.72), (1, 0.72), (12, 0), (-12, 22)), [0.2, 0.05, 0.05, 1], [
+                panel("life_line", rect((0, 0), (1, 1), pivot=(0, 0.5)), [0.2, 0.85, 0.25, 1]),
+            ]),
         ]),
-        panel("panel_right", rect((1, 0), (1, 0), (-132, 12), (-12, 372), (1, 0)), None, [
+        panel("panel_right", rect((1, 0), (1, 0), (-132, 12), (-12, 400), (1, 0)), None, [
             button("button_change_view", rect((0, 0), (1, 0), (0, 0), (0, 120)), "VIEW",
                    "Main Camera", "CamManager", "button_change_view"),
+            button("button_evac", rect((0, 0), (1, 0), (0, 134), (0, 254)), "TOW",
+                   "car01", "evacuation", "button_evac"),
+            button("button_migalka", rect((0, 0), (1, 0), (0, 268), (0, 388)), "LIGHT",
+                   "car01", "Migalka", "button_migalka"),
         ]),
+        mobile_controls(),
         *buy_cars,
         panel("panel_rate_it", rect((0.5, 0.5), (0.5, 0.5), (-320, -180), (320, 180)), DARK,
               [label("title", rect((0, 0), (1, 0.4)), "RATE THE GAME", 40)], active=False),
+    ])
+
+
+def mobile_controls():
+    """Steer with the left thumb, throttle and brake with the right."""
+    stick_color = [1, 1, 1, 0.35]
+    return panel("mobile_controls", rect(*FULL), None, children=[
+        obj("steer", {**rect((0, 1), (0, 1), (40, -300), (300, -40)),
+                      "OnScreenJoystick": {"horizontal_axis": "Horizontal", "vertical_axis": "",
+                                           "radius": 110, "color": stick_color}},
+            layer=LAYER_UI),
+        obj("pedals", {**rect((1, 1), (1, 1), (-300, -300), (-40, -40)),
+                       "OnScreenJoystick": {"horizontal_axis": "", "vertical_axis": "Vertical",
+                                            "radius": 110, "color": stick_color}},
+            layer=LAYER_UI),
+        obj("handbrake", {**rect((1, 1), (1, 1), (-440, -160), (-320, -40)),
+                          "UIImage": {"color": [0.8, 0.2, 0.2, 0.6]},
+                          "OnScreenButton": {"button": "Jump"}},
+            [label("label", rect(*FULL), "BRAKE", 24)], layer=LAYER_UI),
+    ])
+
+
+def gameover_ui():
+    return panel("gameover", rect(*FULL), [0, 0, 0, 0.6], active=False, children=[
+        label("title", rect((0.2, 0.25), (0.8, 0.45)), "GAME OVER", 64, (1, 0.3, 0.25, 1)),
+        button("button_restart", rect((0.5, 0.6), (0.5, 0.6), (-160, -60), (160, 60)), "RESTART",
+               "car01", "car_live", "button_restart"),
     ])
 
 
@@ -252,7 +412,7 @@ def canvas():
             "panel_rate_it"]:
         ratio["UIgame_" + field] = "Canvas/game/" + field
     return obj("Canvas", {"Canvas": {"reference_size": [1280, 720]}, "UI_ratio_size": ratio},
-               [garage_ui(), game_ui()], layer=LAYER_UI)
+               [garage_ui(), game_ui(), gameover_ui()], layer=LAYER_UI)
 
 
 def scene():
@@ -261,7 +421,10 @@ def scene():
         *environment(),
         main_camera(),
         city(),
+        *hazards(),
+        pickups(),
         player_car(),
+        garage(),
         showroom(),
         canvas(),
     ]}

@@ -111,7 +111,7 @@ void CamManager::button_change_view() {
     cameraChangeCount = cameraChangeCount + 1 == 2 ? 0 : cameraChangeCount + 1;
 }
 
-// ---- Layer_Distance and the dashboard --------------------------------------------
+// ---- Layer_Distance --------------------------------------------
 
 void Layer_Distance::describe(engine::ClassBuilder<Layer_Distance>& c) {
     c.field("distances", &Layer_Distance::distances);
@@ -121,12 +121,6 @@ void Layer_Distance::apply() {
     if (auto* camera = get_component<engine::Camera>()) {
         camera->layer_cull_distances = distances;
     }
-}
-
-void DashboardInputs::describe(engine::ClassBuilder<DashboardInputs>& c) {
-    c.field("RPM", &DashboardInputs::RPM)
-        .field("KMH", &DashboardInputs::KMH)
-        .field("Gear", &DashboardInputs::Gear);
 }
 
 }  // namespace game

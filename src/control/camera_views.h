@@ -76,14 +76,4 @@ class CommonOnScreenControl : public engine::Component {};
 class Cockpit_Camera : public engine::Component {};
 class Wheel_Camera : public engine::Component {};
 
-// The dashboard's readings, filled by the vehicle controller.
-class DashboardInputs : public engine::Component {
-public:
-    float RPM = 0.0f;
-    float KMH = 0.0f;
-    float Gear = 0.0f;
-
-    static void describe(engine::ClassBuilder<DashboardInputs>& c);
-};
-
 }  // namespace game

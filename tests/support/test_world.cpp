@@ -7,6 +7,7 @@
 #include <chrono>
 
 #include "app/catalog/game_classes.h"
+#include "platform/physics/physics_world.h"
 #include "platform/platform_classes.h"
 #include "platform/scene_io/scene_loader.h"
 
@@ -48,6 +49,7 @@ TestWorld::TestWorld() {
     prefs_ = std::make_unique<engine::PrefStore>(dir_.path());
     world_ = std::make_unique<engine::World>(registry_, 1);
     engine::install_platform_assets(world_->assets(), GAME_CONTENT_DIR);
+    engine::PhysicsWorld::install(*world_);
     world_->set_prefs(prefs_.get());
     world_->set_input(&input_);
 }

@@ -2,12 +2,20 @@
 
 #include "ads/rotator_reclam.h"
 #include "control/camera_views.h"
+#include "economy/menugarage.h"
+#include "economy/moneta.h"
 #include "economy/money.h"
 #include "platform/platform_classes.h"
 #include "scene/combine_children.h"
 #include "scene/effects.h"
 #include "scene/scene_flow.h"
 #include "scene/ui_ratio_size.h"
+#include "vehicle/aicar_randomcolor.h"
+#include "vehicle/blackout_display.h"
+#include "vehicle/car_live.h"
+#include "vehicle/evacuation.h"
+#include "vehicle/migalka.h"
+#include "vehicle/stolb_rb_destroy.h"
 
 namespace game {
 
@@ -21,10 +29,20 @@ void register_game_classes(engine::ClassRegistry& registry) {
     registry.add<CommonOnScreenControl>("CommonOnScreenControl");
     registry.add<Cockpit_Camera>("Cockpit_Camera");
     registry.add<Wheel_Camera>("Wheel_Camera");
-    registry.add<DashboardInputs>("DashboardInputs");
 
     // Economy and garage
     registry.add<money>("money");
+    registry.add<moneta>("moneta");
+    registry.add<money_ring_destroy>("money_ring_destroy");
+    registry.add<menugarage>("menugarage");
+
+    // Vehicle condition and world hazards
+    registry.add<car_live>("car_live");
+    registry.add<evacuation>("evacuation");
+    registry.add<blackout_display>("blackout_display");
+    registry.add<stolb_RB_Destroy>("stolb_RB_Destroy");
+    registry.add<Migalka>("Migalka");
+    registry.add<AIcar_randomcolor>("AIcar_randomcolor");
 
     // Scene flow and presentation
     registry.add<play>("play");

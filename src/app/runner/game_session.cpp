@@ -6,6 +6,7 @@
 
 #include "app/catalog/game_classes.h"
 #include "platform/core/log.h"
+#include "platform/physics/physics_world.h"
 #include "platform/platform_classes.h"
 #include "platform/render/visibility.h"
 
@@ -47,6 +48,7 @@ GameSession::GameSession(const Config& config)
     // Without a window nothing draws, but renderers still learn what a camera
     // would see.
     world_.hooks().render = [this] { engine::cull_frame(world_); };
+    engine::PhysicsWorld::install(world_);
 }
 
 bool GameSession::start(int scene) { return loader_.load_scene(world_, scene); }

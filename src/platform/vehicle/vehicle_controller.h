@@ -1,0 +1,163 @@
+#pragma once
+
+#include <array>
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/class_registry.h"
+#include "platform/core/component.h"
+#include "platform/core/handle.h"
+
+class btRaycastVehicle;
+
+namespace engine {
+
+// What the dashboard shows; a VehicleController writes it every frame.
+class DashboardInputs : public Component {
+public:
+    float RPM = 0.0f;   // [Units: 1/min]
+    float KMH = 0.0f;   // [Units: km/h] speed along the car's floor, never negative
+    float Gear = 0.0f;  // -1 while reversing, else 1..5 from the speed
+
+    static void describe(ClassBuilder<DashboardInputs>& c);
+};
+
+// The player's car: four raycast wheels on the Rigidbody of its object.
+//
+// Driver input, read every physics step while `control` is on: axis
+// "Vertical" is throttle forward, brake while rolling backwards; below zero
+// it brakes while rolling forward and reverses from (near) standstill. Axis
+// "Horizontal" steers (+1 right); the front wheels follow it at
+// `steer_speed`, and the lock shrinks with speed (halved at
+// `steer_falloff_speed`). Button "Jump" is the handbrake: it locks the rear
+// wheels and lets the tail slide. With `control` off the car ignores the
+// driver, centres the steering and brakes gently. The engine pulls the rear
+// wheels and fades out just below `max_speed`.
+//
+// The wheel positions come from the four active wheel models' poses at wake:
+// each model marks where its wheel's centre sits with the car at rest. The
+// models (and `extra_rear_wheels`) are then placed, steered and spun from the
+// raycast wheels every frame.
+//
+// Wheel rays ignore triggers and the car's own body. Without a Rigidbody (or
+// with a kinematic one) the car does nothing.
+class VehicleController : public Component {
+public:
+    static constexpr int kWheelSetCount = 3;
+
+    // Driving
+    float engine_torque = 1800.0f;      // [Units: N·m] at the rear axle, shared by its wheels
+    float max_speed = 120.0f;           // [Units: km/h] [Limit: > 0]
+    float reverse_max_speed = 25.0f;    // [Units: km/h] [Limit: > 0]
+    float brake_torque = 1000.0f;       // [Units: N·m] per wheel at full brake
+    float handbrake_torque = 1000.0f;   // [Units: N·m] per rear wheel
+    float handbrake_grip = 0.4f;        // [Limit: 0..1] rear grip kept while the handbrake is on
+    float max_steer_angle = 35.0f;      // [Units: degrees] front wheel lock at standstill
+    float steer_speed = 5.0f;           // [Units: 1/s] steering travel per second, input units
+    float steer_falloff_speed = 50.0f;  // [Units: km/h] [Limit: > 0] where the lock has halved
+    bool control = true;
+    bool use_on_screen_controls = false;
+    Handle<GameObject> on_screen_controls;  // active exactly while use_on_screen_controls
+    Handle<DashboardInputs> dashboard;
+
+    // The visible wheel models now in use
+    Handle<GameObject> front_left;
+    Handle<GameObject> front_right;
+    Handle<GameObject> rear_left;
+    Handle<GameObject> rear_right;
+    std::vector<Handle<GameObject>> extra_rear_wheels;  // spun with the rear wheels
+
+    // Alternative wheel models; use_wheel_set(n) makes set n the one in use
+    Handle<GameObject> set0_front_left, set0_front_right, set0_rear_left, set0_rear_right;
+    std::vector<Handle<GameObject>> set0_extra_rear_wheels;
+    Handle<GameObject> set1_front_left, set1_front_right, set1_rear_left, set1_rear_right;
+    std::vector<Handle<GameObject>> set1_extra_rear_wheels;
+    Handle<GameObject> set2_front_left, set2_front_right, set2_rear_left, set2_rear_right;
+    std::vector<Handle<GameObject>> set2_extra_rear_wheels;
+
+    // Wheels and suspension
+    float wheel_radius = 0.35f;           // [Units: m] [Limit: > 0]
+    float suspension_rest_length = 0.3f;  // [Units: m] [Limit: > 0] travel below the mount
+    float suspension_stiffness = 30.0f;   // [Units: 1/s²] [Limit: > 0] spring per kg of car
+    float suspension_compression = 2.4f;  // [Units: 1/s] damping while compressing
+    float suspension_damping = 3.0f;      // [Units: 1/s] damping while extending
+    float friction_slip = 2.0f;           // [Limit: >= 0] tyre grip, about g's of cornering
+    float roll_influence = 0.2f;          // [Limit: 0..1] share of cornering force that rolls
+
+    static void describe(ClassBuilder<VehicleController>& c);
+
+    VehicleController();
+    ~VehicleController() override;
+
+    // Mounts the wheels on the car's body and joins the physics world.
+    void awake();
+    void start();
+    void fixed_update();
+    void update();
+    // Leaves the physics world.
+    void on_destroy();
+
+    // Makes wheel set n (0..2) the models in use and moves the wheels to
+    // them; anything else is logged and ignored.
+    void use_wheel_set(int n);
+
+    // On its car's body in the physics world.
+    bool mounted() const { return rig_ != nullptr; }
+    // [Units: km/h] along the car's forward axis: below zero rolling backwards.
+    float forward_speed() const;
+    // [Units: degrees] the front wheels' angle now, above zero to the right.
+    float steer_angle() const { return steer_angle_; }
+    bool reversing() const { return reversing_; }
+    // Null until mounted.
+    btRaycastVehicle* bullet_vehicle() const;
+
+    struct Rig;  // the Bullet side: vehicle, raycaster, per-wheel data
+
+private:
+    // A wheel model's pose in the car's frame (the object's origin and axes)
+    // before the car first moved it.
+    struct ModelRest {
+        Handle<GameObject> model;
+        glm::vec3 position{0.0f};
+        glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+    };
+    struct WheelSet {
+        std::array<Handle<GameObject>*, 4> corners;
+        std::vector<Handle<GameObject>>* extra;
+    };
+
+    void mount();
+    void unmount();
+    void drive(float dt);
+    void park(float dt);
+    void check_fields();
+    std::array<Handle<GameObject>*, 4> slots();
+    std::array<const GameObject*, 4> models_in_slots();
+    WheelSet wheel_set(int n);
+    bool movable_model(const GameObject& model) const;
+    void remember_wheel_models();
+    const ModelRest* rest_of(const GameObject& model) const;
+    glm::vec3 centre_of_mass() const;
+    void aim_wheels();
+    void place_wheel_models();
+    void show_on_screen_controls();
+    void fill_dashboard();
+
+    std::unique_ptr<Rig> rig_;
+    std::vector<ModelRest> rests_;
+    std::array<glm::vec3, 4> mounts_{};            // where each spring meets the car, car's frame
+    std::array<float, 4> spin_{};                  // [Units: rad] each wheel model's roll
+    std::array<const GameObject*, 4> aimed_at_{};  // the models mounts_ come from
+    float steer_input_ = 0.0f;                     // the smoothed stick, -1..1
+    float steer_angle_ = 0.0f;
+    bool reversing_ = false;
+    bool handbrake_ = false;
+    bool said_no_body_ = false;
+    bool said_bad_panel_ = false;
+    std::string said_missing_;
+};
+
+}  // namespace engine
