@@ -376,4 +376,36 @@ TEST_F(GameBinaryTest, WindowedRunWritesAScreenshotOfTheGameScene) {
     EXPECT_EQ(r.count("Normal_display"), 1);
 }
 
+// The drive, headless: the script holds the throttle, then tows the car back.
+TEST_F(GameBinaryTest, FullThrottleDrivesTheCarAndTheTowBringsItBack) {
+    auto car = [this] {
+        const json state = dump();
+        for (const json& object : state["objects"]) {
+            if (object["path"] == "car01") return object;
+        }
+        ADD_FAILURE() << "no car01 in the dump";
+        return json::object();
+    };
+    const fs::path script = scratch.path() / "drive.txt";
+    write_file(script, "at 0.5 axis Vertical 1 for 5\n");
+    GameRun r = run({"--scene", "2", "--seconds", "5.6", "--input", script.string()});
+    ASSERT_EQ(r.exit_code, 0) << listing(r);
+    const json driven = car();
+    const double moved = std::hypot(driven["position"][0].get<double>() + 20.3,
+                                    driven["position"][2].get<double>() + 1327.8);
+    EXPECT_GT(moved, 20.0) << driven.dump();
+
+    write_file(script, "at 0.5 axis Vertical 1 for 5\nat 5.5 press button_evac\n");
+    // Ends with the frame of the press; the tow keeps the car's speed, so its
+    // physics steps carry it on along +X by up to a metre.
+    r = run({"--scene", "2", "--seconds", "5.5", "--input", script.string()});
+    ASSERT_EQ(r.exit_code, 0) << listing(r);
+    const json towed = car();
+    EXPECT_GE(towed["position"][0].get<double>(), -20.3 - 1e-3) << towed.dump();
+    EXPECT_LT(towed["position"][0].get<double>(), -20.3 + 1.0);
+    EXPECT_NEAR(towed["position"][1].get<double>(), 1.5, 0.1);
+    EXPECT_NEAR(towed["position"][2].get<double>(), -1327.8, 0.1);
+    EXPECT_NEAR(towed["euler"][1].get<double>(), 90.0, 1.0);
+}
+
 }  // namespace
