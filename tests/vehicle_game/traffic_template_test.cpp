@@ -1,0 +1,45 @@
+// The traffic car template the population will spawn: each copy takes its own
+// paint from the template's list, and the copies do not share one material.
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "app/runner/game_session.h"
+#include "platform/render/mesh_renderer.h"
+#include "support/test_world.h"
+
+namespace {
+
+TEST(TrafficCarTemplateTest, CopiesTakeTheirOwnColoursFromTheList) {
+    testing_support::TempDir data;
+    game::GameSession::Config config;
+    config.data_dir = data.path();
+    game::GameSession session(config);
+    ASSERT_TRUE(session.start(2));
+    std::set<const engine::Material*> materials;
+    std::set<std::array<float, 3>> colours;
+    for (int i = 0; i < 12; ++i) {
+        engine::GameObject* car = session.world().instantiate(
+            "traffic_car", {static_cast<float>(i) * 5.0f, 0.2f, -1300.0f}, glm::quat(1, 0, 0, 0));
+        ASSERT_NE(car, nullptr);
+    }
+    session.run_frame(1.0f / 60.0f);
+    for (engine::GameObject* object : session.world().find_with_tag("AIcar")) {
+        auto* body = object->transform()
+                         .children()
+                         .front()
+                         ->game_object()
+                         .get_component<engine::MeshRenderer>();
+        ASSERT_NE(body, nullptr);
+        materials.insert(body->material());
+        const glm::vec4 c = body->material()->color;
+        colours.insert({c.r, c.g, c.b});
+    }
+    EXPECT_EQ(materials.size(), 12u) << "each car paints its own copy";
+    EXPECT_GE(colours.size(), 3u) << "colours are drawn from the list";
+    EXPECT_EQ(session.world().assets().get<engine::Material>("car_paint_white")->color,
+              glm::vec4(0.9f, 0.9f, 0.9f, 1.0f))
+        << "the shared material keeps its colour";
+}
+
+}  // namespace
