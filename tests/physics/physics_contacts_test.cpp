@@ -144,7 +144,7 @@ TEST_F(PhysicsTest, NewTouchAfterSeparationReportsAgain) {
     EXPECT_EQ(log.count(Report::collision_enter), 2);
 }
 
-// Reports reach the collider's object and its rigidbody's object; parts of
+// Reports reach the collider's object and its rigidbody's object; colliders of
 // one body never report touching each other.
 TEST_F(PhysicsTest, ReportsReachColliderAndBodyObjects) {
     static_box("ground", {0, 0, 0}, {20, 1, 20});

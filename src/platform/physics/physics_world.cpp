@@ -346,7 +346,7 @@ void PhysicsWorld::detach(Collider& c) {
         const auto found = std::find(list.begin(), list.end(), &c);
         if (found != list.end()) list.erase(found);
         if (c.satellite_) {
-            // The other parts keep no pointer to an object about to go.
+            // The body's other satellites keep no pointer to an object about to go.
             for (Collider* other : body->satellites_) {
                 other->object_->setIgnoreCollisionCheck(c.object_.get(), false);
             }
@@ -433,7 +433,7 @@ void PhysicsWorld::rebuild(Rigidbody& b) {
     for (Collider* c : b.satellites_) {
         btRigidBody& o = *c->object_;
         o.setInterpolationWorldTransform(placed * to_bt(c->body_position_, c->body_rotation_));
-        // No touches between the parts of one body.
+        // No touches between the colliders of one body.
         if (o.checkCollideWith(b.body_.get())) o.setIgnoreCollisionCheck(b.body_.get(), true);
         if (!c->in_bullet_) {
             const bool trigger = c->built_trigger_;
@@ -610,7 +610,7 @@ void PhysicsWorld::collect_touches(float dt) {
         const btCollisionObject* o1 = m->getBody1();
         Collider* last0 = nullptr;
         Collider* last1 = nullptr;
-        // Most objects are one collider; only compound bodies need each point's part.
+        // Most objects are one collider; only compound bodies need each point's child.
         const int per_point = parts_of(o0) > 1 || parts_of(o1) > 1 ? points : 1;
         for (int k = 0; k < per_point; ++k) {
             const btManifoldPoint& p = m->getContactPoint(k);

@@ -48,7 +48,7 @@ struct RaycastHit {
 // A solid pair starts touching when Bullet finds the shapes within a millimetre
 // or closer than they would come in the step at the speed they approach; a
 // trigger pair when they overlap. Either touches until Bullet drops the
-// contact (a couple of centimetres apart). Parts of one body never touch.
+// contact (a couple of centimetres apart). Colliders of one body never touch.
 // A collider that is disabled, deactivated or destroyed receives nothing more
 // and ends its touches without an exit report.
 class PhysicsWorld {
