@@ -195,6 +195,30 @@ def car_model(prefix, layer, with_cockpit_point):
     return children
 
 
+# Hinged body elements in their closed pose: (name, hinge, panel size, panel
+# centre from the hinge), all in the car's frame. Closed is Euler (-90, 0, 0), as
+# the car model's elements are authored; the panel under each hinge turns back
+# by (90, 0, 0) so it lies square with the car.
+BODY_ELEMENTS = [
+    ("car_baggage", [0, 0.98, -1.55], [1.6, 0.06, 0.55], [0, 0, -0.3]),
+    ("car_bonnet", [0, 0.98, 0.95], [1.6, 0.06, 1.05], [0, 0, 0.55]),
+    ("car_FR_door", [0.92, 0.75, 0.55], [0.06, 0.55, 1.0], [0, 0, -0.5]),
+    ("car_BR_door", [0.92, 0.75, -0.5], [0.06, 0.55, 0.9], [0, 0, -0.45]),
+    ("car_BL_door", [-0.92, 0.75, -0.5], [0.06, 0.55, 0.9], [0, 0, -0.45]),
+]
+
+
+def body_elements(layer):
+    elements = []
+    for name, hinge, size, centre in BODY_ELEMENTS:
+        # Rotation (-90, 0, 0) carries the hinge's local z to the car's y and
+        # its local y to the car's -z.
+        local = [centre[0], -centre[2], centre[1]]
+        elements.append(obj(name, layer=layer, position=hinge, euler=[-90, 0, 0], children=[
+            solid("panel", "box", size, "car_paint_red", layer, local, euler=[90, 0, 0])]))
+    return elements
+
+
 def player_car():
     vehicle = {"engine_torque": 1400, "max_speed": 90, "control": True,
                "use_on_screen_controls": True,
@@ -206,7 +230,7 @@ def player_car():
         vehicle[f"set{level}_extra_rear_wheels"] = []
     for i, slot in enumerate(names):
         vehicle[slot] = f"car01/wheels0/wheel_{i}"
-    children = car_model("", LAYER_CAR, True) + [
+    children = car_model("", LAYER_CAR, True) + body_elements(LAYER_CAR) + [
         solid("beacon", "sphere", [0.35, 0.35, 0.35], "beacon_orange", LAYER_CAR, [0, 1.62, -0.2]),
         solid("destroy_effect", "box", [2.2, 1.6, 4.6], "car_paint_black", LAYER_CAR, [0, 0.9, 0]),
     ]

@@ -69,4 +69,24 @@ TEST(ContentScenesTest, GameSceneHasOneWalletAndEveryPanelWired) {
     EXPECT_EQ(distinct.size(), std::size(panels)) << "each panel a different object";
 }
 
+TEST(ContentScenesTest, ThePlayersCarCarriesItsFiveBodyElementsClosed) {
+    const auto scenes = game::GameSession::scene_list(GAME_CONTENT_DIR);
+    testing_support::TestWorld fixture;
+    ASSERT_TRUE(SceneLoader::load_file(fixture.world(), scenes[game::kGameScene]));
+    engine::GameObject* car = fixture.world().find("car01");
+    ASSERT_NE(car, nullptr);
+    EXPECT_EQ(car->tag(), "car01");
+    for (const char* name :
+         {"car_baggage", "car_bonnet", "car_FR_door", "car_BR_door", "car_BL_door"}) {
+        engine::GameObject* element = nullptr;
+        for (engine::Transform* child : car->transform().children()) {
+            if (child->game_object().name() == name) element = &child->game_object();
+        }
+        ASSERT_NE(element, nullptr) << name;
+        const glm::vec3 closed = element->transform().local_euler();
+        EXPECT_NEAR(closed.x, 270.0f, 1e-3f) << name;  // (-90, 0, 0)
+        EXPECT_NEAR(closed.y, 0.0f, 1e-3f) << name;
+    }
+}
+
 }  // namespace
