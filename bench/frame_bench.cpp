@@ -32,6 +32,7 @@
 #include <string_view>
 #include <vector>
 
+#include "instruction_counter.h"
 #include "platform/core/class_registry.h"
 #include "platform/core/world.h"
 
@@ -108,75 +109,6 @@ public:
     std::uint64_t resumes = 0;
 };
 
-// ---- Instruction counter -----------------------------------------------------
-
-class InstructionCounter {
-public:
-    InstructionCounter() {
-        if (under_valgrind()) {
-            why_unavailable_ = "running under valgrind: read callgrind's dumps instead";
-            return;
-        }
-        perf_event_attr attr{};
-        attr.size = sizeof attr;
-        attr.type = PERF_TYPE_HARDWARE;
-        attr.config = PERF_COUNT_HW_INSTRUCTIONS;
-        attr.disabled = 1;
-        attr.exclude_kernel = 1;
-        attr.exclude_hv = 1;
-        attr.read_format = PERF_FORMAT_TOTAL_TIME_ENABLED | PERF_FORMAT_TOTAL_TIME_RUNNING;
-        fd_ = static_cast<int>(syscall(SYS_perf_event_open, &attr, 0, -1, -1, 0));
-        if (fd_ < 0) {
-            why_unavailable_ = std::string("perf_event_open(PERF_COUNT_HW_INSTRUCTIONS) failed: ") +
-                               std::strerror(errno);
-        }
-    }
-    ~InstructionCounter() {
-        if (fd_ >= 0) close(fd_);
-    }
-    InstructionCounter(const InstructionCounter&) = delete;
-    InstructionCounter& operator=(const InstructionCounter&) = delete;
-
-    bool available() const { return fd_ >= 0; }
-    const std::string& why_unavailable() const { return why_unavailable_; }
-
-    void start() {
-        if (!available()) return;
-        ioctl(fd_, PERF_EVENT_IOC_RESET, 0);
-        ioctl(fd_, PERF_EVENT_IOC_ENABLE, 0);
-    }
-
-    // Instructions since start(), scaled up if the counter was shared.
-    std::optional<double> stop() {
-        if (!available()) return std::nullopt;
-        ioctl(fd_, PERF_EVENT_IOC_DISABLE, 0);
-        struct {
-            std::uint64_t value, enabled, running;
-        } reading{};
-        if (read(fd_, &reading, sizeof reading) != static_cast<ssize_t>(sizeof reading)) {
-            give_up(std::string("reading the counter failed: ") + std::strerror(errno));
-            return std::nullopt;
-        }
-        // Some hypervisors accept the event but never count it.
-        if (reading.running == 0 || reading.value == 0) {
-            give_up("the instruction counter opens but never counts");
-            return std::nullopt;
-        }
-        return static_cast<double>(reading.value) * static_cast<double>(reading.enabled) /
-               static_cast<double>(reading.running);
-    }
-
-private:
-    void give_up(std::string why) {
-        close(fd_);
-        fd_ = -1;
-        why_unavailable_ = std::move(why);
-    }
-
-    int fd_ = -1;
-    std::string why_unavailable_;
-};
-
 // ---- Measuring ----------------------------------------------------------------
 
 struct Settings {
@@ -235,7 +167,8 @@ int calibrate(Scenario& s, const Settings& settings) {
 }
 
 // Best of the rounds: noise only ever adds time or instructions.
-FrameCost measure(Scenario& s, const Settings& settings, InstructionCounter& counter) {
+FrameCost measure(Scenario& s, const Settings& settings,
+                  bench_support::InstructionCounter& counter) {
     s.frames(3);  // starts, routine launches and first growth of every vector
     // Binds the clock's symbol before any counted round can pay for it.
     static_cast<void>(Clock::now());
@@ -296,7 +229,7 @@ class Bench {
 public:
     explicit Bench(const Settings& settings) : settings_(settings) {}
 
-    InstructionCounter& counter() { return counter_; }
+    bench_support::InstructionCounter& counter() { return counter_; }
     const std::vector<Row>& rows() const { return rows_; }
 
     void empty_world() {
@@ -392,7 +325,8 @@ private:
 
     Settings settings_;
     engine::ClassRegistry registry_;
-    InstructionCounter counter_;
+    bench_support::InstructionCounter counter_{
+        under_valgrind() ? "running under valgrind: read callgrind's dumps instead" : ""};
     std::vector<Row> rows_;
 };
 

@@ -35,6 +35,7 @@
 #include <string_view>
 #include <vector>
 
+#include "instruction_counter.h"
 #include "platform/core/class_registry.h"
 #include "platform/core/world.h"
 #include "platform/input/input.h"
@@ -59,58 +60,6 @@ constexpr int kBoxes = 50;
 constexpr int kStatics = 1000;
 constexpr int kSettleSteps = 150;
 constexpr double kGoalRatio = 1.3;
-
-// ---- Instruction counter -----------------------------------------------------------
-
-class InstructionCounter {
-public:
-    InstructionCounter() {
-        perf_event_attr attr{};
-        attr.size = sizeof attr;
-        attr.type = PERF_TYPE_HARDWARE;
-        attr.config = PERF_COUNT_HW_INSTRUCTIONS;
-        attr.disabled = 1;
-        attr.exclude_kernel = 1;
-        attr.exclude_hv = 1;
-        attr.read_format = PERF_FORMAT_TOTAL_TIME_ENABLED | PERF_FORMAT_TOTAL_TIME_RUNNING;
-        fd_ = static_cast<int>(syscall(SYS_perf_event_open, &attr, 0, -1, -1, 0));
-        if (fd_ < 0) why_ = std::string("perf_event_open failed: ") + std::strerror(errno);
-    }
-    ~InstructionCounter() {
-        if (fd_ >= 0) close(fd_);
-    }
-    InstructionCounter(const InstructionCounter&) = delete;
-    InstructionCounter& operator=(const InstructionCounter&) = delete;
-
-    bool available() const { return fd_ >= 0; }
-    const std::string& why_unavailable() const { return why_; }
-
-    void start() {
-        if (fd_ < 0) return;
-        ioctl(fd_, PERF_EVENT_IOC_RESET, 0);
-        ioctl(fd_, PERF_EVENT_IOC_ENABLE, 0);
-    }
-    std::optional<double> stop() {
-        if (fd_ < 0) return std::nullopt;
-        ioctl(fd_, PERF_EVENT_IOC_DISABLE, 0);
-        struct {
-            std::uint64_t value, enabled, running;
-        } r{};
-        if (read(fd_, &r, sizeof r) != static_cast<ssize_t>(sizeof r) || r.running == 0 ||
-            r.value == 0) {
-            close(fd_);
-            fd_ = -1;
-            why_ = "the instruction counter opens but never counts";
-            return std::nullopt;
-        }
-        return static_cast<double>(r.value) * static_cast<double>(r.enabled) /
-               static_cast<double>(r.running);
-    }
-
-private:
-    int fd_ = -1;
-    std::string why_;
-};
 
 // ---- The scenes, built twice -------------------------------------------------------
 
@@ -352,7 +301,7 @@ void dump_callgrind_stats([[maybe_unused]] const std::string& key) {
 
 // One round of `steps` steps, folded into the best so far: noise only ever adds.
 template <class Step>
-void round(Step&& step, int steps, Cost& cost, InstructionCounter& counter) {
+void round(Step&& step, int steps, Cost& cost, bench_support::InstructionCounter& counter) {
     counter.start();
     toggle_callgrind_collection();
     const auto t0 = Clock::now();
@@ -372,7 +321,7 @@ void round(Step&& step, int steps, Cost& cost, InstructionCounter& counter) {
 // speed reach both alike.
 template <class RawStep, class EngineStep>
 void measure_pair(RawStep&& raw, EngineStep&& engine, const Settings& settings,
-                  InstructionCounter& counter, Row& row, const std::string& key) {
+                  bench_support::InstructionCounter& counter, Row& row, const std::string& key) {
     for (int i = 0; i < kSettleSteps; ++i) {
         raw();
         engine();
@@ -431,7 +380,7 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
-    InstructionCounter counter;
+    bench_support::InstructionCounter counter;
     if (!counter.available()) {
         std::printf("instructions: n/a, %s\n", counter.why_unavailable().c_str());
     }
