@@ -408,4 +408,21 @@ TEST_F(GameBinaryTest, FullThrottleDrivesTheCarAndTheTowBringsItBack) {
     EXPECT_NEAR(towed["euler"][1].get<double>(), 90.0, 1.0);
 }
 
+// A thumb on the right stick, pushed slowly up, drives the car forward.
+TEST_F(GameBinaryTest, TheOnScreenStickDrivesTheCar) {
+    const fs::path script = scratch.path() / "thumb.txt";
+    // The right stick sits in the bottom-right corner of a 1280x720 screen.
+    write_file(script, "at 0.5 drag 1110 550 1110 440 for 4.5\n");
+    const GameRun r = run({"--scene", "2", "--seconds", "5.5", "--input", script.string()});
+    ASSERT_EQ(r.exit_code, 0) << listing(r);
+    const json state = dump();
+    for (const json& object : state["objects"]) {
+        if (object["path"] != "car01") continue;
+        EXPECT_GT(object["position"][0].get<double>(), -20.3 + 5.0) << object.dump();
+        EXPECT_NEAR(object["position"][2].get<double>(), -1327.8, 1.0);
+        return;
+    }
+    ADD_FAILURE() << "no car01 in the dump";
+}
+
 }  // namespace
