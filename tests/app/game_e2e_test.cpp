@@ -354,6 +354,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The windowed game on SDL's offscreen driver: a real GL context on Mesa, no display.
 TEST_F(GameBinaryTest, WindowedRunWritesAScreenshotOfTheGameScene) {
+    const testing_support::GlContext& gl = testing_support::shared_gl_context();
+    if (!gl.context) GTEST_SKIP() << "no OpenGL context on this machine: " << gl.failure;
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     // Mesa's drivers keep allocations that LeakSanitizer reports once SDL
