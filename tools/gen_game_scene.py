@@ -254,14 +254,41 @@ def player_car():
 
 
 def garage():
-    """The garage screen's component; for now only the values a restart reads."""
+    """The garage screen: opens first, hands the car back on button_back."""
+    g = "Canvas/garage"
     refs = {f"wheels{level}": f"car01/wheels{level}" for level in range(3)}
     refs.update({f"wheels{level}garage": f"Showroom/car01garage/wheels{level}garage"
                  for level in range(3)})
-    refs.update({f"EngineTorqueLvl_{i}": t for i, t in enumerate([1400, 1700, 2000, 2400])})
+    refs.update({f"EngineTorqueLvl_{i}": t for i, t in enumerate([1400, 1800, 2200, 2700])})
     refs.update({f"MaxSpeedLvl_{i}": v for i, v in enumerate([90, 110, 130, 150])})
-    refs["car01mat"] = "car_paint_red"
-    return obj("Garage", {"menugarage": refs})
+    refs.update({
+        "car01mat": "car_paint_red", "click": "click",
+        "car01": "car01", "car01garage": "Showroom/car01garage", "target": "Showroom/pivot",
+        "cargarage": "Showroom/pivot", "mobileControl": "Canvas/game/mobile_controls",
+        "camera": "Main Camera", "garage_light": "Showroom/garage_light",
+        "Day_light_for_garage": "Showroom/day_light",
+        "Button_turn_cam_left": f"{g}/Button_turn_cam_left",
+        "Button_turn_cam_right": f"{g}/Button_turn_cam_right",
+        "ui_game": "Canvas/game", "ui_garage": g,
+        "panel_addcoins": f"{g}/panel_addcoins",
+        "panel_addcoins_watchvideo": f"{g}/panel_addcoins_watchvideo",
+        "panel_exchange": f"{g}/panel_exchange",
+        "money_text": f"{g}/panel_up_coins/money_text",
+        "crystal_text": f"{g}/panel_up_coins/crystal_text",
+        "money_menu_text": "Canvas/game/panel_up/money_menu_text",
+        "crystal_menu_text": "Canvas/game/panel_up/crystal_menu_text",
+        "killmeter_text": f"{g}/panel_left/killmeter_text",
+        "exchange_text_ok": f"{g}/panel_exchange/exchange_text_ok",
+        "exchange_text_no_money": f"{g}/panel_exchange/exchange_text_no_money",
+    })
+    for key in ("engine", "trans", "wheel"):
+        base = f"{g}/panel_upgrades_buttons/button_{key}_lvl"
+        refs[f"panel_{key}_price"] = f"{base}/panel_{key}_price"
+        refs[f"{key}_price_text"] = f"{base}/panel_{key}_price/{key}_price_text"
+        refs[f"{key}_lvl_text"] = f"{base}/{key}_lvl_text"
+    refs["color_price_text"] = (f"{g}/panel_upgrades_buttons/button_color_lvl/"
+                                "panel_color_price/color_price_text")
+    return obj("Garage", {"menugarage": refs, "AudioSource": {"play_on_awake": False}})
 
 
 def showroom():
@@ -274,6 +301,10 @@ def showroom():
             children=car_model("garage", LAYER_SHOWROOM, False)),
         obj("garage_light", layer=LAYER_SHOWROOM, position=[x, y + 8, z], euler=[70, 0, 0],
             components={"Light": {"color": [1.0, 0.95, 0.85], "intensity": 1.1}}),
+        obj("day_light", layer=LAYER_SHOWROOM, euler=[50, -30, 0],
+            components={"Light": {"color": [1, 0.97, 0.9], "intensity": 0.9}}),
+        # The garage camera's pivot; the view buttons move it.
+        obj("pivot", layer=LAYER_SHOWROOM, position=[612.59, -24.67, -757.19]),
     ]
     return obj("Showroom", layer=LAYER_SHOWROOM, children=room)
 
@@ -295,6 +326,8 @@ def main_camera():
                    "CamManager": {"target": "car01", "targetcabina": "car01/cabina_point",
                                   "click": "click"},
                    "Layer_Distance": {"distances": distances},
+                   "CarChange": {"car01": "car01", "cargarage": "Showroom/pivot",
+                                 "menugarage": "Garage", "size": 6},
                    "AudioSource": {},
                })
 
@@ -345,16 +378,30 @@ DARK = [0.05, 0.07, 0.1, 0.72]
 
 
 def garage_ui():
+    g = "Garage"
     upgrades = []
     for i, (key, title) in enumerate([("engine", "ENGINE"), ("trans", "GEARBOX"),
                                       ("wheel", "WHEELS"), ("color", "PAINT")]):
         x0 = 0.04 + i * 0.24
-        upgrades.append(panel(f"upgrade_{key}", rect((x0, 0), (x0 + 0.2, 1)), DARK, [
-            label("title", rect((0, 0), (1, 0.35)), title, 28),
-            label(f"{key}_lvl_text", rect((0, 0.35), (1, 0.65)), "0", 30),
-            panel(f"panel_{key}_price", rect((0.1, 0.65), (0.9, 0.98)), [0.95, 0.75, 0.1, 0.95],
-                  [label(f"{key}_price_text", rect(*FULL), "1", 28, (0.1, 0.1, 0.1, 1))]),
-        ]))
+        children = [label("title", rect((0, 0), (1, 0.35)), title, 28)]
+        if key != "color":
+            children.append(label(f"{key}_lvl_text", rect((0, 0.35), (1, 0.65)), "0", 30))
+        children.append(panel(f"panel_{key}_price", rect((0.1, 0.65), (0.9, 0.98)),
+                              [0.95, 0.75, 0.1, 0.95],
+                              [label(f"{key}_price_text", rect(*FULL), "1", 28, (0.1, 0.1, 0.1, 1))]))
+        components = {**rect((x0, 0), (x0 + 0.2, 1)), "UIImage": {"color": DARK},
+                      "Button": {"target": g, "component": "menugarage",
+                                 "operation": f"button_{key}_lvl"}}
+        upgrades.append(obj(f"button_{key}_lvl", components, children, layer=LAYER_UI))
+
+    def garage_button(name, r, text, color=(0.15, 0.45, 0.85, 0.95)):
+        return button(name, r, text, g, "menugarage", name, color)
+
+    def prompt(name, title, buttons):
+        return panel(name, rect((0.5, 0.5), (0.5, 0.5), (-320, -180), (320, 180)), DARK,
+                     [label("title", rect((0, 0.05), (1, 0.45)), title, 32), *buttons],
+                     active=False)
+
     return panel("garage", rect(*FULL), None, active=False, children=[
         panel("panel_up", rect((0, 0), (1, 0), (0, 0), (0, 96), (0.5, 0)), DARK, [
             label("title", rect((0.3, 0), (0.7, 1)), "GARAGE", 44)]),
@@ -364,11 +411,32 @@ def garage_ui():
         ]),
         panel("panel_left", rect((0, 0), (0, 1), (12, 110), (300, -200), (0, 0.5)), DARK, [
             label("killmeter_text", rect((0, 0), (1, 0.2)), "  Zombie killed: 0", 26, align="left"),
+            garage_button("button_exchange_open", rect((0.05, 0.3), (0.95, 0.3), (0, 0), (0, 100)),
+                          "1000 > 1"),
         ]),
         panel("panel_upgrades_buttons", rect((0, 1), (1, 1), (300, -190), (-300, -12), (0.5, 1)),
               None, upgrades),
         panel("panel_rewarded", rect((1, 0.5), (1, 0.5), (-300, -120), (-12, 120), (1, 0.5)), DARK, [
             label("watch_video_text", rect((0, 0), (1, 0.5)), "+1", 34),
+        ]),
+        garage_button("button_back", rect((1, 1), (1, 1), (-280, -130), (-20, -20)), "DRIVE",
+                      (0.15, 0.65, 0.3, 0.95)),
+        garage_button("Button_turn_cam_left", rect((0, 0.5), (0, 0.5), (320, -60), (430, 60)), "<"),
+        garage_button("Button_turn_cam_right", rect((1, 0.5), (1, 0.5), (-430, -60), (-320, 60)),
+                      ">"),
+        prompt("panel_addcoins", "NOT ENOUGH CRYSTALS", [
+            garage_button("button_addcoins_ok", rect((0.1, 0.6), (0.45, 0.9)), "GET"),
+            garage_button("button_addcoins_no", rect((0.55, 0.6), (0.9, 0.9)), "NO"),
+        ]),
+        prompt("panel_addcoins_watchvideo", "WATCH A VIDEO FOR 1", [
+            garage_button("button_addcoins_watch", rect((0.1, 0.6), (0.45, 0.9)), "WATCH"),
+            garage_button("button_addcoins_no", rect((0.55, 0.6), (0.9, 0.9)), "NO"),
+        ]),
+        prompt("panel_exchange", "1000 MONEY FOR 1 CRYSTAL", [
+            label("exchange_text_ok", rect((0, 0.4), (1, 0.55)), "", 26),
+            label("exchange_text_no_money", rect((0, 0.4), (1, 0.55)), "", 26),
+            garage_button("button_exchange_ok", rect((0.1, 0.6), (0.45, 0.9)), "OK"),
+            garage_button("button_exchange_open", rect((0.55, 0.6), (0.9, 0.9)), "CLOSE"),
         ]),
     ])
 
@@ -392,6 +460,12 @@ def game_ui():
                    "car01", "evacuation", "button_evac"),
             button("button_migalka", rect((0, 0), (1, 0), (0, 268), (0, 388)), "LIGHT",
                    "car01", "Migalka", "button_migalka"),
+        ]),
+        panel("panel_left_top", rect((0, 0), (0, 0), (12, 134), (132, 374), (0, 0)), None, [
+            button("button_garage_enter", rect((0, 0), (1, 0), (0, 0), (0, 110)), "GARAGE",
+                   "Garage", "menugarage", "button_garage_enter"),
+            button("button_pause", rect((0, 0), (1, 0), (0, 122), (0, 232)), "PAUSE",
+                   "Garage", "menugarage", "button_pause"),
         ]),
         mobile_controls(),
         *buy_cars,

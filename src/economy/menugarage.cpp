@@ -1,14 +1,107 @@
 #include "economy/menugarage.h"
 
+#include <cmath>
+#include <cstdio>
+
+#include "ads/rotator_reclam.h"
+#include "control/camera_views.h"
+#include "economy/money.h"
+#include "economy/pref_keys.h"
+#include "platform/audio/audio_source.h"
+#include "platform/cameras/follow_camera.h"
+#include "platform/core/game_object.h"
+#include "platform/core/transform.h"
+#include "platform/core/world.h"
+#include "platform/prefs/pref_store.h"
+#include "platform/ui/ui_components.h"
+#include "platform/vehicle/vehicle_controller.h"
+
 namespace game {
 
 float menugarage::EngineLvl = 0.0f;
 float menugarage::TransLvl = 0.0f;
 float menugarage::WheelLvl = 0.0f;
+bool menugarage::nocoins = false;
 float menugarage::killed_zombies = 0.0f;
+
+namespace {
+
+// Fixed poses of the showroom.
+constexpr glm::vec3 kShowroomCarPosition{616.21f, -23.94f, -759.59f};
+constexpr glm::vec3 kGarageCameraPosition{630.0f, -21.0f, -756.0f};
+constexpr glm::vec3 kDriveCameraPosition{610.0f, 20.0f, -851.0f};
+constexpr glm::vec3 kFirstViewPivot{612.59f, -24.67f, -757.19f};
+constexpr glm::vec3 kFirstViewEuler{3.3f, -37.46f, 0.0f};
+constexpr glm::vec3 kSecondViewPivot{611.0f, -25.31f, -760.14f};
+constexpr glm::vec3 kSecondViewEuler{9.0f, -97.92f, 0.0f};
+constexpr float kGarageDamping = 1.0f;
+constexpr float kDriveDamping = 3.0f;
+
+void set_active(const engine::Handle<engine::GameObject>& object, bool active) {
+    if (object) object->set_active(active);
+}
+
+void set_text(const engine::Handle<engine::UIText>& label, const std::string& text) {
+    if (label) label->text = text;
+}
+
+}  // namespace
+
+std::string garage_number_text(float value) {
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%.7g", static_cast<double>(value));
+    return buffer;
+}
 
 void menugarage::describe(engine::ClassBuilder<menugarage>& c) {
     c.field("garage", &menugarage::garage)
+        .field("coins_buy", &menugarage::coins_buy)
+        .field("exchange", &menugarage::exchange)
+        .field("pause_game", &menugarage::pause_game)
+        .field("first_no_ads", &menugarage::first_no_ads)
+        .field("turn_target_camera_garage", &menugarage::turn_target_camera_garage)
+        .field("action_buy_upgrade", &menugarage::action_buy_upgrade)
+        .field("car01", &menugarage::car01)
+        .field("car01garage", &menugarage::car01garage)
+        .field("target", &menugarage::target)
+        .field("cargarage", &menugarage::cargarage)
+        .field("mobileControl", &menugarage::mobileControl)
+        .field("wheels0", &menugarage::wheels0)
+        .field("wheels1", &menugarage::wheels1)
+        .field("wheels2", &menugarage::wheels2)
+        .field("wheels0garage", &menugarage::wheels0garage)
+        .field("wheels1garage", &menugarage::wheels1garage)
+        .field("wheels2garage", &menugarage::wheels2garage)
+        .field("camera", &menugarage::camera)
+        .field("garage_light", &menugarage::garage_light)
+        .field("Day_light_for_garage", &menugarage::Day_light_for_garage)
+        .field("blackout", &menugarage::blackout)
+        .field("car01mat", &menugarage::car01mat)
+        .field("Button_turn_cam_left", &menugarage::Button_turn_cam_left)
+        .field("Button_turn_cam_right", &menugarage::Button_turn_cam_right)
+        .field("ui_game", &menugarage::ui_game)
+        .field("ui_garage", &menugarage::ui_garage)
+        .field("panel_addcoins", &menugarage::panel_addcoins)
+        .field("panel_addcoins_watchvideo", &menugarage::panel_addcoins_watchvideo)
+        .field("panel_exchange", &menugarage::panel_exchange)
+        .field("panel_engine_price", &menugarage::panel_engine_price)
+        .field("panel_trans_price", &menugarage::panel_trans_price)
+        .field("panel_wheel_price", &menugarage::panel_wheel_price)
+        .field("money_text", &menugarage::money_text)
+        .field("crystal_text", &menugarage::crystal_text)
+        .field("money_menu_text", &menugarage::money_menu_text)
+        .field("crystal_menu_text", &menugarage::crystal_menu_text)
+        .field("killmeter_text", &menugarage::killmeter_text)
+        .field("engine_price_text", &menugarage::engine_price_text)
+        .field("engine_lvl_text", &menugarage::engine_lvl_text)
+        .field("trans_price_text", &menugarage::trans_price_text)
+        .field("trans_lvl_text", &menugarage::trans_lvl_text)
+        .field("wheel_price_text", &menugarage::wheel_price_text)
+        .field("wheel_lvl_text", &menugarage::wheel_lvl_text)
+        .field("color_price_text", &menugarage::color_price_text)
+        .field("exchange_text_ok", &menugarage::exchange_text_ok)
+        .field("exchange_text_no_money", &menugarage::exchange_text_no_money)
+        .field("click", &menugarage::click)
         .field("EngineTorqueLvl_0", &menugarage::EngineTorqueLvl_0)
         .field("EngineTorqueLvl_1", &menugarage::EngineTorqueLvl_1)
         .field("EngineTorqueLvl_2", &menugarage::EngineTorqueLvl_2)
@@ -17,17 +110,385 @@ void menugarage::describe(engine::ClassBuilder<menugarage>& c) {
         .field("MaxSpeedLvl_1", &menugarage::MaxSpeedLvl_1)
         .field("MaxSpeedLvl_2", &menugarage::MaxSpeedLvl_2)
         .field("MaxSpeedLvl_3", &menugarage::MaxSpeedLvl_3)
-        .field("wheels0", &menugarage::wheels0)
-        .field("wheels1", &menugarage::wheels1)
-        .field("wheels2", &menugarage::wheels2)
-        .field("wheels0garage", &menugarage::wheels0garage)
-        .field("wheels1garage", &menugarage::wheels1garage)
-        .field("wheels2garage", &menugarage::wheels2garage)
-        .field("car01mat", &menugarage::car01mat)
         .class_value("EngineLvl", &menugarage::EngineLvl)
         .class_value("TransLvl", &menugarage::TransLvl)
         .class_value("WheelLvl", &menugarage::WheelLvl)
-        .class_value("killed_zombies", &menugarage::killed_zombies);
+        .class_value("nocoins", &menugarage::nocoins)
+        .class_value("killed_zombies", &menugarage::killed_zombies)
+        .operation("button_garage_enter", &menugarage::button_garage_enter)
+        .operation("button_back", &menugarage::button_back)
+        .operation("button_turn_cam_left", &menugarage::button_turn_cam_left)
+        .operation("button_turn_cam_right", &menugarage::button_turn_cam_right)
+        .operation("button_exchange_open", &menugarage::button_exchange_open)
+        .operation("button_exchange_ok", &menugarage::button_exchange_ok)
+        .operation("button_addcoins_ok", &menugarage::button_addcoins_ok)
+        .operation("button_addcoins_no", &menugarage::button_addcoins_no)
+        .operation("button_addcoins_watch", &menugarage::button_addcoins_watch)
+        .operation("button_pause", &menugarage::button_pause)
+        .operation("button_engine_lvl", &menugarage::button_engine_lvl)
+        .operation("button_trans_lvl", &menugarage::button_trans_lvl)
+        .operation("button_wheel_lvl", &menugarage::button_wheel_lvl)
+        .operation("button_color_lvl", &menugarage::button_color_lvl);
+}
+
+engine::VehicleController* menugarage::vehicle() const {
+    return car01 ? car01->get_component<engine::VehicleController>() : nullptr;
+}
+
+CamManager* menugarage::cam_manager() const {
+    return camera ? camera->get_component<CamManager>() : nullptr;
+}
+
+engine::FollowCamera* menugarage::follow_camera() const {
+    if (CamManager* manager = cam_manager(); manager && manager->cameraScript) {
+        return manager->cameraScript.get();
+    }
+    return camera ? camera->get_component<engine::FollowCamera>() : nullptr;
+}
+
+void menugarage::play_click() {
+    if (auto* source = get_component<engine::AudioSource>()) {
+        source->clip = click;
+        source->play();
+    }
+}
+
+void menugarage::show_blackout() {
+    if (!blackout.empty()) world().instantiate(blackout, glm::vec3(0.0f), glm::quat(1, 0, 0, 0));
+}
+
+void menugarage::set_camera_mask(int mask) {
+    if (camera) camera->culling_mask = mask;
+}
+
+void menugarage::set_follow_damping(float damping) {
+    if (engine::FollowCamera* follow = follow_camera()) follow->rotation_damping = damping;
+}
+
+void menugarage::start() {
+    engine::PrefStore& prefs = world().prefs();
+    turn_target_camera_garage = true;
+    EngineLvl = prefs.get_float(pref_keys::kEngineLevel, 0.0f);
+    TransLvl = prefs.get_float(pref_keys::kTransLevel, 0.0f);
+    WheelLvl = prefs.get_float(pref_keys::kWheelLevel, 0.0f);
+    garage = true;
+    first_no_ads = true;
+    set_camera_mask(kGarageLayers);
+    set_active(Day_light_for_garage, true);
+    set_follow_damping(kGarageDamping);
+    killed_zombies = prefs.get_float(pref_keys::kKilledZombies, 0.0f);
+    set_active(garage_light, false);
+    set_active(panel_addcoins, false);
+    set_active(panel_exchange, false);
+    set_active(panel_addcoins_watchvideo, false);
+    nocoins = false;
+    coins_buy = false;
+    exchange = false;
+    pause_game = false;
+    if (car01garage) car01garage->transform().set_local_position(kShowroomCarPosition);
+    show_blackout();
+    if (camera) camera->transform().set_local_position(kGarageCameraPosition);
+
+    engine::VehicleController* car = vehicle();
+    if (car) {
+        const float torques[] = {EngineTorqueLvl_0, EngineTorqueLvl_1, EngineTorqueLvl_2,
+                                 EngineTorqueLvl_3};
+        const float speeds[] = {MaxSpeedLvl_0, MaxSpeedLvl_1, MaxSpeedLvl_2, MaxSpeedLvl_3};
+        for (int level = 0; level <= kTopEngineLvl; ++level) {
+            if (EngineLvl == static_cast<float>(level)) car->engine_torque = torques[level];
+        }
+        for (int level = 0; level <= kTopTransLvl; ++level) {
+            if (TransLvl == static_cast<float>(level)) car->max_speed = speeds[level];
+        }
+    }
+    for (int level = 0; level <= kTopWheelLvl; ++level) {
+        if (WheelLvl != static_cast<float>(level)) continue;
+        if (car) car->use_wheel_set(level);
+        show_wheel_sets(level);
+    }
+}
+
+void menugarage::update_labels() {
+    const std::string money_now = garage_number_text(std::floor(money::money1));
+    const std::string crystals_now = garage_number_text(money::crystal1);
+    set_text(money_text, money_now);
+    set_text(crystal_text, crystals_now);
+    set_text(money_menu_text, "x " + money_now);
+    set_text(crystal_menu_text, "x " + crystals_now);
+    set_text(killmeter_text, "  Zombie killed: " + garage_number_text(killed_zombies));
+}
+
+void menugarage::update_view_buttons() {
+    if (nocoins || coins_buy || exchange) {
+        set_active(Button_turn_cam_left, false);
+        set_active(Button_turn_cam_right, false);
+        return;
+    }
+    const bool first = turn_target_camera_garage;
+    if (target) {
+        target->transform().set_local_position(first ? kFirstViewPivot : kSecondViewPivot);
+        target->transform().set_euler(first ? kFirstViewEuler : kSecondViewEuler);
+    }
+    set_active(Button_turn_cam_left, !first);
+    set_active(Button_turn_cam_right, first);
+}
+
+void menugarage::update_price_tags() {
+    // Level k (below the top) costs k + 1 crystals for the next one.
+    auto row = [](float level, int top, const engine::Handle<engine::GameObject>& tag,
+                  const engine::Handle<engine::UIText>& price,
+                  const engine::Handle<engine::UIText>& level_text) {
+        for (int k = 0; k <= top; ++k) {
+            if (level != static_cast<float>(k)) continue;
+            set_active(tag, k < top);
+            if (k < top) set_text(price, std::to_string(k + 1));
+            set_text(level_text, std::to_string(k));
+        }
+    };
+    row(EngineLvl, kTopEngineLvl, panel_engine_price, engine_price_text, engine_lvl_text);
+    row(TransLvl, kTopTransLvl, panel_trans_price, trans_price_text, trans_lvl_text);
+    row(WheelLvl, kTopWheelLvl, panel_wheel_price, wheel_price_text, wheel_lvl_text);
+    set_text(color_price_text, "1");
+}
+
+void menugarage::update_panels() {
+    // A later flag overrides an earlier one; with none set the panels stay as they are.
+    if (nocoins) {
+        set_active(panel_addcoins, true);
+        set_active(panel_exchange, false);
+        set_active(panel_addcoins_watchvideo, false);
+    }
+    if (coins_buy) {
+        set_active(panel_addcoins_watchvideo, true);
+        set_active(panel_addcoins, false);
+        set_active(panel_exchange, false);
+    }
+    if (exchange) {
+        set_active(panel_exchange, true);
+        set_active(panel_addcoins, false);
+        set_active(panel_addcoins_watchvideo, false);
+        const bool enough = money::money1 >= kExchangeMoney;
+        set_text(exchange_text_ok, enough ? "OK" : "");
+        set_text(exchange_text_no_money, enough ? "" : "no money");
+    }
+}
+
+void menugarage::update() {
+    update_labels();
+    update_view_buttons();
+    if (!garage) {
+        set_active(ui_garage, false);
+        set_active(ui_game, true);
+        set_active(garage_light, false);
+        return;
+    }
+    set_active(garage_light, true);
+    set_active(ui_garage, true);
+    set_active(ui_game, false);
+    pause_game = false;
+    world().time().time_scale = 1.0f;
+    if (CamManager* manager = cam_manager()) {
+        manager->cameraChangeCount = CamManager::kFollowView;
+        manager->set_enabled(true);
+        manager->target = cargarage;
+    }
+    if (engine::VehicleController* car = vehicle()) {
+        car->control = false;
+        car->use_on_screen_controls = false;
+    }
+    set_active(mobileControl, false);
+    update_price_tags();
+    update_panels();
+}
+
+void menugarage::button_garage_enter() {
+    play_click();
+    garage = true;
+    if (camera) camera->transform().set_local_position(kGarageCameraPosition);
+    show_blackout();
+    set_camera_mask(kGarageLayers);
+    set_follow_damping(kGarageDamping);
+    set_active(Day_light_for_garage, true);
+}
+
+void menugarage::button_back() {
+    if (nocoins || coins_buy) return;
+    play_click();
+    show_blackout();
+    if (camera) camera->transform().set_local_position(kDriveCameraPosition);
+    if (engine::VehicleController* car = vehicle()) {
+        car->control = true;
+        car->use_on_screen_controls = true;
+    }
+    if (CamManager* manager = cam_manager()) {
+        manager->set_enabled(true);
+        manager->target = car01;
+    }
+    garage = false;
+    set_active(mobileControl, true);
+    if (first_no_ads) {
+        first_no_ads = false;
+    } else {
+        rotator_reclam::reclam_on_hard = true;
+    }
+    set_camera_mask(kDriveLayers);
+    set_active(Day_light_for_garage, false);
+    set_follow_damping(kDriveDamping);
+}
+
+void menugarage::button_turn_cam_left() {
+    play_click();
+    turn_target_camera_garage = true;
+}
+
+void menugarage::button_turn_cam_right() {
+    play_click();
+    turn_target_camera_garage = false;
+}
+
+void menugarage::button_exchange_open() {
+    play_click();
+    exchange = true;
+}
+
+void menugarage::button_exchange_ok() {
+    if (money::money1 < kExchangeMoney) return;
+    play_click();
+    money::money1 -= kExchangeMoney;
+    money::crystal1 += 1.0f;
+    world().prefs().set_float(pref_keys::kMoney, money::money1);
+    world().prefs().set_float(pref_keys::kCrystal, money::crystal1);
+    set_active(panel_exchange, false);
+    exchange = false;
+}
+
+void menugarage::button_addcoins_ok() {
+    play_click();
+    coins_buy = true;
+    nocoins = false;
+}
+
+void menugarage::button_addcoins_no() {
+    play_click();
+    coins_buy = false;
+    nocoins = false;
+    exchange = false;
+    set_active(panel_addcoins, false);
+    set_active(panel_addcoins_watchvideo, false);
+    set_active(panel_exchange, false);
+}
+
+void menugarage::button_addcoins_watch() { play_click(); }
+
+void menugarage::button_pause() {
+    play_click();
+    rotator_reclam::reclam_on_easy = true;
+    world().time().time_scale = pause_game ? 1.0f : 0.0f;
+    pause_game = !pause_game;
+}
+
+void menugarage::show_wheel_sets(int level) {
+    set_active(wheels0, level == 0);
+    set_active(wheels1, level == 1);
+    set_active(wheels2, level == 2);
+    set_active(wheels0garage, level == 0);
+    set_active(wheels1garage, level == 1);
+    set_active(wheels2garage, level == 2);
+}
+
+void menugarage::set_wheel_models(int set) {
+    // Only the four corners: a purchase leaves the extra rear wheels as they are.
+    engine::VehicleController* car = vehicle();
+    if (!car) return;
+    if (set == 1) {
+        car->front_left = car->set1_front_left;
+        car->front_right = car->set1_front_right;
+        car->rear_left = car->set1_rear_left;
+        car->rear_right = car->set1_rear_right;
+    } else if (set == 2) {
+        car->front_left = car->set2_front_left;
+        car->front_right = car->set2_front_right;
+        car->rear_left = car->set2_rear_left;
+        car->rear_right = car->set2_rear_right;
+    }
+}
+
+template <class Apply>
+void menugarage::buy_level(float& level, int top, const char* key, Apply apply) {
+    action_buy_upgrade = true;
+    for (int k = 0; k < top; ++k) {
+        if (level != static_cast<float>(k)) continue;
+        if (k > 0 && !action_buy_upgrade) continue;
+        const float price = static_cast<float>(k + 1);
+        if (money::crystal1 >= price && !purchases_blocked()) {
+            level = price;
+            apply(k + 1);
+            money::crystal1 -= price;
+            if (car01garage) {
+                const glm::vec3 at = car01garage->transform().position();
+                car01garage->transform().set_local_position({at.x, kShowroomHeight, at.z});
+            }
+            world().prefs().set_float(key, level);
+            world().prefs().set_float(pref_keys::kCrystal, money::crystal1);
+            rotator_reclam::reclam_on_easy = true;
+            play_click();
+            action_buy_upgrade = false;
+        }
+        if (money::crystal1 <= static_cast<float>(k) && !purchases_blocked() &&
+            action_buy_upgrade) {
+            nocoins = true;
+            play_click();
+            action_buy_upgrade = false;
+        }
+    }
+    if (action_buy_upgrade && level == static_cast<float>(top)) action_buy_upgrade = false;
+}
+
+void menugarage::button_engine_lvl() {
+    buy_level(EngineLvl, kTopEngineLvl, pref_keys::kEngineLevel, [this](int level) {
+        const float torques[] = {EngineTorqueLvl_1, EngineTorqueLvl_2, EngineTorqueLvl_3};
+        if (engine::VehicleController* car = vehicle()) car->engine_torque = torques[level - 1];
+    });
+}
+
+void menugarage::button_trans_lvl() {
+    buy_level(TransLvl, kTopTransLvl, pref_keys::kTransLevel, [this](int level) {
+        const float speeds[] = {MaxSpeedLvl_1, MaxSpeedLvl_2, MaxSpeedLvl_3};
+        if (engine::VehicleController* car = vehicle()) car->max_speed = speeds[level - 1];
+    });
+}
+
+void menugarage::button_wheel_lvl() {
+    buy_level(WheelLvl, kTopWheelLvl, pref_keys::kWheelLevel, [this](int level) {
+        set_wheel_models(level);
+        show_wheel_sets(level);
+    });
+}
+
+void menugarage::button_color_lvl() {
+    action_buy_upgrade = true;
+    if (money::crystal1 >= 1.0f && !purchases_blocked()) {
+        rotator_reclam::reclam_on_easy = true;
+        play_click();
+        const glm::vec4 colour = RandomColour();
+        if (car01mat) car01mat->color = colour;
+        money::crystal1 -= 1.0f;
+        world().prefs().set_float(pref_keys::kCrystal, money::crystal1);
+        action_buy_upgrade = false;
+    }
+    if (money::crystal1 <= 0.0f && !purchases_blocked() && action_buy_upgrade) {
+        nocoins = true;
+        play_click();
+        action_buy_upgrade = false;
+    }
+}
+
+glm::vec4 menugarage::RandomColour() {
+    engine::Random& random = world().random();
+    const float r = random.value();
+    const float g = random.value();
+    const float b = random.value();
+    return {r, g, b, 1.0f};
 }
 
 }  // namespace game

@@ -1,25 +1,87 @@
 #pragma once
 
+#include <glm/glm.hpp>
 #include <memory>
+#include <string>
 
+#include "platform/audio/audio_clip.h"
 #include "platform/core/class_registry.h"
 #include "platform/core/component.h"
 #include "platform/core/handle.h"
+#include "platform/render/camera.h"
 #include "platform/render/material.h"
+
+namespace engine {
+class UIText;
+class VehicleController;
+class FollowCamera;
+}  // namespace engine
 
 namespace game {
 
-// The garage screen. For now it holds the levels and the tuning the car's
-// restart reads back; the screen itself joins this class later.
+class CamManager;
+
+// A number as the garage labels write it: general format with up to 7
+// significant digits, whole numbers without a decimal point (900 -> "900").
+std::string garage_number_text(float value);
+
+// The garage screen: the showroom, its interface and panels, the upgrade
+// purchases, and outside the garage the in-game balances and the pause button.
 class menugarage : public engine::Component {
 public:
+    // Camera layer masks: the showroom (layers 5 and 16) and the drive.
+    static constexpr int kGarageLayers = 65568;
+    static constexpr int kDriveLayers = 62979895;
+    static constexpr float kExchangeMoney = 1000.0f;   // money paid for one crystal
+    static constexpr float kShowroomHeight = -23.75f;  // showroom car after a level purchase
+    static constexpr int kTopEngineLvl = 3;
+    static constexpr int kTopTransLvl = 3;
+    static constexpr int kTopWheelLvl = 2;
+
     // Class-wide, shared with the purchases and the car's restart.
     static float EngineLvl;       // 0..3
     static float TransLvl;        // 0..3
     static float WheelLvl;        // 0..2
+    static bool nocoins;          // the no-crystals prompt is up
     static float killed_zombies;  // shown by the kill meter
 
-    bool garage = false;  // the garage screen is open
+    bool garage = false;     // the garage screen is open
+    bool coins_buy = false;  // the watch-video panel is up
+    bool exchange = false;   // the exchange panel is up
+    bool pause_game = false;
+    bool first_no_ads = false;  // no exit since the first frame: the first exit shows no ad
+    bool turn_target_camera_garage = false;  // true: first garage view, false: second
+    bool action_buy_upgrade = false;         // lives within one purchase press
+
+    engine::Handle<engine::GameObject> car01;        // carries the vehicle controller
+    engine::Handle<engine::GameObject> car01garage;  // the showroom copy
+    engine::Handle<engine::GameObject> target;       // garage camera pivot
+    engine::Handle<engine::GameObject> cargarage;    // what CamManager follows in the garage
+    engine::Handle<engine::GameObject> mobileControl;
+
+    // The three visible wheel sets of the player's car and of the showroom car.
+    engine::Handle<engine::GameObject> wheels0, wheels1, wheels2;
+    engine::Handle<engine::GameObject> wheels0garage, wheels1garage, wheels2garage;
+
+    engine::Handle<engine::Camera> camera;  // its object carries CamManager and the follow camera
+    engine::Handle<engine::GameObject> garage_light, Day_light_for_garage;
+    std::string blackout = "blackout";           // template of the fading black overlay
+    std::shared_ptr<engine::Material> car01mat;  // the car's paint
+    engine::Handle<engine::GameObject> Button_turn_cam_left, Button_turn_cam_right;
+    engine::Handle<engine::GameObject> ui_game, ui_garage;
+    engine::Handle<engine::GameObject> panel_addcoins, panel_addcoins_watchvideo, panel_exchange;
+    engine::Handle<engine::GameObject> panel_engine_price, panel_trans_price, panel_wheel_price;
+
+    engine::Handle<engine::UIText> money_text, crystal_text;
+    engine::Handle<engine::UIText> money_menu_text, crystal_menu_text;
+    engine::Handle<engine::UIText> killmeter_text;
+    engine::Handle<engine::UIText> engine_price_text, engine_lvl_text;
+    engine::Handle<engine::UIText> trans_price_text, trans_lvl_text;
+    engine::Handle<engine::UIText> wheel_price_text, wheel_lvl_text;
+    engine::Handle<engine::UIText> color_price_text;
+    engine::Handle<engine::UIText> exchange_text_ok, exchange_text_no_money;
+
+    std::shared_ptr<engine::AudioClip> click;
 
     // Engine torque and top speed by engine and transmission level.
     float EngineTorqueLvl_0 = 0.0f;
@@ -31,13 +93,51 @@ public:
     float MaxSpeedLvl_2 = 0.0f;  // [Units: km/h]
     float MaxSpeedLvl_3 = 0.0f;  // [Units: km/h]
 
-    // The three visible wheel sets of the player's car and of the showroom car.
-    engine::Handle<engine::GameObject> wheels0, wheels1, wheels2;
-    engine::Handle<engine::GameObject> wheels0garage, wheels1garage, wheels2garage;
-
-    std::shared_ptr<engine::Material> car01mat;  // the car's paint
-
     static void describe(engine::ClassBuilder<menugarage>& c);
+
+    void start();
+    void update();
+
+    void button_garage_enter();
+    void button_back();
+    void button_turn_cam_left();
+    void button_turn_cam_right();
+    void button_exchange_open();
+    void button_exchange_ok();
+    void button_addcoins_ok();
+    void button_addcoins_no();
+    void button_addcoins_watch();
+    void button_pause();
+
+    // Upgrade purchases: one level (or one paint job) per press, for crystals.
+    void button_engine_lvl();
+    void button_trans_lvl();
+    void button_wheel_lvl();
+    void button_color_lvl();
+
+    // Red, green, blue drawn in that order, each uniform in [0, 1]; alpha 1.
+    glm::vec4 RandomColour();
+
+private:
+    engine::VehicleController* vehicle() const;
+    CamManager* cam_manager() const;
+    engine::FollowCamera* follow_camera() const;
+    void play_click();
+    void show_blackout();
+    void set_camera_mask(int mask);
+    void set_follow_damping(float damping);
+    // Blocked while the no-crystals prompt or the watch-video panel is up.
+    bool purchases_blocked() const { return nocoins || coins_buy; }
+    // One press of a level button: `level` climbs from 0 to `top`; `apply`
+    // gives the car the effect of the new level.
+    template <class Apply>
+    void buy_level(float& level, int top, const char* key, Apply apply);
+    void show_wheel_sets(int level);
+    void set_wheel_models(int set);
+    void update_labels();
+    void update_view_buttons();
+    void update_price_tags();
+    void update_panels();
 };
 
 }  // namespace game

@@ -362,8 +362,12 @@ TEST_F(GameBinaryTest, WindowedRunWritesAScreenshotOfTheGameScene) {
     // unloads them at exit; they are not the game's.
     setenv("ASAN_OPTIONS", "detect_leaks=0:abort_on_error=1", 1);
     const fs::path shot = scratch.path() / "a.png";
-    const GameRun r = run_game({"--scene", "2", "--seconds", "3", "--data-dir",
-                                data.path().string(), "--screenshot", shot.string() + "@2"});
+    // The game opens in the garage; DRIVE hands the car over.
+    const fs::path script = scratch.path() / "drive.txt";
+    write_file(script, "at 0.2 press button_back\n");
+    const GameRun r =
+        run_game({"--scene", "2", "--seconds", "3.1", "--data-dir", data.path().string(), "--input",
+                  script.string(), "--screenshot", shot.string() + "@3"});
     ASSERT_EQ(r.exit_code, 0) << listing(r);
     const testing_support::Image image = testing_support::read_png(shot);
     ASSERT_EQ(image.width, 1280) << listing(r);
@@ -389,7 +393,7 @@ TEST_F(GameBinaryTest, FullThrottleDrivesTheCarAndTheTowBringsItBack) {
         return json::object();
     };
     const fs::path script = scratch.path() / "drive.txt";
-    write_file(script, "at 0.5 axis Vertical 1 for 5\n");
+    write_file(script, "at 0.2 press button_back\nat 0.5 axis Vertical 1 for 5\n");
     GameRun r = run({"--scene", "2", "--seconds", "5.6", "--input", script.string()});
     ASSERT_EQ(r.exit_code, 0) << listing(r);
     const json driven = car();
@@ -397,7 +401,9 @@ TEST_F(GameBinaryTest, FullThrottleDrivesTheCarAndTheTowBringsItBack) {
                                     driven["position"][2].get<double>() + 1327.8);
     EXPECT_GT(moved, 20.0) << driven.dump();
 
-    write_file(script, "at 0.5 axis Vertical 1 for 5\nat 5.5 press button_evac\n");
+    write_file(
+        script,
+        "at 0.2 press button_back\nat 0.5 axis Vertical 1 for 5\nat 5.5 press button_evac\n");
     // Ends with the frame of the press; the tow keeps the car's speed, so its
     // physics steps carry it on along +X by up to a metre.
     r = run({"--scene", "2", "--seconds", "5.5", "--input", script.string()});
@@ -414,7 +420,7 @@ TEST_F(GameBinaryTest, FullThrottleDrivesTheCarAndTheTowBringsItBack) {
 TEST_F(GameBinaryTest, TheOnScreenStickDrivesTheCar) {
     const fs::path script = scratch.path() / "thumb.txt";
     // The right stick sits in the bottom-right corner of a 1280x720 screen.
-    write_file(script, "at 0.5 drag 1110 550 1110 440 for 4.5\n");
+    write_file(script, "at 0.2 press button_back\nat 0.5 drag 1110 550 1110 440 for 4.5\n");
     const GameRun r = run({"--scene", "2", "--seconds", "5.5", "--input", script.string()});
     ASSERT_EQ(r.exit_code, 0) << listing(r);
     const json state = dump();

@@ -4,6 +4,7 @@
 
 #include "app/runner/game_session.h"
 #include "platform/render/camera.h"
+#include "platform/ui/button.h"
 #include "platform/ui/ui_layout.h"
 #include "support/test_world.h"
 
@@ -16,8 +17,11 @@ TEST(ViewControlTest, TappingItSwitchesBetweenFollowAndCockpitViews) {
     game::GameSession session(config);
     ASSERT_TRUE(session.start(2));
     session.run_frame(1.0f / 60.0f);
-
     engine::World& world = session.world();
+    // The game opens in the garage; leave it for the drive's controls.
+    ASSERT_EQ(engine::press_control(world, "button_back"), "");
+    session.run_frame(1.0f / 60.0f);
+
     engine::Camera* camera = world.find("Main Camera")->get_component<engine::Camera>();
     ASSERT_NE(camera, nullptr);
     EXPECT_EQ(camera->field_of_view, 60.0f);

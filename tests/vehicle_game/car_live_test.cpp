@@ -68,6 +68,9 @@ protected:
         take_handles();
         contacts = &car->add_component<ContactLog>();
         rig.t.frames(1, kStep);
+        // The garage screen opens itself on its first frame; these cases are
+        // about the drive, as after the player has left it.
+        garage->garage = false;
     }
 
     void take_handles() {

@@ -2,6 +2,7 @@
 
 #include "ads/rotator_reclam.h"
 #include "control/camera_views.h"
+#include "economy/car_change.h"
 #include "economy/menugarage.h"
 #include "economy/moneta.h"
 #include "economy/money.h"
@@ -35,6 +36,7 @@ void register_game_classes(engine::ClassRegistry& registry) {
     registry.add<moneta>("moneta");
     registry.add<money_ring_destroy>("money_ring_destroy");
     registry.add<menugarage>("menugarage");
+    registry.add<CarChange>("CarChange");
 
     // Vehicle condition and world hazards
     registry.add<car_live>("car_live");
