@@ -433,4 +433,44 @@ TEST_F(GameBinaryTest, TheOnScreenStickDrivesTheCar) {
     ADD_FAILURE() << "no car01 in the dump";
 }
 
+// The main loop as a player plays it, windowed on the offscreen driver: play,
+// leave the garage, drive, come back, buy an engine level with crystals; then
+// a second launch on the same store still has the level.
+TEST_F(GameBinaryTest, PlayDriveComeBackAndBuyALevel) {
+    const testing_support::GlContext& gl = testing_support::shared_gl_context();
+    if (!gl.context) GTEST_SKIP() << "no OpenGL context on this machine: " << gl.failure;
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    setenv("ASAN_OPTIONS", "detect_leaks=0:abort_on_error=1", 1);
+
+    const fs::path script = scratch.path() / "play.txt";
+    write_file(script,
+               "at 0.5 press Play\n"
+               "at 2 press button_back\n"
+               "at 2.2 axis Vertical 1 for 2\n"
+               "at 5 press button_garage_enter\n"
+               "at 5.5 press button_engine_lvl\n");
+    // Screenshots for a person to look at, kept beside the test binary.
+    const fs::path shots = fs::path(GAME_BINARY_PATH).parent_path() / "screenshots";
+    fs::create_directories(shots);
+    const GameRun r =
+        run_game({"--data-dir", data.path().string(), "--dump-state", dump_file().string(),
+                  "--pref", "crystal_save=3", "--seconds", "6", "--input", script.string(),
+                  "--screenshot", (shots / "garage.png").string() + "@1.5", "--screenshot",
+                  (shots / "drive.png").string() + "@4"});
+    ASSERT_EQ(r.exit_code, 0) << listing(r);
+    EXPECT_GE(r.index_of("Scene 1 loaded"), 0) << listing(r);
+    const json state = dump();
+    EXPECT_EQ(state["scene"], 2);
+    EXPECT_EQ(state["prefs"]["EngineLVL"], 1.0);
+    EXPECT_EQ(state["prefs"]["crystal_save"], 2.0) << "a level costs its price in crystals";
+    EXPECT_EQ(testing_support::read_png(shots / "garage.png").width, 1280);
+    EXPECT_EQ(testing_support::read_png(shots / "drive.png").width, 1280);
+
+    // A new launch on the same store starts with the level bought.
+    const GameRun again = run({"--scene", "2", "--seconds", "0.5"});
+    ASSERT_EQ(again.exit_code, 0) << listing(again);
+    EXPECT_EQ(dump()["statics"]["menugarage"]["EngineLvl"], 1.0);
+}
+
 }  // namespace
