@@ -383,7 +383,7 @@ def garage_ui():
     for i, (key, title) in enumerate([("engine", "ENGINE"), ("trans", "GEARBOX"),
                                       ("wheel", "WHEELS"), ("color", "PAINT")]):
         x0 = 0.04 + i * 0.24
-        children = [label("title", rect((0, 0), (1, 0.35)), title, 28)]
+        children = [label("title", rect((0, 0), (1, 0.35)), title, 24)]
         if key != "color":
             children.append(label(f"{key}_lvl_text", rect((0, 0.35), (1, 0.65)), "0", 30))
         children.append(panel(f"panel_{key}_price", rect((0.1, 0.65), (0.9, 0.98)),
@@ -404,7 +404,7 @@ def garage_ui():
 
     return panel("garage", rect(*FULL), None, active=False, children=[
         panel("panel_up", rect((0, 0), (1, 0), (0, 0), (0, 96), (0.5, 0)), DARK, [
-            label("title", rect((0.3, 0), (0.7, 1)), "GARAGE", 44)]),
+            label("title", rect((0.25, 0), (0.55, 1)), "GARAGE", 44)]),  # clear of the coins at 4:3
         panel("panel_up_coins", rect((1, 0), (1, 0), (-420, 8), (-12, 88), (1, 0)), DARK, [
             label("money_text", rect((0, 0), (0.55, 1)), "900", 34),
             label("crystal_text", rect((0.55, 0), (1, 1)), "0", 34),
@@ -414,7 +414,8 @@ def garage_ui():
             garage_button("button_exchange_open", rect((0.05, 0.3), (0.95, 0.3), (0, 0), (0, 100)),
                           "1000 > 1"),
         ]),
-        panel("panel_upgrades_buttons", rect((0, 1), (1, 1), (300, -190), (-300, -12), (0.5, 1)),
+        # Below the left panel, left of DRIVE: wide enough for four buttons at 4:3.
+        panel("panel_upgrades_buttons", rect((0, 1), (1, 1), (12, -190), (-300, -12), (0.5, 1)),
               None, upgrades),
         panel("panel_rewarded", rect((1, 0.5), (1, 0.5), (-300, -120), (-12, 120), (1, 0.5)), DARK, [
             label("watch_video_text", rect((0, 0), (1, 0.5)), "+1", 34),
