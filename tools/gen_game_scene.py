@@ -206,6 +206,39 @@ def walkways():
     return obj("Walkways", {"CombineChildren": {}}, pieces)
 
 
+# ---- People ---------------------------------------------------------------------
+
+PEDESTRIAN_TEMPLATES = ["pedestrian_0", "pedestrian_1", "pedestrian_2", "pedestrian_3"]
+PEDESTRIAN_COUNT = 30
+PEOPLE_RADIUS = 100.0  # spawn points on the sidewalks this near the car's start
+
+
+def people():
+    cx, cz = CITY_CENTRE
+    sx, sz = SPAWN_POSITION[0] - cx, SPAWN_POSITION[2] - cz
+    points = []
+    for name, x, z, size_x, size_z in sidewalk_strips():
+        if (x - sx) ** 2 + (z - sz) ** 2 > PEOPLE_RADIUS ** 2:
+            continue
+        heading = 90 if size_x > size_z else 0
+        points.append(obj(f"point_{len(points)}", layer=LAYER_PEOPLE,
+                          position=[cx + x, SIDEWALK_HEIGHT, cz + z], euler=[0, heading, 0]))
+    spawner = obj("Pedestrians", layer=LAYER_PEOPLE, children=points, components={
+        "Spawner2": {"spawn_points": [f"Pedestrians/{p['name']}" for p in points],
+                     "enemy_templates": PEDESTRIAN_TEMPLATES, "amount_enemy": PEDESTRIAN_COUNT}})
+    # Two talkers facing each other in the square.
+    x, z, _, _ = square_rect()
+    pair = []
+    for k, (dx, heading) in enumerate([(-0.7, 90), (0.7, -90)]):
+        where = f"TalkPair_{k}"
+        pair.append(obj(where, layer=LAYER_PEOPLE, children=[
+            obj("point", layer=LAYER_PEOPLE, position=[cx + x + 18 + dx, SIDEWALK_HEIGHT, cz + z],
+                euler=[0, heading, 0])], components={
+            "Spawner2": {"spawn_points": [f"{where}/point"],
+                         "enemy_templates": [f"pedestrian_talk_{k}"], "amount_enemy": 1}}))
+    return [spawner, *pair]
+
+
 def hazards():
     cx, cz = CITY_CENTRE
     pond = [cx - 120 + 6 + 24, 0.0, cz - 120 + 6 + 24]
@@ -317,6 +350,18 @@ def body_elements(layer):
     return elements
 
 
+CAR_BOX = [1.8, 0.9, 4.2]
+CAR_BOX_CENTRE = [0, 0.85, 0]
+
+
+def vehicle_shape(layer, size, centre):
+    """The shape pedestrians see and are hit by: tagged "Vehicle", the same box
+    as the car's own collider, so the car (tagged for the pickups) still
+    touches everything itself; its reports stay off the car's own object."""
+    return obj("vehicle_shape", tag="Vehicle", layer=layer, components={
+        "BoxCollider": {"size": size, "center": centre, "report_to_body": False}})
+
+
 def player_car():
     vehicle = {"engine_torque": 1400, "max_speed": 90, "control": True,
                "use_on_screen_controls": True,
@@ -333,10 +378,11 @@ def player_car():
         solid("destroy_effect", "box", [2.2, 1.6, 4.6], "car_paint_black", LAYER_CAR, [0, 0.9, 0]),
     ]
     children[-1]["active"] = False
+    children.append(vehicle_shape(LAYER_CAR, CAR_BOX, CAR_BOX_CENTRE))
     return obj("car01", tag="car01", layer=LAYER_CAR, position=SPAWN_POSITION, euler=SPAWN_EULER,
                children=children, components={
                    "Rigidbody": {"mass": 1200, "center_of_mass": [0, 0.35, 0]},
-                   "BoxCollider": {"size": [1.8, 0.9, 4.2], "center": [0, 0.85, 0]},
+                   "BoxCollider": {"size": CAR_BOX, "center": CAR_BOX_CENTRE},
                    "DashboardInputs": {},
                    "VehicleController": vehicle,
                    "car_live": {"life_line": "Canvas/game/panel_up/life_bar/life_line",
@@ -619,6 +665,7 @@ def scene():
         main_camera(),
         city(),
         walkways(),
+        *people(),
         *hazards(),
         pickups(),
         player_car(),

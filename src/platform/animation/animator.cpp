@@ -1,5 +1,6 @@
 #include "platform/animation/animator.h"
 
+#include <algorithm>
 #include <cmath>
 #include <glm/gtc/constants.hpp>
 
@@ -23,6 +24,7 @@ void Animator::describe(ClassBuilder<Animator>& c) {
         .field("bob_height", &Animator::bob_height)
         .field("bob_speed", &Animator::bob_speed)
         .field("stride", &Animator::stride)
+        .field("walk_speed", &Animator::walk_speed)
         .field("parameters", &Animator::parameters)
         .field("state", &Animator::state);
 }
@@ -99,7 +101,7 @@ void Animator::update_humanoid() {
         was_on_[c] = on;
     }
     HumanoidPose pose;
-    pose_locomotion(walk_phase_, speed / 1.4f, idle_time_, pose);
+    pose_locomotion(walk_phase_, speed / std::max(walk_speed, 0.01f), idle_time_, pose);
     state = "Locomotion";
     if (looping != HumanoidClip::count) {
         loop_time_ += dt;
@@ -123,7 +125,8 @@ void Animator::update_humanoid() {
         if (!bone.object) continue;
         Transform& t = bone.object->transform();
         t.set_local_rotation(bone.rotation * quat_from_euler(pose.euler[b]));
-        if (b == static_cast<int>(Bone::hips)) t.set_local_position(bone.position + pose.hips_offset);
+        if (b == static_cast<int>(Bone::hips))
+            t.set_local_position(bone.position + pose.hips_offset);
     }
 }
 

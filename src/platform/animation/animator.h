@@ -8,7 +8,6 @@
 #include <string_view>
 
 #include "platform/animation/humanoid_clips.h"
-
 #include "platform/core/class_registry.h"
 #include "platform/core/component.h"
 #include "platform/core/handle.h"
@@ -36,7 +35,8 @@ public:
     float spin_speed = 90.0f;  // [Units: degrees/s] about the animated object's local up
     float bob_height = 0.0f;   // [Units: m] amplitude above and below the rest height
     float bob_speed = 1.0f;    // [Units: cycles/s]
-    float stride = 1.3f;       // humanoid: metres per walk cycle [Limit: > 0] [Units: m]
+    float stride = 1.3f;       // humanoid: "Forward" metres per walk cycle [Limit: > 0] [Units: m]
+    float walk_speed = 1.4f;   // humanoid: "Forward" of a full walk [Limit: > 0] [Units: m/s]
     // Every bool parameter set so far, for state dumps.
     std::map<std::string, bool, std::less<>> parameters;
     std::string state = "Locomotion";

@@ -82,8 +82,8 @@ void talk_gesture(int variant, float t, float e, HumanoidPose& pose) {
 
 std::string_view bone_name(Bone bone) {
     static constexpr std::string_view kNames[kBoneCount] = {
-        "Hips",       "Spine",      "Head",       "UpperArm_L", "LowerArm_L", "UpperArm_R",
-        "LowerArm_R", "Hand_R",     "UpperLeg_L", "LowerLeg_L", "UpperLeg_R", "LowerLeg_R"};
+        "Hips",       "Spine",  "Head",       "UpperArm_L", "LowerArm_L", "UpperArm_R",
+        "LowerArm_R", "Hand_R", "UpperLeg_L", "LowerLeg_L", "UpperLeg_R", "LowerLeg_R"};
     return kNames[static_cast<int>(bone)];
 }
 
@@ -124,8 +124,8 @@ void pose_locomotion(float phase, float amount, float time, HumanoidPose& pose) 
 
 void pose_clip(HumanoidClip clip, float t, HumanoidPose& pose) {
     const ClipInfo& info = clip_info(clip);
-    const float e = info.looping ? std::clamp(t / info.length, 0.0f, 1.0f)
-                                 : envelope(t, info.length);
+    const float e =
+        info.looping ? std::clamp(t / info.length, 0.0f, 1.0f) : envelope(t, info.length);
     switch (clip) {
         case HumanoidClip::hello:  // waves high with the right hand
             blend(pose, Bone::upper_arm_r, {0, 0, 155}, e);

@@ -53,6 +53,12 @@ void CharacterMotor::move(const glm::vec3& vector, bool crouch, bool jump) {
         transform().set_rotation(glm::angleAxis(have + delta, glm::vec3(0, 1, 0)));
     }
 
+    // The agent places the body: what a push gave it is dropped.
+    if (Rigidbody* body = get_component<Rigidbody>(); body && !body->is_kinematic) {
+        if (glm::length(body->velocity()) > 0.0f) body->set_velocity(glm::vec3(0.0f));
+        if (glm::length(body->angular_velocity()) > 0.0f)
+            body->set_angular_velocity(glm::vec3(0.0f));
+    }
     probe_ground();
     if (jump && grounded_ && hop_time_ < 0.0f) hop_time_ = 0.0f;
     float hop = 0.0f;

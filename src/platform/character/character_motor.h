@@ -19,12 +19,12 @@ class Animator;
 // Disabled, it ignores move().
 class CharacterMotor : public Component {
 public:
-    float turn_speed = 540.0f;   // [Limit: >= 0] [Units: degrees/s]
-    float probe_above = 0.5f;    // ray start above the object's origin [Units: m]
-    float probe_below = 0.6f;    // ray reach below the origin [Units: m]
-    float max_step = 0.35f;      // largest lift or drop of the model [Units: m]
-    float jump_height = 0.4f;    // [Units: m]
-    Handle<GameObject> model;    // the visual root the feet belong to
+    float turn_speed = 540.0f;  // [Limit: >= 0] [Units: degrees/s]
+    float probe_above = 0.5f;   // ray start above the object's origin [Units: m]
+    float probe_below = 0.6f;   // ray reach below the origin [Units: m]
+    float max_step = 0.35f;     // largest lift or drop of the model [Units: m]
+    float jump_height = 0.4f;   // [Units: m]
+    Handle<GameObject> model;   // the visual root the feet belong to
 
     static void describe(ClassBuilder<CharacterMotor>& c);
 

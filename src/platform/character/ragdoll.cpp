@@ -9,6 +9,7 @@
 #include "platform/core/log.h"
 #include "platform/core/world.h"
 #include "platform/physics/bullet_math.h"
+#include "platform/physics/collider.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigidbody.h"
 
@@ -19,7 +20,8 @@ namespace {
 // the centre of mass); Bullet's own copy of a kinematic pose lags a step.
 btTransform body_frame(const Rigidbody& body) {
     const Transform& t = body.transform();
-    return btTransform(to_bt(t.rotation()), to_bt(t.position() + t.rotation() * body.center_of_mass));
+    return btTransform(to_bt(t.rotation()),
+                       to_bt(t.position() + t.rotation() * body.center_of_mass));
 }
 
 btTransform world_pose(const Transform& t, const glm::quat& axes) {
@@ -37,7 +39,15 @@ void RagdollJoint::describe(ClassBuilder<RagdollJoint>& c) {
         .field("high", &RagdollJoint::high);
 }
 
-void Ragdoll::describe(ClassBuilder<Ragdoll>&) {}
+void Ragdoll::describe(ClassBuilder<Ragdoll>& c) { c.field("root", &Ragdoll::root); }
+
+void Ragdoll::awake() {
+    if (!root) return;
+    for (Rigidbody* body : root->get_components_in_children<Rigidbody>()) body->is_kinematic = true;
+    for (Collider* collider : root->get_components_in_children<Collider>()) {
+        collider->set_enabled(false);
+    }
+}
 
 Ragdoll::Ragdoll() = default;
 Ragdoll::~Ragdoll() = default;
@@ -58,7 +68,8 @@ void Ragdoll::join() {
     btDiscreteDynamicsWorld* bullet = physics(world()).bullet();
     for (RagdollJoint* joint : game_object().get_components_in_children<RagdollJoint>()) {
         Rigidbody* limb = joint->get_component<Rigidbody>();
-        Rigidbody* parent = joint->connected ? joint->connected->get_component<Rigidbody>() : nullptr;
+        Rigidbody* parent =
+            joint->connected ? joint->connected->get_component<Rigidbody>() : nullptr;
         if (!limb || !parent || limb == parent) {
             log::write("Ragdoll: " + joint->game_object().path() + " has no bodies to join");
             continue;
@@ -73,8 +84,8 @@ void Ragdoll::join() {
         const btTransform in_limb = body_frame(*limb).inverse() * joint_world;
         std::unique_ptr<btTypedConstraint> constraint;
         if (hinge) {
-            auto h = std::make_unique<btHingeConstraint>(*parent->bullet_body(), *limb->bullet_body(),
-                                                         in_parent, in_limb);
+            auto h = std::make_unique<btHingeConstraint>(*parent->bullet_body(),
+                                                         *limb->bullet_body(), in_parent, in_limb);
             h->setLimit(glm::radians(joint->low), glm::radians(joint->high));
             constraint = std::move(h);
         } else {

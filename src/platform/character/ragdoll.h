@@ -34,16 +34,21 @@ public:
 };
 
 // Joins the limbs below its object into a ragdoll with Bullet constraints.
-// The constraints are made, each in the pose the limbs have then, in the
-// first physics step in which a limb's body is dynamic (kinematic limbs just
-// follow the animation), and removed with this component. Limbs go with
-// the ragdoll's own object: destroying one on its own is not supported.
+// At creation every body under `root` is made kinematic and every collider
+// there disabled: the limbs follow the animation and touch nothing until
+// code frees them. The constraints are made, each in the pose the limbs have
+// then, in the first physics step in which a limb's body is dynamic, and
+// removed with this component. Limbs go with the ragdoll's own object:
+// destroying one on its own is not supported.
 class Ragdoll : public Component {
 public:
+    Handle<GameObject> root;  // the top of the limbs (the hips)
+
     static void describe(ClassBuilder<Ragdoll>& c);
 
     Ragdoll();
     ~Ragdoll() override;
+    void awake();
     void fixed_update();
     void on_destroy();
 

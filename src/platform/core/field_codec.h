@@ -3,10 +3,10 @@
 #include <climits>
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
