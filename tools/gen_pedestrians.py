@@ -45,8 +45,8 @@ def mesh(name, shape, size, material, position, euler=None):
 
 def limb(name, position, mass, collider, meshes, joint=None, children=None):
     """A bone: its ragdoll body and collider, what it shows, its joint."""
-    components = {"Rigidbody": {"mass": mass, "is_kinematic": True, "drag": 0.05,
-                                "angular_drag": 0.6}}
+    components = {"Rigidbody": {"mass": mass, "is_kinematic": True, "drag": 0.2,
+                                "angular_drag": 2.0}}
     components.update(collider)
     if joint:
         components["RagdollJoint"] = joint

@@ -112,6 +112,7 @@ void NavAgent::set_is_stopped(bool stopped) {
 }
 
 bool NavAgent::set_destination(const glm::vec3& target) {
+    ++requests_;
     if (!current() && !join()) return false;
     if (!std::isfinite(target.x) || !std::isfinite(target.y) || !std::isfinite(target.z)) {
         return false;

@@ -40,6 +40,8 @@ public:
 
     // False when the target is off the mesh or the agent is not on it.
     bool set_destination(const glm::vec3& target);
+    // Calls of set_destination so far, accepted or not.
+    long destination_requests() const { return requests_; }
     const glm::vec3& destination() const { return destination_; }
     bool path_pending() const;
     bool has_path() const;
@@ -66,6 +68,7 @@ private:
     bool stopped_ = false;
     bool deferred_ = false;  // a destination set while stopped, to plan on release
     bool warned_ = false;
+    long requests_ = 0;
     glm::vec3 destination_{0.0f};
 };
 

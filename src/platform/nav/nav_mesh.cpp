@@ -332,6 +332,7 @@ void NavMesh::write_cache(std::uint64_t hash, const std::vector<unsigned char>& 
 
 NavTriangulation NavMesh::triangulation() {
     NavTriangulation result;
+    ++triangulations_;
     if (!ensure_built()) return result;
     const dtNavMesh& mesh = *mesh_;
     for (int t = 0; t < mesh.getMaxTiles(); ++t) {

@@ -79,6 +79,8 @@ public:
 
     // Every triangle of the mesh (empty without one).
     NavTriangulation triangulation();
+    // How many times triangulation() has run.
+    long triangulation_count() const { return triangulations_; }
     // The nearest mesh point to `source` within `max_distance` on an area in `area_mask`.
     NavMeshHit sample_position(const glm::vec3& source, float max_distance, int area_mask);
 
@@ -129,6 +131,7 @@ private:
     std::unique_ptr<dtQueryFilter> walk_filter_;
     std::uint64_t stepped_frame_ = UINT64_MAX;
     std::uint32_t generation_ = 0;
+    long triangulations_ = 0;
 };
 
 NavMesh& navigation(World& world);
