@@ -6,6 +6,7 @@
 
 #include "app/catalog/game_classes.h"
 #include "platform/core/log.h"
+#include "platform/nav/nav_mesh.h"
 #include "platform/physics/physics_world.h"
 #include "platform/platform_classes.h"
 #include "platform/render/visibility.h"
@@ -49,6 +50,8 @@ GameSession::GameSession(const Config& config)
     // would see.
     world_.hooks().render = [this] { engine::cull_frame(world_); };
     engine::PhysicsWorld::install(world_);
+    // The city's walkable mesh is built once and read back on later runs.
+    engine::navigation(world_).set_cache_file(config.data_dir / "navmesh.bin");
 }
 
 bool GameSession::start(int scene) { return loader_.load_scene(world_, scene); }
