@@ -29,6 +29,7 @@ void CharacterMotor::describe(ClassBuilder<CharacterMotor>& c) {
 
 void CharacterMotor::start() {
     if (auto* animator = get_component<Animator>()) animator_ = animator->handle_as<Animator>();
+    if (auto* body = get_component<Rigidbody>()) body_ = body->handle_as<Rigidbody>();
     if (model) model_rest_ = model->transform().local_position();
 }
 
@@ -54,7 +55,7 @@ void CharacterMotor::move(const glm::vec3& vector, bool crouch, bool jump) {
     }
 
     // The agent places the body: what a push gave it is dropped.
-    if (Rigidbody* body = get_component<Rigidbody>(); body && !body->is_kinematic) {
+    if (Rigidbody* body = body_.get(); body && !body->is_kinematic) {
         if (glm::length(body->velocity()) > 0.0f) body->set_velocity(glm::vec3(0.0f));
         if (glm::length(body->angular_velocity()) > 0.0f)
             body->set_angular_velocity(glm::vec3(0.0f));
@@ -85,7 +86,7 @@ void CharacterMotor::move(const glm::vec3& vector, bool crouch, bool jump) {
 void CharacterMotor::probe_ground() {
     const glm::vec3 origin = transform().position() + glm::vec3(0.0f, probe_above, 0.0f);
     const auto hit = physics(world()).raycast(origin, {0, -1, 0}, probe_above + probe_below, false,
-                                              get_component<Rigidbody>());
+                                              body_.get());
     grounded_ = hit.has_value();
     if (hit) ground_height_ = hit->point.y;
 }

@@ -9,6 +9,7 @@
 namespace engine {
 
 class Animator;
+class Rigidbody;
 
 // Moves a humanoid from a desired move vector, once a frame: turns the body
 // towards the vector's horizontal direction, drives the animator's walk by
@@ -43,6 +44,7 @@ private:
     void probe_ground();
 
     Handle<Animator> animator_;
+    Handle<Rigidbody> body_;
     glm::vec3 model_rest_{0.0f};
     bool grounded_ = false;
     float ground_height_ = 0.0f;

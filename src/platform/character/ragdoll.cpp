@@ -52,10 +52,17 @@ void Ragdoll::awake() {
 Ragdoll::Ragdoll() = default;
 Ragdoll::~Ragdoll() = default;
 
+void Ragdoll::start() {
+    for (RagdollJoint* joint : game_object().get_components_in_children<RagdollJoint>()) {
+        if (Rigidbody* body = joint->get_component<Rigidbody>()) {
+            limbs_.push_back(body->handle_as<Rigidbody>());
+        }
+    }
+}
+
 void Ragdoll::fixed_update() {
     if (tried_) return;
-    for (RagdollJoint* joint : game_object().get_components_in_children<RagdollJoint>()) {
-        const Rigidbody* body = joint->get_component<Rigidbody>();
+    for (const Handle<Rigidbody>& body : limbs_) {
         if (body && !body->is_kinematic) {
             join();
             return;

@@ -49,6 +49,7 @@ public:
     Ragdoll();
     ~Ragdoll() override;
     void awake();
+    void start();
     void fixed_update();
     void on_destroy();
 
@@ -60,6 +61,7 @@ private:
     void release();
 
     std::vector<std::unique_ptr<btTypedConstraint>> constraints_;
+    std::vector<Handle<Rigidbody>> limbs_;  // the joints' bodies, watched for release
     bool tried_ = false;
 };
 
