@@ -85,8 +85,8 @@ void CharacterMotor::move(const glm::vec3& vector, bool crouch, bool jump) {
 
 void CharacterMotor::probe_ground() {
     const glm::vec3 origin = transform().position() + glm::vec3(0.0f, probe_above, 0.0f);
-    const auto hit = physics(world()).raycast(origin, {0, -1, 0}, probe_above + probe_below, false,
-                                              body_.get());
+    const auto hit =
+        physics(world()).raycast(origin, {0, -1, 0}, probe_above + probe_below, false, body_.get());
     grounded_ = hit.has_value();
     if (hit) ground_height_ = hit->point.y;
 }
