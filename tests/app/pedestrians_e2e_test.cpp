@@ -49,13 +49,6 @@ GameRun run_game(const TempDir& scratch, const std::string& name, const std::str
     return run;
 }
 
-const json* find(const json& dump, const std::string& path) {
-    for (const json& o : dump["objects"]) {
-        if (o["path"] == path) return &o;
-    }
-    return nullptr;
-}
-
 glm::vec3 position(const json& o) { return {o["position"][0], o["position"][1], o["position"][2]}; }
 
 // Footprint (x, z half sizes) of an object drawn as a box.
@@ -136,24 +129,41 @@ TEST(PedestriansEndToEnd, AMinuteOnTheSidewalksAndCrossingsWithTheCarParked) {
 // The car starts on the east-west street facing +x; a talker stands in its lane.
 constexpr const char* kStander = "--spawn pedestrian_talk_0@5,0.1,-1327.8,-90";
 
+// Pedestrians that have died (their behaviour gone), each with its hips: the
+// dump lists every object followed by its subtree.
+std::vector<std::pair<const json*, const json*>> dead_bodies(const json& dump) {
+    std::vector<std::pair<const json*, const json*>> out;
+    const json& objects = dump["objects"];
+    for (std::size_t i = 0; i < objects.size(); ++i) {
+        const json& o = objects[i];
+        if (o["tag"] != "Human" || o["components"].contains("AICharacterControl")) continue;
+        const std::string hips = o["path"].get<std::string>() + "/model/Hips";
+        const json* found = nullptr;
+        for (std::size_t k = i + 1; k < objects.size() && !found; ++k) {
+            if (objects[k]["path"] == hips) found = &objects[k];
+        }
+        out.emplace_back(&o, found);
+    }
+    return out;
+}
+
 TEST(PedestriansEndToEnd, AHardHitKillsRagdollsAndRemovesTheBody) {
     TempDir scratch;
     const std::string script = "at 0.2 press button_back\nat 0.5 axis Vertical 1 for 6\n";
     const GameRun hit = run_game(scratch, "hit", script, std::string("--seconds 8 ") + kStander);
     ASSERT_EQ(hit.exit_code, 0) << hit.output;
-    const json* body = find(hit.dump, "pedestrian_talk_0");
-    ASSERT_NE(body, nullptr);
-    const json& components = (*body)["components"];
-    EXPECT_FALSE(components.contains("AICharacterControl"));
+    const auto dead = dead_bodies(hit.dump);
+    ASSERT_EQ(dead.size(), 1u) << "the one in the lane";
+    const json& components = (*dead[0].first)["components"];
     EXPECT_FALSE(components.contains("NavAgent"));
     EXPECT_TRUE(components["Rigidbody"]["is_kinematic"]);
     EXPECT_TRUE(components["CapsuleCollider"]["is_trigger"]);
     const std::string cry = components["AudioSource"]["clip"];
     EXPECT_TRUE(cry == "death_cry_1" || cry == "death_cry_2") << cry;
-    const json* hips = find(hit.dump, "pedestrian_talk_0/model/Hips");
-    ASSERT_NE(hips, nullptr);
-    EXPECT_FALSE((*hips)["components"]["Rigidbody"]["is_kinematic"]);
-    const glm::vec3 lying = position(*hips);
+    ASSERT_NE(dead[0].second, nullptr);
+    const json& hips = *dead[0].second;
+    EXPECT_FALSE(hips["components"]["Rigidbody"]["is_kinematic"]);
+    const glm::vec3 lying = position(hips);
     EXPECT_GT(lying.y, 0.0f) << "not under the road";
     EXPECT_LT(lying.y, 0.5f) << "lying down";
     EXPECT_GT(lying.x, 6.0f) << "thrown ahead of the car";
@@ -161,7 +171,8 @@ TEST(PedestriansEndToEnd, AHardHitKillsRagdollsAndRemovesTheBody) {
     const GameRun later =
         run_game(scratch, "later", script, std::string("--seconds 15 ") + kStander);
     ASSERT_EQ(later.exit_code, 0) << later.output;
-    EXPECT_EQ(find(later.dump, "pedestrian_talk_0"), nullptr) << "gone 10 s after the hit";
+    EXPECT_TRUE(dead_bodies(later.dump).empty()) << "gone 10 s after the hit";
+    EXPECT_EQ(pedestrians(later.dump).size(), 32u) << "everyone else is still there";
 }
 
 TEST(PedestriansEndToEnd, ASlowBumpKnocksDownAndTheWalkerRunsOffAfraid) {
@@ -170,14 +181,17 @@ TEST(PedestriansEndToEnd, ASlowBumpKnocksDownAndTheWalkerRunsOffAfraid) {
         run_game(scratch, "bump", "at 0.2 press button_back\nat 0.5 axis Vertical 1 for 1.2\n",
                  "--seconds 9 --spawn pedestrian_talk_1@-7.25,0.13,-1327.8,-90");
     ASSERT_EQ(bump.exit_code, 0) << bump.output;
-    const json* ped = find(bump.dump, "pedestrian_talk_1");
-    ASSERT_NE(ped, nullptr);
-    const json& components = (*ped)["components"];
-    ASSERT_TRUE(components.contains("AICharacterControl")) << "alive";
-    EXPECT_TRUE(components["AICharacterControl"]["fear"]);
-    EXPECT_EQ(components["NavAgent"]["speed"], 5.0);
-    EXPECT_GT(glm::distance(position(*ped), glm::vec3(-7.25f, 0.13f, -1327.8f)), 3.0f)
-        << "it got up and walked on";
+    EXPECT_TRUE(dead_bodies(bump.dump).empty());
+    int afraid = 0;
+    for (const json* ped : pedestrians(bump.dump)) {
+        const json& components = (*ped)["components"];
+        if (!components["AICharacterControl"]["fear"]) continue;
+        ++afraid;
+        EXPECT_EQ(components["NavAgent"]["speed"], 5.0);
+        EXPECT_GT(glm::distance(position(*ped), glm::vec3(-7.25f, 0.13f, -1327.8f)), 3.0f)
+            << "it got up and walked on";
+    }
+    EXPECT_EQ(afraid, 1) << "the one the car bumped";
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <cstdlib>
 #include <fstream>
 
 #include "app/catalog/game_classes.h"
@@ -51,7 +52,9 @@ GameSession::GameSession(const Config& config)
     world_.hooks().render = [this] { engine::cull_frame(world_); };
     engine::PhysicsWorld::install(world_);
     // The city's walkable mesh is built once and read back on later runs.
-    engine::navigation(world_).set_cache_file(config.data_dir / "navmesh.bin");
+    if (!config.cache_dir.empty()) {
+        engine::navigation(world_).set_cache_file(config.cache_dir / "navmesh.bin");
+    }
 }
 
 bool GameSession::start(int scene) { return loader_.load_scene(world_, scene); }
@@ -67,6 +70,16 @@ std::filesystem::path default_data_dir() {
     std::filesystem::path folder(path);
     SDL_free(path);
     return folder;
+}
+
+std::filesystem::path default_cache_dir() {
+    if (const char* xdg = std::getenv("XDG_CACHE_HOME"); xdg && *xdg) {
+        return std::filesystem::path(xdg) / "garage-drive";
+    }
+    if (const char* home = std::getenv("HOME"); home && *home) {
+        return std::filesystem::path(home) / ".cache" / "garage-drive";
+    }
+    return {};
 }
 
 }  // namespace game

@@ -13,11 +13,15 @@ namespace game {
 
 // Everything one run of the game owns: the class catalog, saved progress,
 // input, the scene content and the world, wired together.
+std::filesystem::path default_cache_dir();
+
 class GameSession {
 public:
     struct Config {
         std::filesystem::path content_dir = GAME_CONTENT_DIR;
         std::filesystem::path data_dir;
+        // Rebuildable files (the navigation mesh); empty: none kept.
+        std::filesystem::path cache_dir = default_cache_dir();
         std::uint64_t seed = 1;
         engine::ScreenSize screen;
     };
@@ -52,5 +56,7 @@ private:
 
 // The user's data folder for saved progress.
 std::filesystem::path default_data_dir();
+// The user's cache folder ($XDG_CACHE_HOME or ~/.cache, then garage-drive),
+// or empty when there is no home to put it in.
 
 }  // namespace game

@@ -5,6 +5,7 @@
 #include <DetourNavMeshBuilder.h>
 #include <DetourNavMeshQuery.h>
 #include <Recast.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -308,8 +309,10 @@ void NavMesh::write_cache(std::uint64_t hash, const std::vector<unsigned char>& 
     std::error_code error;
     std::filesystem::create_directories(cache_file_.parent_path(), error);
     // A temporary file renamed over the old one: a crash leaves either.
+    // Unique per writer: two games may build the same mesh at once.
     std::filesystem::path temporary = cache_file_;
-    temporary += ".tmp";
+    temporary += ".tmp-" + std::to_string(::getpid()) + "-" +
+                 std::to_string(reinterpret_cast<std::uintptr_t>(this));
     {
         std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
         const std::uint64_t size = data.size();
