@@ -409,8 +409,10 @@ TEST(PedestrianDeathTest, ARealHardHitRagdollsTheBodyPlaysOneCryAndRemovesItLate
     EXPECT_FALSE(body.get_component<Animator>()->enabled());
     EXPECT_EQ(body.get_component<NavAgent>(), nullptr);
     EXPECT_FALSE(body.get_component<engine::CharacterMotor>()->enabled());
+    rig.t.frames(1, kDt);  // the next step frees them
     for (Rigidbody* limb : hips.get_components_in_children<Rigidbody>()) {
         EXPECT_FALSE(limb->is_kinematic) << limb->game_object().name();
+        EXPECT_TRUE(limb->enabled()) << limb->game_object().name();
     }
     for (Collider* c : hips.get_components_in_children<Collider>()) EXPECT_TRUE(c->enabled());
     auto* source = body.get_component<engine::AudioSource>();

@@ -43,7 +43,10 @@ void Ragdoll::describe(ClassBuilder<Ragdoll>& c) { c.field("root", &Ragdoll::roo
 
 void Ragdoll::awake() {
     if (!root) return;
-    for (Rigidbody* body : root->get_components_in_children<Rigidbody>()) body->is_kinematic = true;
+    for (Rigidbody* body : root->get_components_in_children<Rigidbody>()) {
+        body->is_kinematic = true;
+        body->set_enabled(false);
+    }
     for (Collider* collider : root->get_components_in_children<Collider>()) {
         collider->set_enabled(false);
     }
@@ -53,10 +56,9 @@ Ragdoll::Ragdoll() = default;
 Ragdoll::~Ragdoll() = default;
 
 void Ragdoll::start() {
-    for (RagdollJoint* joint : game_object().get_components_in_children<RagdollJoint>()) {
-        if (Rigidbody* body = joint->get_component<Rigidbody>()) {
-            limbs_.push_back(body->handle_as<Rigidbody>());
-        }
+    if (!root) return;
+    for (Rigidbody* body : root->get_components_in_children<Rigidbody>()) {
+        limbs_.push_back(body->handle_as<Rigidbody>());
     }
 }
 
@@ -64,6 +66,9 @@ void Ragdoll::fixed_update() {
     if (tried_) return;
     for (const Handle<Rigidbody>& body : limbs_) {
         if (body && !body->is_kinematic) {
+            for (const Handle<Rigidbody>& limb : limbs_) {
+                if (limb) limb->set_enabled(true);
+            }
             join();
             return;
         }

@@ -36,9 +36,11 @@ public:
 // Joins the limbs below its object into a ragdoll with Bullet constraints.
 // At creation every body under `root` is made kinematic and every collider
 // there disabled: the limbs follow the animation and touch nothing until
-// code frees them. The constraints are made, each in the pose the limbs have
-// then, in the first physics step in which a limb's body is dynamic, and
-// removed with this component. Limbs go with the ragdoll's own object:
+// code frees them. Until then the bodies also stay switched off, so a crowd
+// of living pedestrians costs the physics step nothing for its limbs. In the
+// first physics step in which a limb's body is made dynamic, every limb body
+// is switched on and the constraints are made, each in the pose the limbs
+// have then; they go with this component. Limbs go with the ragdoll's own object:
 // destroying one on its own is not supported.
 class Ragdoll : public Component {
 public:
