@@ -271,14 +271,35 @@ TEST(PedestrianTest, NearCarChecksUseStrictDistancesAndTheGesturesAreTheFourKnow
         crowd.back()->agent->set_speed(0.0f);
         rig.vehicle(at + glm::vec3(0, 1, 2.5f), "car" + std::to_string(k));
     }
+    int props = 0;
+    auto check_prop = [&](const Handle<GameObject>& prop, const AICharacterControl& ped,
+                          const glm::vec3& local) {
+        if (!prop) return;
+        ++props;
+        EXPECT_EQ(prop->transform().parent(), &ped.my_right_hand->transform());
+        EXPECT_LT(glm::distance(prop->transform().local_position(), local), 1e-5f);
+    };
     for (double time = 0; time < 60.0; time += 0.05) {
         rig.t.run_for(0.05, kDt);
         for (AICharacterControl* ped : crowd) {
             for (const auto& [name, value] : ped->m_Animator->parameters) {
                 if (value) seen.insert(name);
             }
+            check_prop(ped->this_my_bootle, *ped, {0.2f, 0.164f, -0.033f});
+            check_prop(ped->this_my_phone, *ped, {-0.013f, 0.178f, 0.052f});
+            EXPECT_EQ(static_cast<bool>(ped->this_my_phone),
+                      ped->m_Animator->get_bool("phone_look"));
         }
     }
+    EXPECT_GT(props, 0) << "someone drank or phoned within a minute";
+    int held = 0;  // at most one of each per pedestrian, all in hands
+    for (GameObject* o : rig.t.world().objects_in_hierarchy_order()) {
+        if (o->name() == "bottle" || o->name() == "phone") {
+            ++held;
+            EXPECT_EQ(o->transform().parent()->game_object().name(), "Hand_R");
+        }
+    }
+    EXPECT_LE(held, 24);
     for (const std::string& name : seen) EXPECT_TRUE(kKnownParameters.count(name)) << name;
     int gestures = 0;
     for (const char* g : {"hello_anim01", "talk_no_anim", "angry1_anim", "angry2_anim"}) {
@@ -404,6 +425,7 @@ TEST(PedestrianDeathTest, ARealHardHitRagdollsTheBodyPlaysOneCryAndRemovesItLate
     car.get_component<Rigidbody>()->set_velocity({15, 0, 0});
     for (int i = 0; i < 60 && alive; ++i) rig.t.frames(1, kDt);
     ASSERT_FALSE(alive) << "killed by the hit";
+    EXPECT_NE(rig.t.world().find("hit_effect_destroy"), nullptr) << "sparks where it was hit";
     EXPECT_TRUE(body.get_component<Rigidbody>()->is_kinematic);
     EXPECT_TRUE(body.get_component<Collider>()->is_trigger);
     EXPECT_FALSE(body.get_component<Animator>()->enabled());
@@ -418,11 +440,15 @@ TEST(PedestrianDeathTest, ARealHardHitRagdollsTheBodyPlaysOneCryAndRemovesItLate
     auto* source = body.get_component<engine::AudioSource>();
     EXPECT_TRUE(source->is_playing());
     EXPECT_TRUE(source->clip == clips[0] || source->clip == clips[1]);
+    EXPECT_NE(rig.t.world().find("blood"), nullptr) << "blood under the body";
     car.get_component<Rigidbody>()->set_velocity({0, 0, 0});
     rig.t.world().destroy(car);
+    rig.t.run_for(2.1, kDt);
+    EXPECT_EQ(rig.t.world().find("blood"), nullptr) << "for 2 s";
+    EXPECT_EQ(rig.t.world().find("hit_effect_destroy"), nullptr);
 
     // The body tumbles and comes to rest on the ground, neither sinking nor flying.
-    rig.t.run_for(6.0, kDt);
+    rig.t.run_for(3.9, kDt);
     for (Rigidbody* limb : hips.get_components_in_children<Rigidbody>()) {
         const glm::vec3 p = limb->transform().position();
         EXPECT_GT(p.y, -0.05f) << limb->game_object().name();
