@@ -9,8 +9,11 @@
 //   build/release/bench/pedestrian_bench           full run
 //   build/release/bench/pedestrian_bench --quick   fewer frames
 //
-// Instructions come from the CPU's counter where there is one (else n/a;
-// valgrind --tool=callgrind counts them anywhere).
+// Instructions come from the CPU's counter where there is one, else n/a.
+// Then callgrind counts them: each scenario's measured frames go into dumps
+// of their own (frames_<n>, crowd_<n>), read with callgrind_annotate:
+//   valgrind --tool=callgrind --collect-atstart=no --callgrind-out-file=cg.out
+//       build/release/bench/pedestrian_bench --quick        (one command line)
 
 #include <DetourCrowd.h>
 #include <DetourNavMeshQuery.h>
@@ -28,6 +31,13 @@
 #include <string>
 #include <vector>
 
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#define PEDESTRIAN_BENCH_HAS_CALLGRIND 1
+#else
+#define PEDESTRIAN_BENCH_HAS_CALLGRIND 0
+#endif
+
 #include "app/runner/game_session.h"
 #include "instruction_counter.h"
 #include "platform/core/world.h"
@@ -39,6 +49,18 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 constexpr float kDt = 1.0f / 60.0f;
+
+void toggle_callgrind() {
+#if PEDESTRIAN_BENCH_HAS_CALLGRIND
+    CALLGRIND_TOGGLE_COLLECT;
+#endif
+}
+
+void dump_callgrind([[maybe_unused]] const std::string& key) {
+#if PEDESTRIAN_BENCH_HAS_CALLGRIND
+    CALLGRIND_DUMP_STATS_AT(key.c_str());
+#endif
+}
 
 struct Figures {
     double instructions = 0;  // per frame, mean; 0 without a counter
@@ -98,9 +120,11 @@ Session city_with(int count, const fs::path& data, int warm_frames) {
     return s;
 }
 
-Figures measure_frames(Session& s, int frames, bench_support::InstructionCounter& counter) {
+Figures measure_frames(Session& s, int frames, bench_support::InstructionCounter& counter,
+                       const std::string& key) {
     std::vector<double> ms;
     double instructions = 0;
+    toggle_callgrind();
     for (int i = 0; i < frames; ++i) {
         const auto t0 = Clock::now();
         counter.start();
@@ -108,12 +132,15 @@ Figures measure_frames(Session& s, int frames, bench_support::InstructionCounter
         instructions += counter.stop().value_or(0.0);
         ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
     }
+    toggle_callgrind();
+    dump_callgrind(key);
     return summarise(ms, instructions, frames);
 }
 
 // DetourCrowd alone: as many agents on the same mesh at the pedestrians'
 // places, wandering as they do (a new random target whenever one idles).
-Figures measure_crowd_alone(Session& s, int frames, bench_support::InstructionCounter& counter) {
+Figures measure_crowd_alone(Session& s, int frames, bench_support::InstructionCounter& counter,
+                            const std::string& key) {
     engine::NavMesh& nav = engine::navigation(s.world());
     const dtNavMesh* mesh = nav.query()->getAttachedNavMesh();
     std::unique_ptr<dtCrowd, void (*)(dtCrowd*)> crowd(dtAllocCrowd(), dtFreeCrowd);
@@ -138,6 +165,7 @@ Figures measure_crowd_alone(Session& s, int frames, bench_support::InstructionCo
     const float extents[3] = {2, 4, 2};
     std::vector<double> ms;
     double instructions = 0;
+    toggle_callgrind();
     for (int f = 0; f < frames; ++f) {
         const auto t0 = Clock::now();
         counter.start();
@@ -161,6 +189,8 @@ Figures measure_crowd_alone(Session& s, int frames, bench_support::InstructionCo
         instructions += counter.stop().value_or(0.0);
         ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
     }
+    toggle_callgrind();
+    dump_callgrind(key);
     return summarise(ms, instructions, frames);
 }
 
@@ -197,15 +227,16 @@ int main(int argc, char** argv) {
     }
 
     Session empty = city_with(0, data, warm);
-    const Figures base = measure_frames(empty, frames, counter);
+    const Figures base = measure_frames(empty, frames, counter, "frames_0");
     std::printf("\nframe without pedestrians: p50 %.3f ms, p99 %.3f ms, %s instructions\n",
                 base.p50_ms, base.p99_ms, fmt(base.instructions, "").c_str());
     std::printf("\n%5s | %-32s | %-32s | %-24s | %s\n", "peds", "frame p50 / p99 (ms)",
                 "pedestrians per ped per frame", "DetourCrowd alone per agent", "ratio");
     for (int count : {30, 100, 300}) {
         Session s = city_with(count, data, warm);
-        const Figures with = measure_frames(s, frames, counter);
-        const Figures alone = measure_crowd_alone(s, frames, counter);
+        const Figures with = measure_frames(s, frames, counter, "frames_" + std::to_string(count));
+        const Figures alone =
+            measure_crowd_alone(s, frames, counter, "crowd_" + std::to_string(count));
         const double ped_ms = (with.mean_ms - base.mean_ms) / count;
         const double crowd_ms = alone.mean_ms / count;
         const double ped_ins =

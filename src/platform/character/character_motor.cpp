@@ -24,6 +24,8 @@ void CharacterMotor::describe(ClassBuilder<CharacterMotor>& c) {
         .field("probe_below", &CharacterMotor::probe_below)
         .field("max_step", &CharacterMotor::max_step)
         .field("jump_height", &CharacterMotor::jump_height)
+        .field("probe_spacing", &CharacterMotor::probe_spacing)
+        .field("probe_period", &CharacterMotor::probe_period)
         .field("model", &CharacterMotor::model);
 }
 
@@ -84,7 +86,17 @@ void CharacterMotor::move(const glm::vec3& vector, bool crouch, bool jump) {
 }
 
 void CharacterMotor::probe_ground() {
-    const glm::vec3 origin = transform().position() + glm::vec3(0.0f, probe_above, 0.0f);
+    const glm::vec3 at = transform().position();
+    const double now = world().time().time;
+    const glm::vec2 moved(at.x - probed_at_.x, at.z - probed_at_.z);
+    if (probed_ && glm::length(moved) < probe_spacing && now - probed_time_ < probe_period &&
+        std::abs(at.y - probed_at_.y) < 0.05f) {
+        return;
+    }
+    probed_ = true;
+    probed_at_ = at;
+    probed_time_ = now;
+    const glm::vec3 origin = at + glm::vec3(0.0f, probe_above, 0.0f);
     const auto hit =
         physics(world()).raycast(origin, {0, -1, 0}, probe_above + probe_below, false, body_.get());
     grounded_ = hit.has_value();
