@@ -17,13 +17,14 @@ void pedestrian_effects::describe(engine::ClassBuilder<pedestrian_effects>& c) {
 void pedestrian_effects::start() {
     if (auto* pedestrian = get_component<AICharacterControl>()) {
         pedestrian_ = pedestrian->handle_as<AICharacterControl>();
+        watching_ = true;
     }
 }
 
 void pedestrian_effects::update() {
     // The pedestrian's component goes at its death (and only then: a despawn
     // takes this component with it).
-    if (bled_ || pedestrian_) return;
+    if (bled_ || !watching_ || pedestrian_) return;
     bled_ = true;
     glm::vec3 at = (body ? body->transform() : transform()).position();
     at.y = transform().position().y + 0.02f;

@@ -27,6 +27,7 @@ public:
 
 private:
     engine::Handle<AICharacterControl> pedestrian_;
+    bool watching_ = false;  // there was a pedestrian to watch
     bool bled_ = false;
 };
 
