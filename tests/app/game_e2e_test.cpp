@@ -56,7 +56,27 @@ struct GameRun {
     }
 };
 
-GameRun run_game(const std::vector<std::string>& args) {
+// The shipped settings with ads that never finish loading, for runs about
+// something else: a start-up interstitial would cover the screen and take
+// the script's touches.
+const fs::path& quiet_ads_settings() {
+    static const TempDir folder;
+    static const fs::path file = [] {
+        std::ifstream in(fs::path(GAME_CONTENT_DIR) / "settings.json");
+        json settings = json::parse(in, nullptr, false);
+        if (!settings.is_object()) settings = json::object();
+        settings["ads_load_seconds"] = 600;
+        const fs::path written = folder.path() / "quiet_ads.json";
+        std::ofstream(written) << settings.dump(1);
+        return written;
+    }();
+    return file;
+}
+
+GameRun run_game(std::vector<std::string> args) {
+    if (std::find(args.begin(), args.end(), "--settings") == args.end()) {
+        args.insert(args.begin(), {"--settings", quiet_ads_settings().string()});
+    }
     GameRun run;
     int pipe_fds[2];
     if (::pipe2(pipe_fds, O_CLOEXEC) != 0) {
