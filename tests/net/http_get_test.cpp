@@ -93,18 +93,19 @@ TEST_F(HttpGetTest, FailuresCompleteWithAnErrorText) {
         const char* what;
         std::string url;
         std::filesystem::path trusted;
+        const char* reason;  // a fragment of the error text
     };
     const Case cases[] = {
         {"server down", "https://127.0.0.1:" + std::to_string(testing_support::closed_port()) + "/",
-         server.certificate()},
-        {"certificate nobody trusts", server.url("/"), wrong_name.certificate()},
-        {"certificate of another host", wrong_name.url("/"), wrong_name.certificate()},
-        {"system trust only", server.url("/"), ""},
-        {"server error", server.url("/status/500"), server.certificate()},
-        {"redirect to plain HTTP", server.url("/redirect-http"), server.certificate()},
+         server.certificate(), "connect"},
+        {"certificate nobody trusts", server.url("/"), wrong_name.certificate(), "certificate"},
+        {"certificate of another host", wrong_name.url("/"), wrong_name.certificate(), "host name"},
+        {"system trust only", server.url("/"), "", "certificate"},
+        {"server error", server.url("/status/500"), server.certificate(), "500"},
+        {"redirect to plain HTTP", server.url("/redirect-http"), server.certificate(), "\"http\""},
         {"plain HTTP address", "http://127.0.0.1:" + std::to_string(server.port()) + "/",
-         server.certificate()},
-        {"not an address", "garbage", server.certificate()},
+         server.certificate(), "not an HTTPS address"},
+        {"not an address", "garbage", server.certificate(), "not an HTTPS address"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -112,7 +113,7 @@ TEST_F(HttpGetTest, FailuresCompleteWithAnErrorText) {
         const Fetcher& f = fetch(c.url);
         EXPECT_NE(f.request->error(), "");
         EXPECT_TRUE(f.request->body().empty() || f.request->status() >= 300);
-        std::printf("%s: %s\n", c.what, f.request->error().c_str());
+        EXPECT_NE(f.request->error().find(c.reason), std::string::npos) << f.request->error();
     }
 }
 
