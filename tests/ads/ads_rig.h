@@ -100,7 +100,7 @@ public:
         return *ads().get_component<game::Reclam_contr_ya_rewarded>();
     }
     game::RateGame& rate() { return *world().find("Rate")->get_component<game::RateGame>(); }
-    engine::GameObject& rate_panel() { return *world().find("panel_rate"); }
+    engine::GameObject& rate_panel() { return *rate().Panel_Rate; }
     std::string label() { return world().find("label")->get_component<engine::UIText>()->text; }
 
     // Runs frames until the start-up interstitial has come and gone and the

@@ -59,7 +59,9 @@ std::function<void(const json&)> hosts(const std::string& key, std::vector<std::
     return [key, &slot](const json& value) {
         bool good = value.is_array();
         if (good) {
-            for (const json& host : value) good = good && host.is_string() && !host.empty();
+            for (const json& host : value) {
+                good = good && host.is_string() && !host.get<std::string>().empty();
+            }
         }
         if (good) {
             slot = value.get<std::vector<std::string>>();
