@@ -184,6 +184,26 @@ TEST(AdScheduler, AfterAFailedFirstNetworkItsShowsGoToTheSecondWithSeventeenSeco
     EXPECT_EQ(rig.overlay().shown().title, "Second network ad");
 }
 
+TEST(AdScheduler, AReloadedSceneLearnsTheFirstNetworksOutcomeAgain) {
+    engine::AdBehaviour b = AdsRig::quick();
+    b.init_fails = true;
+    AdsRig rig(b);
+    rig.build();
+    rig.world().unload_all();  // reloaded while the network is still starting
+    rig.build();
+    rig.t.run_for(0.5, kDt);
+    EXPECT_TRUE(rig.controller().first_network_failed);
+    rig.world().unload_all();  // and once it has answered
+    rig.build();
+    EXPECT_FALSE(rig.controller().first_network_failed);
+    rig.t.frames(2, kDt);
+    EXPECT_TRUE(rig.controller().first_network_failed);
+    EXPECT_EQ(rig.log.count("First ad network initialisation failed: INTERNAL_ERROR - "
+                            "initialisation failed (simulated)"),
+              2)
+        << "told to the two live controllers, not to the one that had gone";
+}
+
 TEST(AdScheduler, TheFirstNetworkLoadsAfterSetUpAndAgainAfterEveryCompletedShow) {
     AdsRig rig;
     rig.build();

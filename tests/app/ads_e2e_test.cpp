@@ -103,8 +103,23 @@ TEST_F(AdsBinaryTest, AWatchedVideoInTheGaragePaysOneCrystalIntoTheStore) {
     EXPECT_EQ(r.count("+1 crystal"), 1);
 }
 
-TEST_F(AdsBinaryTest, AScriptCannotPressAControlUnderAnAd) {
-    const GameRun r = run("at 3 press button_engine_lvl\n", 4);
+TEST_F(AdsBinaryTest, WhileAnAdIsUpNeitherATapNorAPressReachesTheGame) {
+    // DRIVE sits in the bottom-right corner of the garage.
+    const auto garage_open = [this] {
+        const json state = read_json(dump_file());
+        for (const json& object : state["objects"]) {
+            if (object["path"] == "Garage") return object["components"]["menugarage"]["garage"];
+        }
+        return json();
+    };
+    GameRun r = run("at 3 tap 1130 645\n", 4);
+    ASSERT_EQ(r.exit_code, 0) << listing(r);
+    EXPECT_EQ(garage_open(), true) << "the ad took the tap";
+    r = run("at 7 tap 1130 645\n", 7.5);
+    ASSERT_EQ(r.exit_code, 0) << listing(r);
+    EXPECT_EQ(garage_open(), false) << "once the ad has gone, the tap reaches DRIVE";
+
+    r = run("at 3 press button_engine_lvl\n", 4);
     EXPECT_EQ(r.exit_code, 1) << listing(r);
     EXPECT_EQ(r.count_containing("control \"button_engine_lvl\" is covered by an ad"), 1)
         << listing(r);

@@ -105,25 +105,40 @@ void AdNetworks::deliver_due() {
 
 void FirstAdNetwork::initialize(const std::string& game_id, bool test_mode,
                                 Handle<FirstInitListener> listener) {
-    if (initializing_ || initialized_) return;
-    initializing_ = true;
+    if (state_ == State::Starting) {
+        waiting_.push_back(std::move(listener));
+        return;
+    }
+    if (state_ != State::None) {
+        networks_.post(0.0f, [this, listener] { report(listener); });
+        return;
+    }
+    state_ = State::Starting;
     game_id_ = game_id;
     test_mode_ = test_mode;
+    waiting_.push_back(std::move(listener));
     const AdBehaviour& b = networks_.behaviour();
-    networks_.post(b.init_seconds, [this, listener, fails = b.init_fails] {
-        initializing_ = false;
+    networks_.post(b.init_seconds, [this, fails = b.init_fails] {
         if (fails || game_id_.empty()) {
-            const FirstInitError error =
-                fails ? FirstInitError::InternalError : FirstInitError::InvalidArgument;
-            if (listener) {
-                listener->on_initialization_failed(
-                    error, fails ? "initialisation failed (simulated)" : "no game identifier");
-            }
-            return;
+            state_ = State::Failed;
+            error_ = fails ? FirstInitError::InternalError : FirstInitError::InvalidArgument;
+            error_message_ = fails ? "initialisation failed (simulated)" : "no game identifier";
+        } else {
+            state_ = State::Ready;
         }
-        initialized_ = true;
-        if (listener) listener->on_initialization_complete();
+        const std::vector<Handle<FirstInitListener>> told = std::move(waiting_);
+        waiting_.clear();
+        for (const auto& l : told) report(l);
     });
+}
+
+void FirstAdNetwork::report(const Handle<FirstInitListener>& listener) const {
+    if (!listener) return;
+    if (state_ == State::Ready) {
+        listener->on_initialization_complete();
+    } else {
+        listener->on_initialization_failed(error_, error_message_);
+    }
 }
 
 bool FirstAdNetwork::loaded(const std::string& placement) const {
@@ -131,7 +146,7 @@ bool FirstAdNetwork::loaded(const std::string& placement) const {
 }
 
 void FirstAdNetwork::load(const std::string& placement, Handle<FirstLoadListener> listener) {
-    if (!initialized_) {
+    if (!initialized()) {
         networks_.post(0.0f, [placement, listener] {
             if (listener) {
                 listener->on_ad_failed_to_load(placement, FirstLoadError::InitializeFailed,
@@ -161,7 +176,7 @@ void FirstAdNetwork::show(const std::string& placement, Handle<FirstShowListener
             if (listener) listener->on_show_failure(placement, error, message);
         });
     };
-    if (!initialized_)
+    if (!initialized())
         return fail(FirstShowError::NotInitialized, "the network is not initialised");
     if (!loaded(placement))
         return fail(FirstShowError::NotReady, "placement " + placement + " is not ready");

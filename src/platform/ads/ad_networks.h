@@ -91,20 +91,26 @@ class FirstAdNetwork {
 public:
     explicit FirstAdNetwork(AdNetworks& networks) : networks_(networks) {}
 
-    // Reports to `listener` once set-up is over; a second call is ignored.
+    // Reports to `listener` once set-up is over. The network is set up once
+    // per run: a later call (a reloaded scene) gets the same outcome.
     void initialize(const std::string& game_id, bool test_mode, Handle<FirstInitListener> listener);
     void load(const std::string& placement, Handle<FirstLoadListener> listener);
     void show(const std::string& placement, Handle<FirstShowListener> listener);
 
-    bool initialized() const { return initialized_; }
+    bool initialized() const { return state_ == State::Ready; }
     bool test_mode() const { return test_mode_; }
     const std::string& game_id() const { return game_id_; }
     bool loaded(const std::string& placement) const;
 
 private:
+    enum class State { None, Starting, Ready, Failed };
+    void report(const Handle<FirstInitListener>& listener) const;
+
     AdNetworks& networks_;
-    bool initializing_ = false;
-    bool initialized_ = false;
+    State state_ = State::None;
+    FirstInitError error_ = FirstInitError::InternalError;
+    std::string error_message_;
+    std::vector<Handle<FirstInitListener>> waiting_;  // asked while it was starting
     bool test_mode_ = false;
     std::string game_id_;
     std::vector<std::string> loaded_;  // placements with an ad ready
