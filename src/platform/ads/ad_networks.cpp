@@ -55,18 +55,6 @@ const char* error_name(FirstShowError error) {
     return "UNKNOWN";
 }
 
-const char* completion_name(ShowCompletion state) {
-    switch (state) {
-        case ShowCompletion::Skipped:
-            return "SKIPPED";
-        case ShowCompletion::Completed:
-            return "COMPLETED";
-        case ShowCompletion::Unknown:
-            return "UNKNOWN";
-    }
-    return "UNKNOWN";
-}
-
 // ---- AdNetworks
 
 AdNetworks::AdNetworks(World& world) : world_(world) {}

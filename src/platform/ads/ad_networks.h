@@ -33,7 +33,6 @@ public:
     void raise(Args... args) const {
         for (const auto& handler : handlers_) handler(args...);
     }
-    std::size_t handler_count() const { return handlers_.size(); }
 
 private:
     std::vector<std::function<void(Args...)>> handlers_;
@@ -58,7 +57,6 @@ enum class ShowCompletion { Skipped, Completed, Unknown };
 const char* error_name(FirstInitError error);
 const char* error_name(FirstLoadError error);
 const char* error_name(FirstShowError error);
-const char* completion_name(ShowCompletion state);
 
 class FirstInitListener {
 public:
@@ -196,7 +194,7 @@ public:
 
     std::shared_ptr<InterstitialAd> create_interstitial(const std::string& ad_unit_id);
     std::shared_ptr<RewardedAd> create_rewarded(const std::string& ad_unit_id);
-    // Ad objects made so far (for tests and the state dump).
+    // Ad objects made so far.
     int created_count() const { return created_; }
 
 private:
