@@ -394,8 +394,9 @@ def garage_ui():
                                  "operation": f"button_{key}_lvl"}}
         upgrades.append(obj(f"button_{key}_lvl", components, children, layer=LAYER_UI))
 
-    def garage_button(name, r, text, color=(0.15, 0.45, 0.85, 0.95)):
-        return button(name, r, text, g, "menugarage", name, color)
+    # A garage control calls the garage operation it is named after, unless told otherwise.
+    def garage_button(name, r, text, color=(0.15, 0.45, 0.85, 0.95), operation=None):
+        return button(name, r, text, g, "menugarage", operation or name, color)
 
     def prompt(name, title, buttons):
         return panel(name, rect((0.5, 0.5), (0.5, 0.5), (-320, -180), (320, 180)), DARK,
@@ -422,9 +423,11 @@ def garage_ui():
         ]),
         garage_button("button_back", rect((1, 1), (1, 1), (-280, -130), (-20, -20)), "DRIVE",
                       (0.15, 0.65, 0.3, 0.95)),
-        garage_button("Button_turn_cam_left", rect((0, 0.5), (0, 0.5), (320, -60), (430, 60)), "<"),
+        # The garage hides and shows these two by their object names.
+        garage_button("Button_turn_cam_left", rect((0, 0.5), (0, 0.5), (320, -60), (430, 60)), "<",
+                      operation="button_turn_cam_left"),
         garage_button("Button_turn_cam_right", rect((1, 0.5), (1, 0.5), (-430, -60), (-320, 60)),
-                      ">"),
+                      ">", operation="button_turn_cam_right"),
         prompt("panel_addcoins", "NOT ENOUGH CRYSTALS", [
             garage_button("button_addcoins_ok", rect((0.1, 0.6), (0.45, 0.9)), "GET"),
             garage_button("button_addcoins_no", rect((0.55, 0.6), (0.9, 0.9)), "NO"),
@@ -437,7 +440,7 @@ def garage_ui():
             label("exchange_text_ok", rect((0, 0.4), (1, 0.55)), "", 26),
             label("exchange_text_no_money", rect((0, 0.4), (1, 0.55)), "", 26),
             garage_button("button_exchange_ok", rect((0.1, 0.6), (0.45, 0.9)), "OK"),
-            garage_button("button_exchange_open", rect((0.55, 0.6), (0.9, 0.9)), "CLOSE"),
+            garage_button("button_addcoins_no", rect((0.55, 0.6), (0.9, 0.9)), "CLOSE"),
         ]),
     ])
 

@@ -1,0 +1,117 @@
+// Rules of the game scene that depend on which component runs first in a
+// frame, and controls that must reach their operations, checked on the real
+// scene file with its real controls.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "app/runner/game_session.h"
+#include "economy/menugarage.h"
+#include "economy/money.h"
+#include "platform/ui/button.h"
+#include "platform/ui/ui_components.h"
+#include "support/test_world.h"
+#include "vehicle/car_live.h"
+
+namespace {
+
+using game::car_live;
+using game::menugarage;
+using game::money;
+
+class GameSceneTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        config.data_dir = data.path();
+        session = std::make_unique<game::GameSession>(config);
+        ASSERT_TRUE(session->start(2));
+        frames(3);
+        garage = world().find("Garage")->get_component<menugarage>();
+        car = world().find("car01")->get_component<car_live>();
+    }
+    engine::World& world() { return session->world(); }
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) session->run_frame(1.0f / 60.0f);
+    }
+    void press(const char* name) {
+        ASSERT_EQ(engine::press_control(world(), name), "") << name;
+        frames(1);
+    }
+    // Inactive objects too, by their path from the scene's roots.
+    engine::GameObject& at(const std::string& path) {
+        for (engine::GameObject* object : world().objects_in_hierarchy_order()) {
+            if (object->path() == path) return *object;
+        }
+        throw std::runtime_error("no object " + path);
+    }
+    bool shown(const std::string& path) { return at(path).active_in_hierarchy(); }
+
+    testing_support::TempDir data;
+    game::GameSession::Config config;
+    std::unique_ptr<game::GameSession> session;
+    menugarage* garage = nullptr;
+    car_live* car = nullptr;
+};
+
+TEST_F(GameSceneTest, GameOverHidesTheScreensWhereverItComes) {
+    // In the garage first, then after DRIVE: the garage screen's own update
+    // shows a screen every frame, and game over must still win.
+    for (const bool in_garage : {true, false}) {
+        SCOPED_TRACE(in_garage ? "in the garage" : "driving");
+        if (!in_garage) {
+            car->button_restart();
+            frames(1);
+            press("button_back");
+        }
+        ASSERT_EQ(garage->garage, in_garage);
+        car_live::health = -10.0f;  // healing from -1 stays at or below 0 for a while
+        frames(2);
+        EXPECT_FALSE(shown("Canvas/game"));
+        EXPECT_FALSE(shown("Canvas/garage"));
+        EXPECT_TRUE(shown("Canvas/gameover"));
+        EXPECT_EQ(engine::press_control(world(), "button_garage_enter"),
+                  "no active control named \"button_garage_enter\"")
+            << "no dead game controls under the game-over screen";
+    }
+}
+
+TEST_F(GameSceneTest, RepairWithNoMoneyEndsEachFrameAtZero) {
+    press("button_back");
+    money::money1 = 0.0f;
+    car_live::health = 50.0f;
+    car->remont = true;
+    for (int i = 0; i < 30; ++i) {
+        frames(1);
+        ASSERT_EQ(money::money1, 0.0f) << "frame " << i;
+    }
+    EXPECT_GT(car_live::health, 50.0f);
+    EXPECT_EQ(at("Canvas/game/panel_up/money_menu_text").get_component<engine::UIText>()->text,
+              "x 0");
+}
+
+TEST_F(GameSceneTest, TurnControlsSwitchBetweenBothGarageViews) {
+    ASSERT_TRUE(garage->turn_target_camera_garage);
+    press("Button_turn_cam_right");
+    EXPECT_FALSE(garage->turn_target_camera_garage);
+    EXPECT_FALSE(shown("Canvas/garage/Button_turn_cam_right"));
+    press("Button_turn_cam_left");
+    EXPECT_TRUE(garage->turn_target_camera_garage);
+    EXPECT_TRUE(shown("Canvas/garage/Button_turn_cam_right"));
+}
+
+TEST_F(GameSceneTest, ExchangePanelClosesWithoutMoneyAndStaysClosed) {
+    money::money1 = 10.0f;
+    press("button_exchange_open");
+    ASSERT_TRUE(shown("Canvas/garage/panel_exchange"));
+    press("button_addcoins_no");  // the panel's CLOSE
+    EXPECT_FALSE(garage->exchange);
+    EXPECT_FALSE(shown("Canvas/garage/panel_exchange"));
+
+    press("button_back");
+    press("button_garage_enter");
+    frames(5);
+    EXPECT_FALSE(shown("Canvas/garage/panel_exchange"));
+}
+
+}  // namespace
