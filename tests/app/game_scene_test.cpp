@@ -3,6 +3,7 @@
 // scene file with its real controls.
 #include <gtest/gtest.h>
 
+#include <glm/glm.hpp>
 #include <memory>
 #include <string>
 
@@ -112,6 +113,28 @@ TEST_F(GameSceneTest, ExchangePanelClosesWithoutMoneyAndStaysClosed) {
     press("button_garage_enter");
     frames(5);
     EXPECT_FALSE(shown("Canvas/garage/panel_exchange"));
+}
+
+// Every frame after a screen change, the camera stays beside what it now
+// follows: above it, upright, never flying across the city to reach it.
+TEST_F(GameSceneTest, CameraHandsOverBetweenGarageAndDriveWithoutFlying) {
+    const engine::Transform& camera = world().find("Main Camera")->transform();
+    auto follow = [&](const char* what, const engine::Transform& target) {
+        SCOPED_TRACE(what);
+        for (int frame = 0; frame < 150; ++frame) {
+            frames(1);
+            const glm::vec3 eye = camera.position();
+            const glm::vec3 aim = target.position();
+            ASSERT_GT(eye.y, aim.y + 0.4f) << "frame " << frame;
+            ASSERT_LT(glm::length(glm::vec2(eye.x - aim.x, eye.z - aim.z)), 9.5f)
+                << "frame " << frame;
+            ASSERT_GT((camera.rotation() * glm::vec3(0, 1, 0)).y, 0.0f) << "frame " << frame;
+        }
+    };
+    press("button_back");
+    follow("after DRIVE", world().find("car01")->transform());
+    press("button_garage_enter");
+    follow("after GARAGE", at("Showroom/pivot").transform());
 }
 
 }  // namespace
