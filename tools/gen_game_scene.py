@@ -84,6 +84,13 @@ def city():
                             [cx + offset, 0.06, cz], collide=True))
         pieces.append(solid(f"line_ew_{i}", "box", [300, 0.02, 0.3], "road_line_white",
                             LAYER_ROADS, [cx, 0.12, cz + offset]))
+    # A wall round the city just past the street ends: the car cannot drive off the ground.
+    edge = 158
+    for side, (dx, dz, sx, sz) in {"n": (0, edge, 2 * edge + 2, 2), "s": (0, -edge, 2 * edge + 2, 2),
+                                   "e": (edge, 0, 2, 2 * edge + 2),
+                                   "w": (-edge, 0, 2, 2 * edge + 2)}.items():
+        pieces.append(solid(f"edge_wall_{side}", "box", [sx, 2.5, sz], "concrete", LAYER_BUILDINGS,
+                            [cx + dx, 1.25, cz + dz], collide=True))
     # Buildings in the blocks between streets, leaving the south-west block for water.
     walls = ["building_beige", "building_grey", "building_brick", "building_white"]
     for bx in range(4):
@@ -249,6 +256,7 @@ def player_car():
                    "evacuation": {"button_evacuator": "Canvas/game/panel_right/button_evac",
                                   "click": "click"},
                    "Migalka": {"sirena": "car01/beacon"},
+                   "FallGuard": {},
                    "AudioSource": {"play_on_awake": False},
                })
 

@@ -10,10 +10,12 @@
 #include "app/runner/game_session.h"
 #include "economy/menugarage.h"
 #include "economy/money.h"
+#include "platform/physics/rigidbody.h"
 #include "platform/ui/button.h"
 #include "platform/ui/ui_components.h"
 #include "support/test_world.h"
 #include "vehicle/car_live.h"
+#include "vehicle/evacuation.h"
 
 namespace {
 
@@ -135,6 +137,30 @@ TEST_F(GameSceneTest, CameraHandsOverBetweenGarageAndDriveWithoutFlying) {
     follow("after DRIVE", world().find("car01")->transform());
     press("button_garage_enter");
     follow("after GARAGE", at("Showroom/pivot").transform());
+}
+
+// The city's edge holds a car driven at it; a car that falls below the
+// ground anyway comes back to the road at rest.
+TEST_F(GameSceneTest, TheCarStaysInTheWorld) {
+    press("button_back");
+    engine::GameObject& car01 = *world().find("car01");
+    auto* body = car01.get_component<engine::Rigidbody>();
+    ASSERT_NE(body, nullptr);
+    const glm::vec3 start = car01.transform().position();  // on the street through the centre
+
+    // East along that street, past its end at x = 150.
+    car01.transform().set_position({135.0f, start.y + 0.5f, start.z});
+    car01.transform().set_euler({0.0f, 90.0f, 0.0f});
+    frames(1);
+    body->set_velocity({30.0f, 0.0f, 0.0f});
+    for (int i = 0; i < 180; ++i) frames(1);
+    EXPECT_LT(car01.transform().position().x, 158.0f);
+    EXPECT_GT(car01.transform().position().y, -1.0f);
+
+    car01.transform().set_position({start.x, -30.0f, start.z});
+    frames(2);
+    EXPECT_LT(glm::length(car01.transform().position() - game::evacuation::kEvacuationPoint), 1.0f);
+    EXPECT_LT(glm::length(body->velocity()), 1.0f);
 }
 
 }  // namespace
