@@ -296,7 +296,9 @@ def garage():
         refs[f"{key}_lvl_text"] = f"{base}/{key}_lvl_text"
     refs["color_price_text"] = (f"{g}/panel_upgrades_buttons/button_color_lvl/"
                                 "panel_color_price/color_price_text")
-    return obj("Garage", {"menugarage": refs, "AudioSource": {"play_on_awake": False}})
+    # Its clicks are screen sounds: the object sits far from the showroom camera.
+    return obj("Garage", {"menugarage": refs,
+                          "AudioSource": {"play_on_awake": False, "spatial": False}})
 
 
 def showroom():

@@ -10,6 +10,7 @@
 #include "app/runner/game_session.h"
 #include "economy/menugarage.h"
 #include "economy/money.h"
+#include "platform/audio/audio_source.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/ui/button.h"
 #include "platform/ui/ui_components.h"
@@ -137,6 +138,15 @@ TEST_F(GameSceneTest, CameraHandsOverBetweenGarageAndDriveWithoutFlying) {
     follow("after DRIVE", world().find("car01")->transform());
     press("button_garage_enter");
     follow("after GARAGE", at("Showroom/pivot").transform());
+}
+
+TEST_F(GameSceneTest, GarageClicksAreHeardAtFullVolumeInTheShowroom) {
+    press("Button_turn_cam_right");
+    const auto* click = world().find("Garage")->get_component<engine::AudioSource>();
+    ASSERT_NE(click, nullptr);
+    EXPECT_TRUE(click->is_playing());
+    EXPECT_FLOAT_EQ(click->gain_from(world().find("Main Camera")->transform().position()),
+                    click->volume);
 }
 
 // The city's edge holds a car driven at it; a car that falls below the
