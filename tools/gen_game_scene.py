@@ -2,10 +2,12 @@
 """Writes content/scenes/game.json: the game scene's world, cameras, cars and
 interface. Deterministic: the same script always writes the same file.
 
-Run from the repository root: tools/gen_game_scene.py
+Run from the repository root: tools/gen_game_scene.py [OUTPUT]
+(OUTPUT defaults to content/scenes/game.json)
 """
 import json
 import random
+import sys
 
 # Layers: what each camera mask draws.
 LAYER_DEFAULT = 0
@@ -543,6 +545,6 @@ def scene():
 
 
 if __name__ == "__main__":
-    with open("content/scenes/game.json", "w") as out:
+    with open(sys.argv[1] if len(sys.argv) > 1 else "content/scenes/game.json", "w") as out:
         json.dump(scene(), out, indent=1)
         out.write("\n")

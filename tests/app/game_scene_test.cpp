@@ -28,6 +28,7 @@ class GameSceneTest : public ::testing::Test {
 protected:
     void SetUp() override {
         config.data_dir = data.path();
+        config.content_dir = GAME_CONTENT_DIR;
         session = std::make_unique<game::GameSession>(config);
         ASSERT_TRUE(session->start(2));
         frames(3);
