@@ -27,7 +27,8 @@ RESTART_POSITION = [-68.3, 1.7, -1244.6]  # where a restart puts the car
 RESTART_BLOCK = (0, 3)  # the city block holding it, kept open
 STATION_BLOCK = (2, 2)  # the fuel station's block, beside the evacuation street
 CITY_CENTRE = (0.0, -1327.8)  # x, z: an east-west street runs through the spawn
-SHOWROOM_CAR = [616.21, -23.94, -759.59]
+SHOWROOM_CAR = [616.21, -23.94, -759.59]  # where the garage puts it, on a podium
+SHOWROOM_FLOOR = -25.45  # below both views' pivots, which the cameras look down at
 
 
 def obj(name, components=None, children=None, layer=None, tag=None, active=None,
@@ -304,11 +305,34 @@ def garage():
 
 
 def showroom():
-    x, y, z = SHOWROOM_CAR
+    """A lit showroom round the showroom car: floor, four walls, a ceiling with
+    light panels, a podium under the car and a stripe along the walls."""
+    x, car_y, z = SHOWROOM_CAR
+    y = SHOWROOM_FLOOR
+    half, high = 16, 8  # the room is 32 m square, 8 m high, both views' cameras inside
+    podium = car_y - y
     room = [
-        solid("floor", "box", [30, 0.2, 30], "concrete", LAYER_SHOWROOM, [x, y - 0.1, z]),
-        solid("wall_back", "box", [30, 10, 0.4], "building_grey", LAYER_SHOWROOM, [x, y + 5, z - 12]),
-        solid("wall_left", "box", [0.4, 10, 30], "building_grey", LAYER_SHOWROOM, [x - 12, y + 5, z]),
+        solid("floor", "box", [2 * half, 0.2, 2 * half], "showroom_floor", LAYER_SHOWROOM,
+              [x, y - 0.1, z]),
+        solid("podium", "cylinder", [6.4, podium, 6.4], "showroom_turntable", LAYER_SHOWROOM,
+              [x, y + podium / 2, z]),
+        solid("ceiling", "box", [2 * half, 0.2, 2 * half], "showroom_wall", LAYER_SHOWROOM,
+              [x, y + high, z]),
+    ]
+    for side, (dx, dz, sx, sz) in {"n": (0, half, 2 * half, 0.4), "s": (0, -half, 2 * half, 0.4),
+                                   "e": (half, 0, 0.4, 2 * half),
+                                   "w": (-half, 0, 0.4, 2 * half)}.items():
+        room.append(solid(f"wall_{side}", "box", [sx, high, sz], "showroom_wall", LAYER_SHOWROOM,
+                          [x + dx, y + high / 2, z + dz]))
+        # A coloured band at eye height, a little off the wall.
+        inset = -0.25 if (dx or dz) > 0 else 0.25
+        room.append(solid(f"stripe_{side}", "box", [sx if sx > 1 else 0.05, 0.6, sz if sz > 1 else 0.05],
+                          "showroom_stripe", LAYER_SHOWROOM,
+                          [x + dx + (inset if dx else 0), y + 2.2, z + dz + (inset if dz else 0)]))
+    for i, (px, pz) in enumerate([(-6, -6), (-6, 6), (6, -6), (6, 6), (0, 0)]):
+        room.append(solid(f"light_panel_{i}", "box", [3, 0.05, 3], "showroom_light",
+                          LAYER_SHOWROOM, [x + px, y + high - 0.15, z + pz]))
+    room += [
         obj("car01garage", layer=LAYER_SHOWROOM, position=SHOWROOM_CAR,
             children=car_model("garage", LAYER_SHOWROOM, False)),
         obj("garage_light", layer=LAYER_SHOWROOM, position=[x, y + 8, z], euler=[70, 0, 0],
