@@ -36,7 +36,9 @@ void Button::describe(ClassBuilder<Button>& c) {
         .field("component", &Button::component)
         .field("operation", &Button::operation)
         .field("also", &Button::also)
-        .field("pressed_tint", &Button::pressed_tint);
+        .field("pressed_tint", &Button::pressed_tint)
+        .binding("target", "component", "operation")
+        .binding_list("also", "target", "component", "operation");
 }
 
 namespace {
