@@ -42,26 +42,31 @@ TEST_F(ButtonCallsTest, APressMakesItsCallThenEachOfTheOthersInOrder) {
     EXPECT_EQ(b.first, 0);
 }
 
-TEST_F(ButtonCallsTest, ACallThatDoesNotResolveIsReportedAndTheOthersAreStillMade) {
+TEST_F(ButtonCallsTest, ACallWhoseTargetHasGoneIsReportedAndTheOthersAreStillMade) {
     w.build(R"({"objects": [
       {"name": "a", "components": {"Counter": {}}},
+      {"name": "b", "components": {"Counter": {}}},
       {"name": "press_me", "components": {"Button": {
         "target": "a", "component": "Counter", "operation": "first",
-        "also": [{"target": "a", "component": "Counter", "operation": "missing"},
+        "also": [{"target": "b", "component": "Counter", "operation": "first"},
                  {"target": "a", "component": "Counter", "operation": "second"}]}}}]})");
+    w.world().destroy(*w.world().find("b"));
+    w.frames(1);
     const std::string problem = engine::press_control(w.world(), "press_me");
-    EXPECT_NE(problem.find("has no operation \"missing\""), std::string::npos) << problem;
+    EXPECT_NE(problem.find("has no target"), std::string::npos) << problem;
     const Counter& a = *w.world().find("a")->get_component<Counter>();
     EXPECT_EQ(a.first, 1);
     EXPECT_EQ(a.second, 1);
 }
 
 TEST_F(ButtonCallsTest, TheLoaderRefusesAMalformedCall) {
-    for (const char* also : {R"([{"component": "Counter"}])", R"([{"target": "nowhere",
-             "component": "Counter", "operation": "first"}])",
-                             R"([{"target": "a", "component": "Counter", "operation": "first",
-             "extra": 1}])",
-                             R"("first")"}) {
+    for (const char* also :
+         {R"([{"component": "Counter"}])",
+          R"([{"target": "nowhere", "component": "Counter", "operation": "first"}])",
+          R"([{"target": "a", "component": "Counter", "operation": "first", "extra": 1}])",
+          R"([{"target": "a", "component": "Counter", "operation": "missing"}])",
+          R"([{"target": "a", "component": "Button", "operation": "first"}])",
+          R"([{"target": "b", "component": "Counter", "operation": "first"}])", R"("first")"}) {
         SCOPED_TRACE(also);
         const std::string scene = std::string(R"({"objects": [
           {"name": "a", "components": {"Counter": {}}},
@@ -71,7 +76,7 @@ TEST_F(ButtonCallsTest, TheLoaderRefusesAMalformedCall) {
         const auto checked =
             engine::SceneLoader::check_text(w.registry(), scene, "test", &w.world().assets());
         EXPECT_FALSE(checked.document);
-        EXPECT_NE(checked.error.find("also"), std::string::npos) << checked.error;
+        EXPECT_NE(checked.error.find("component \"Button\""), std::string::npos) << checked.error;
     }
 }
 
