@@ -378,6 +378,28 @@ def environment():
     ]
 
 
+# ---- Ads and the rate prompt ---------------------------------------------------
+
+ADS = "Ads"
+RATE = "Rate"
+
+
+def ads():
+    """The ad trigger, the controller and the second network's two loaders share
+    one object; identifiers and the probe address come from the settings."""
+    return [
+        obj(ADS, {
+            "rotator_reclam": {},
+            "reclam_controller": {
+                "text_whatchvideo":
+                    "Canvas/garage/panel_addcoins_watchvideo/button_addcoins_watch/text_whatchvideo"},
+            "Reclam_contr_ya": {},
+            "Reclam_contr_ya_rewarded": {},
+        }),
+        obj(RATE, {"RateGame": {"Panel_Rate": "Canvas/game/panel_rate_it"}}),
+    ]
+
+
 # ---- The interface ----------------------------------------------------------------
 # Canvas units: a 1280x720 landscape phone screen, y down. Buttons are at least
 # 96 units (about 9 mm on a phone) on their short side.
@@ -402,11 +424,17 @@ def label(name, r, text, size=32, color=(1, 1, 1, 1), align="center"):
     return obj(name, components, layer=LAYER_UI)
 
 
-def button(name, r, text, target, component, operation, color=(0.15, 0.45, 0.85, 0.95)):
+def button(name, r, text, target, component, operation, color=(0.15, 0.45, 0.85, 0.95),
+           also=None, label_name="label"):
+    """`also`: more (target, component, operation) calls made by the same press."""
     components = dict(r)
     components["UIImage"] = {"color": list(color)}
     components["Button"] = {"target": target, "component": component, "operation": operation}
-    return obj(name, components, [label("label", rect((0, 0), (1, 1)), text, 30)], layer=LAYER_UI)
+    if also:
+        components["Button"]["also"] = [{"target": t, "component": c, "operation": o}
+                                        for t, c, o in also]
+    return obj(name, components, [label(label_name, rect((0, 0), (1, 1)), text, 30)],
+               layer=LAYER_UI)
 
 
 FULL = ((0, 0), (1, 1))
@@ -431,8 +459,9 @@ def garage_ui():
         upgrades.append(obj(f"button_{key}_lvl", components, children, layer=LAYER_UI))
 
     # A garage control calls the garage operation it is named after, unless told otherwise.
-    def garage_button(name, r, text, color=(0.15, 0.45, 0.85, 0.95), operation=None):
-        return button(name, r, text, g, "menugarage", operation or name, color)
+    def garage_button(name, r, text, color=(0.15, 0.45, 0.85, 0.95), operation=None, also=None,
+                      label_name="label"):
+        return button(name, r, text, g, "menugarage", operation or name, color, also, label_name)
 
     def prompt(name, title, buttons):
         return panel(name, rect((0.5, 0.5), (0.5, 0.5), (-320, -180), (320, 180)), DARK,
@@ -465,11 +494,16 @@ def garage_ui():
         garage_button("Button_turn_cam_right", rect((1, 0.5), (1, 0.5), (-430, -60), (-320, 60)),
                       ">", operation="button_turn_cam_right"),
         prompt("panel_addcoins", "NOT ENOUGH CRYSTALS", [
-            garage_button("button_addcoins_ok", rect((0.1, 0.6), (0.45, 0.9)), "GET"),
+            # Opening the watch-video panel asks for the first rewarded video.
+            garage_button("button_addcoins_ok", rect((0.1, 0.6), (0.45, 0.9)), "GET",
+                          also=[(ADS, "reclam_controller", "First_Load_Rewarded_AD")]),
             garage_button("button_addcoins_no", rect((0.55, 0.6), (0.9, 0.9)), "NO"),
         ]),
         prompt("panel_addcoins_watchvideo", "WATCH A VIDEO FOR 1", [
-            garage_button("button_addcoins_watch", rect((0.1, 0.6), (0.45, 0.9)), "WATCH"),
+            # The ad controller rewrites this label every frame.
+            garage_button("button_addcoins_watch", rect((0.1, 0.6), (0.45, 0.9)), "WATCH",
+                          also=[(ADS, "reclam_controller", "ShowRewardedAD")],
+                          label_name="text_whatchvideo"),
             garage_button("button_addcoins_no", rect((0.55, 0.6), (0.9, 0.9)), "NO"),
         ]),
         prompt("panel_exchange", "1000 MONEY FOR 1 CRYSTAL", [
@@ -502,15 +536,24 @@ def game_ui():
                    "car01", "Migalka", "button_migalka"),
         ]),
         panel("panel_left_top", rect((0, 0), (0, 0), (12, 134), (132, 374), (0, 0)), None, [
+            # Back in the garage is a calm moment to ask for a rating.
             button("button_garage_enter", rect((0, 0), (1, 0), (0, 0), (0, 110)), "GARAGE",
-                   "Garage", "menugarage", "button_garage_enter"),
+                   "Garage", "menugarage", "button_garage_enter",
+                   also=[(RATE, "RateGame", "RateOpenPanel_randomChance")]),
             button("button_pause", rect((0, 0), (1, 0), (0, 122), (0, 232)), "PAUSE",
                    "Garage", "menugarage", "button_pause"),
         ]),
         mobile_controls(),
         *buy_cars,
-        panel("panel_rate_it", rect((0.5, 0.5), (0.5, 0.5), (-320, -180), (320, 180)), DARK,
-              [label("title", rect((0, 0), (1, 0.4)), "RATE THE GAME", 40)], active=False),
+        panel("panel_rate_it", rect((0.5, 0.5), (0.5, 0.5), (-320, -180), (320, 180)), DARK, [
+            label("title", rect((0, 0), (1, 0.4)), "RATE THE GAME", 40),
+            button("button_rate_now", rect((0.05, 0.55), (0.35, 0.9)), "RATE", RATE, "RateGame",
+                   "RateAndReview", (0.15, 0.65, 0.3, 0.95)),
+            button("button_rate_later", rect((0.375, 0.55), (0.625, 0.9)), "LATER", RATE,
+                   "RateGame", "RateClosePanel_Later"),
+            button("button_rate_off", rect((0.65, 0.55), (0.95, 0.9)), "NO", RATE, "RateGame",
+                   "RateClosePanel_Off"),
+        ], active=False),
     ])
 
 
@@ -565,6 +608,7 @@ def scene():
         garage(),
         showroom(),
         canvas(),
+        *ads(),
     ]}
 
 
