@@ -1,4 +1,5 @@
-// The generated content in the repository is what its generators write now.
+// The pedestrian templates in the repository are what their generator writes
+// now (the game scene has a check of its own).
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -20,7 +21,7 @@ std::string read(const fs::path& file) {
     return text.str();
 }
 
-TEST(GeneratedContentTest, RegeneratingGivesTheCommittedFiles) {
+TEST(GeneratedContentTest, RegeneratingGivesTheCommittedPedestrianTemplates) {
     testing_support::TempDir out;
     const fs::path content = GAME_CONTENT_DIR;
     const fs::path tools = content.parent_path() / "tools";
@@ -39,7 +40,7 @@ TEST(GeneratedContentTest, RegeneratingGivesTheCommittedFiles) {
             << relative << " differs: run the generator and commit its output";
         ++compared;
     }
-    EXPECT_GE(compared, 11);
+    EXPECT_GE(compared, 10);
 }
 
 }  // namespace
