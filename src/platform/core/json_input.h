@@ -1,10 +1,12 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 // Parsing and quoting JSON that came from outside the program: a file a user may have edited,
 // truncated or filled with junk. Nothing here throws or recurses without a bound.
@@ -69,9 +71,15 @@ public:
         : nlohmann::detail::json_sax_dom_parser<Json>(root, false) {}
 
     template <class Exception>
-    bool parse_error(std::size_t bytes_read, const std::string&, const Exception& error) {
+    bool parse_error(std::size_t bytes_read, const std::string& token, const Exception& error) {
         failed = true;
-        byte = bytes_read > 0 ? bytes_read - 1 : 0;  // the parser stands just past the fault
+        // The parser stands just past the fault; a number out of range is read whole first, so
+        // step back to its start.
+        std::size_t back = 1;
+        if constexpr (std::is_same_v<Exception, nlohmann::detail::out_of_range>) {
+            back = std::max<std::size_t>(token.size(), 1);
+        }
+        byte = bytes_read >= back ? bytes_read - back : 0;
         message = error.what();
         return false;
     }

@@ -34,22 +34,26 @@ std::function<void(const json&)> ranged(const std::string& key, T& slot, T min, 
 }  // namespace
 
 Settings Settings::load(const std::filesystem::path& file) {
-    Settings settings;
     const FileRead read = read_file(file, kMaxSettingsBytes);
     if (read.status != FileRead::Status::kOk) {
         log::write("Settings: cannot read " + file.string() + " (" + read.error +
                    "); using the defaults");
-        return settings;
+        return {};
     }
-    JsonParse<json> parsed = parse_json<json>(read.text);
+    return parse(read.text, file.string());
+}
+
+Settings Settings::parse(std::string_view text, const std::string& file_label) {
+    Settings settings;
+    JsonParse<json> parsed = parse_json<json>(text);
     if (!parsed.document) {
-        log::write("Settings: " + file.string() + " is not valid JSON (" + parsed.error +
+        log::write("Settings: " + file_label + " is not valid JSON (" + parsed.error +
                    "); using the defaults");
         return settings;
     }
     const json& document = *parsed.document;
     if (!document.is_object()) {
-        log::write("Settings: " + file.string() + " must hold a JSON object; using the defaults");
+        log::write("Settings: " + file_label + " must hold a JSON object; using the defaults");
         return settings;
     }
     const std::map<std::string, std::function<void(const json&)>> readers{
@@ -61,7 +65,7 @@ Settings Settings::load(const std::filesystem::path& file) {
     for (const auto& [key, value] : document.items()) {
         const auto reader = readers.find(key);
         if (reader == readers.end()) {
-            log::write("Settings: unknown key \"" + clip_text(key) + "\" in " + file.string());
+            log::write("Settings: unknown key \"" + clip_text(key) + "\" in " + file_label);
             continue;
         }
         reader->second(value);

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <filesystem>
+#include <string>
+#include <string_view>
 
 namespace engine {
 
@@ -13,6 +15,8 @@ struct Settings {
     float max_frame_delta = 1.0f / 3.0f;  // [Limit: 0.001..1] [Units: s] windowed frames only
 
     static Settings load(const std::filesystem::path& file);
+    // The same from the file's text; `file_label` names it in messages.
+    static Settings parse(std::string_view text, const std::string& file_label);
 };
 
 }  // namespace engine
