@@ -16,8 +16,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // One session for the whole run, wired as the game wires it (class catalog, content,
     // physics, saved progress), so an accepted file meets everything a scene file can reach.
-    // Making one per input would spend most of the time synthesising the built-in sounds.
-    static game::GameSession session([] {
+    // Making one per input would spend most of the time synthesising the built-in sounds. It is
+    // never destroyed: at exit the engine's own class-wide lists may already be gone.
+    static game::GameSession& session = *new game::GameSession([] {
         game::GameSession::Config config;
         config.data_dir = fuzzing::scratch_dir() / "data";
         return config;
