@@ -20,6 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // never destroyed: at exit the engine's own class-wide lists may already be gone.
     static game::GameSession& session = *new game::GameSession([] {
         game::GameSession::Config config;
+        config.content_dir = GAME_CONTENT_DIR;
         config.data_dir = fuzzing::scratch_dir() / "data";
         return config;
     }());
