@@ -16,17 +16,19 @@ inline void silence_log() {
 }
 
 // A fresh folder under the system's temporary folder, removed when the process exits normally.
+// The path is never destroyed, so the exit handler that removes the folder can still read it.
 inline const std::filesystem::path& scratch_dir() {
-    static const std::filesystem::path dir = [] {
+    static const std::filesystem::path* const dir = [] {
         std::string pattern = (std::filesystem::temp_directory_path() / "fuzz-XXXXXX").string();
         if (!::mkdtemp(pattern.data())) std::abort();
+        auto* made = new std::filesystem::path(pattern);
         std::atexit([] {
             std::error_code ec;
             std::filesystem::remove_all(scratch_dir(), ec);
         });
-        return std::filesystem::path(pattern);
+        return made;
     }();
-    return dir;
+    return *dir;
 }
 
 // A crash is the only failure libFuzzer sees; a broken promise of the code under test is one.
