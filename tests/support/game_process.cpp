@@ -1,4 +1,4 @@
-#include "support/game_binary.h"
+#include "support/game_process.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -8,7 +8,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -20,10 +19,6 @@
 extern char** environ;
 
 namespace testing_support {
-
-namespace fs = std::filesystem;
-using nlohmann::json;
-
 namespace {
 
 // Only a guard against a hung child; every run here is a few seconds of game time.
@@ -31,21 +26,22 @@ constexpr auto kHangGuard = std::chrono::seconds(120);
 
 }  // namespace
 
-const fs::path& quiet_ads_settings() {
+const std::filesystem::path& quiet_ads_settings() {
     static const TempDir folder;
-    static const fs::path file = [] {
-        std::ifstream in(fs::path(GAME_CONTENT_DIR) / "settings.json");
-        json settings = json::parse(in, nullptr, false);
-        if (!settings.is_object()) settings = json::object();
+    static const std::filesystem::path file = [] {
+        std::ifstream in(std::filesystem::path(GAME_CONTENT_DIR) / "settings.json");
+        nlohmann::json settings = nlohmann::json::parse(in, nullptr, false);
+        if (!settings.is_object()) settings = nlohmann::json::object();
         settings["ads_load_seconds"] = 600;
-        const fs::path written = folder.path() / "quiet_ads.json";
+        const std::filesystem::path written = folder.path() / "quiet_ads.json";
         std::ofstream(written) << settings.dump(1);
         return written;
     }();
     return file;
 }
 
-GameRun run_game(std::vector<std::string> args) {
+GameRun run_game(std::vector<std::string> args,
+                 const std::optional<std::vector<std::string>>& environment) {
     if (std::find(args.begin(), args.end(), "--settings") == args.end()) {
         args.insert(args.begin(), {"--settings", quiet_ads_settings().string()});
     }
@@ -66,9 +62,14 @@ GameRun run_game(std::vector<std::string> args) {
     for (std::string& arg : argv_text) argv.push_back(arg.data());
     argv.push_back(nullptr);
 
+    std::vector<std::string> env_text = environment.value_or(std::vector<std::string>());
+    std::vector<char*> env;
+    for (std::string& entry : env_text) env.push_back(entry.data());
+    env.push_back(nullptr);
+
     pid_t pid = 0;
-    const int spawned =
-        ::posix_spawn(&pid, GAME_BINARY_PATH, &actions, nullptr, argv.data(), environ);
+    const int spawned = ::posix_spawn(&pid, GAME_BINARY_PATH, &actions, nullptr, argv.data(),
+                                      environment ? env.data() : environ);
     posix_spawn_file_actions_destroy(&actions);
     ::close(pipe_fds[1]);
     if (spawned != 0) {
@@ -106,19 +107,19 @@ GameRun run_game(std::vector<std::string> args) {
     return run;
 }
 
-json read_json(const fs::path& file) {
+nlohmann::json read_json(const std::filesystem::path& file) {
     std::ifstream in(file);
-    json parsed = json::parse(in, nullptr, false);
+    nlohmann::json parsed = nlohmann::json::parse(in, nullptr, false);
     EXPECT_FALSE(parsed.is_discarded()) << file << " is not JSON";
     return parsed;
 }
 
-void write_file(const fs::path& file, const std::string& text) {
+void write_file(const std::filesystem::path& file, const std::string& text) {
     std::ofstream out(file, std::ios::binary);
     out << text;
 }
 
-std::string read_file(const fs::path& file) {
+std::string read_file(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
     std::stringstream text;
     text << in.rdbuf();

@@ -1,13 +1,14 @@
 #pragma once
 
-// Runs the built game binary as a player or CI would and collects what it
-// prints.
-
+#include <algorithm>
 #include <filesystem>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <vector>
 
+// Runs the built game binary as a player or CI would, and reads what it prints and the files it
+// leaves behind.
 namespace testing_support {
 
 struct GameRun {
@@ -35,8 +36,11 @@ struct GameRun {
 // the script's touches.
 const std::filesystem::path& quiet_ads_settings();
 
-// Runs the game with `args`; with quiet ads unless `args` name a settings file.
-GameRun run_game(std::vector<std::string> args);
+// Runs the game to its end (killing it, and failing the test, if it hangs),
+// with quiet ads unless `args` name a settings file. `environment`, when
+// given, replaces the test's own ("NAME=value" entries).
+GameRun run_game(std::vector<std::string> args,
+                 const std::optional<std::vector<std::string>>& environment = std::nullopt);
 
 nlohmann::json read_json(const std::filesystem::path& file);
 void write_file(const std::filesystem::path& file, const std::string& text);
