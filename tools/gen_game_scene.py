@@ -17,6 +17,12 @@ LAYER_BUILDINGS = 9
 LAYER_PROPS = 10
 LAYER_CAR = 11
 LAYER_SHOWROOM = 16
+LAYER_PEOPLE = 12
+
+# Navigation areas (bit i of an area mask is area i): pedestrians pick their
+# random targets on area 0 and also walk the crossings of area 1.
+AREA_SIDEWALK = 0
+AREA_CROSSING = 1
 
 DRIVE_MASK = sum(1 << l for l in [0, 1, 2, 4, 5, *range(8, 16), *range(22, 26)])
 GARAGE_MASK = (1 << 5) | (1 << 16)
@@ -79,7 +85,7 @@ def city():
               solid("plaza", "box", [44, 0.1, 44], "concrete", LAYER_ROADS,
                     [RESTART_POSITION[0], 0.05, RESTART_POSITION[2]], collide=True)]
     # A grid of streets 12 m wide every 60 m.
-    lines = [-120, -60, 0, 60, 120]
+    lines = STREET_LINES
     for i, offset in enumerate(lines):
         pieces.append(solid(f"road_ew_{i}", "box", [300, 0.1, 12], "asphalt", LAYER_ROADS,
                             [cx, 0.05, cz + offset], collide=True))
@@ -106,16 +112,141 @@ def city():
                 continue
             if (bx, bz) in (RESTART_BLOCK, STATION_BLOCK):
                 continue  # the plaza, the fuel station
+            # Two buildings side by side, clear of the sidewalks round the block.
+            inner = SIDEWALK_WIDTH + 0.5
             for k in range(2):
-                width = rng.uniform(14, 22)
+                width = rng.uniform(14, 20)
                 depth = rng.uniform(14, 22)
                 height = rng.uniform(8, 40)
-                x = x0 + 4 + k * 26 + width / 2 - 2
-                z = z0 + rng.uniform(4, 44 - depth) + depth / 2
+                x = x0 + inner + k * 21.5 + width / 2
+                z = z0 + rng.uniform(inner, 48 - inner - depth) + depth / 2
                 pieces.append(solid(f"building_{bx}{bz}{k}", "box", [width, height, depth],
                                     rng.choice(walls), LAYER_BUILDINGS, [x, height / 2, z],
                                     collide=True))
     return obj("City", {"CombineChildren": {}}, pieces)
+
+
+# ---- The street model ---------------------------------------------------------
+# Streets are 12 m wide every 60 m through the city centre, east-west and
+# north-south, 300 m long; the walkways follow the same lines.
+STREET_LINES = [-120, -60, 0, 60, 120]
+STREET_HALF_WIDTH = 6.0
+STREET_HALF_LENGTH = 150.0
+SIDEWALK_WIDTH = 2.5
+SIDEWALK_HEIGHT = 0.25  # top above the ground; the roads' tops are at 0.1
+CROSSING_TOP = 0.13
+SQUARE_BLOCK = RESTART_BLOCK  # the open block holds a pedestrian square
+
+
+def spans_between_streets(start_pad):
+    """(from, to) spans along a street between the cross streets' edges."""
+    edges = [-STREET_HALF_LENGTH]
+    for line in STREET_LINES:
+        edges += [line - STREET_HALF_WIDTH, line + STREET_HALF_WIDTH]
+    edges.append(STREET_HALF_LENGTH)
+    spans = []
+    for a, b in zip(edges[0::2], edges[1::2]):
+        a2 = a + (start_pad if a > -STREET_HALF_LENGTH else 0)
+        b2 = b - (start_pad if b < STREET_HALF_LENGTH else 0)
+        if b2 > a2:
+            spans.append((a2, b2))
+    return spans
+
+
+def walkway_piece(name, material, centre, size, area, collide):
+    extra = {"NavSurface": {"area": area}}
+    return solid(name, "box", size, material, LAYER_ROADS, centre, extra=extra, collide=collide)
+
+
+def sidewalk_strips():
+    """Every sidewalk strip as (name, centre x, centre z, size x, size z), relative
+    to the city centre. North-south strips run the whole way between road
+    edges and fill the corners; east-west strips stop at them."""
+    strips = []
+    offset = STREET_HALF_WIDTH + SIDEWALK_WIDTH / 2
+    for i, line in enumerate(STREET_LINES):
+        for side, sign in (("a", -1), ("b", 1)):
+            for k, (a, b) in enumerate(spans_between_streets(SIDEWALK_WIDTH)):
+                strips.append((f"sidewalk_ew{i}{side}{k}", (a + b) / 2, line + sign * offset,
+                               b - a, SIDEWALK_WIDTH))
+            for k, (a, b) in enumerate(spans_between_streets(0.0)):
+                strips.append((f"sidewalk_ns{i}{side}{k}", line + sign * offset, (a + b) / 2,
+                               SIDEWALK_WIDTH, b - a))
+    return strips
+
+
+def crossings():
+    """Zebra crossings at every junction, one across each road arm, in line
+    with the sidewalks they join."""
+    items = []
+    offset = STREET_HALF_WIDTH + SIDEWALK_WIDTH / 2
+    width = 2 * STREET_HALF_WIDTH
+    for i, x in enumerate(STREET_LINES):
+        for j, z in enumerate(STREET_LINES):
+            for side, sign in (("w", -1), ("e", 1)):  # across the east-west road
+                items.append((f"crossing_{i}{j}{side}", x + sign * offset, z, SIDEWALK_WIDTH, width))
+            for side, sign in (("s", -1), ("n", 1)):  # across the north-south road
+                items.append((f"crossing_{i}{j}{side}", x, z + sign * offset, width, SIDEWALK_WIDTH))
+    return items
+
+
+def square_rect():
+    """The pedestrian square: the open block inside its sidewalks."""
+    bx, bz = SQUARE_BLOCK
+    x0 = STREET_LINES[bx] + STREET_HALF_WIDTH + SIDEWALK_WIDTH
+    x1 = STREET_LINES[bx + 1] - STREET_HALF_WIDTH - SIDEWALK_WIDTH
+    z0 = STREET_LINES[bz] + STREET_HALF_WIDTH + SIDEWALK_WIDTH
+    z1 = STREET_LINES[bz + 1] - STREET_HALF_WIDTH - SIDEWALK_WIDTH
+    return (x0 + x1) / 2, (z0 + z1) / 2, x1 - x0, z1 - z0
+
+
+def walkways():
+    cx, cz = CITY_CENTRE
+    pieces = []
+    h = SIDEWALK_HEIGHT
+    for name, x, z, sx, sz in sidewalk_strips():
+        pieces.append(walkway_piece(name, "sidewalk", [cx + x, h / 2, cz + z], [sx, h, sz],
+                                    AREA_SIDEWALK, True))
+    for name, x, z, sx, sz in crossings():
+        pieces.append(walkway_piece(name, "crossing_white", [cx + x, CROSSING_TOP - 0.02, cz + z],
+                                    [sx, 0.04, sz], AREA_CROSSING, False))
+    x, z, sx, sz = square_rect()
+    pieces.append(walkway_piece("square", "concrete", [cx + x, h / 2, cz + z], [sx, h, sz],
+                                AREA_SIDEWALK, True))
+    return obj("Walkways", {"CombineChildren": {}}, pieces)
+
+
+# ---- People ---------------------------------------------------------------------
+
+PEDESTRIAN_TEMPLATES = ["pedestrian_0", "pedestrian_1", "pedestrian_2", "pedestrian_3"]
+PEDESTRIAN_COUNT = 30
+PEOPLE_RADIUS = 100.0  # spawn points on the sidewalks this near the car's start
+
+
+def people():
+    cx, cz = CITY_CENTRE
+    sx, sz = SPAWN_POSITION[0] - cx, SPAWN_POSITION[2] - cz
+    points = []
+    for name, x, z, size_x, size_z in sidewalk_strips():
+        if (x - sx) ** 2 + (z - sz) ** 2 > PEOPLE_RADIUS ** 2:
+            continue
+        heading = 90 if size_x > size_z else 0
+        points.append(obj(f"point_{len(points)}", layer=LAYER_PEOPLE,
+                          position=[cx + x, SIDEWALK_HEIGHT, cz + z], euler=[0, heading, 0]))
+    spawner = obj("Pedestrians", layer=LAYER_PEOPLE, children=points, components={
+        "Spawner2": {"spawn_points": [f"Pedestrians/{p['name']}" for p in points],
+                     "enemy_templates": PEDESTRIAN_TEMPLATES, "amount_enemy": PEDESTRIAN_COUNT}})
+    # Two talkers facing each other in the square.
+    x, z, _, _ = square_rect()
+    pair = []
+    for k, (dx, heading) in enumerate([(-0.7, 90), (0.7, -90)]):
+        where = f"TalkPair_{k}"
+        pair.append(obj(where, layer=LAYER_PEOPLE, children=[
+            obj("point", layer=LAYER_PEOPLE, position=[cx + x + 18 + dx, SIDEWALK_HEIGHT, cz + z],
+                euler=[0, heading, 0])], components={
+            "Spawner2": {"spawn_points": [f"{where}/point"],
+                         "enemy_templates": [f"pedestrian_talk_{k}"], "amount_enemy": 1}}))
+    return [spawner, *pair]
 
 
 def hazards():
@@ -229,6 +360,18 @@ def body_elements(layer):
     return elements
 
 
+CAR_BOX = [1.8, 0.9, 4.2]
+CAR_BOX_CENTRE = [0, 0.85, 0]
+
+
+def vehicle_shape(layer, size, centre):
+    """The shape pedestrians see and are hit by: tagged "Vehicle", the same box
+    as the car's own collider, so the car (tagged for the pickups) still
+    touches everything itself; its reports stay off the car's own object."""
+    return obj("vehicle_shape", tag="Vehicle", layer=layer, components={
+        "BoxCollider": {"size": size, "center": centre, "report_to_body": False}})
+
+
 def player_car():
     vehicle = {"engine_torque": 1400, "max_speed": 90, "control": True,
                "use_on_screen_controls": True,
@@ -245,10 +388,11 @@ def player_car():
         solid("destroy_effect", "box", [2.2, 1.6, 4.6], "car_paint_black", LAYER_CAR, [0, 0.9, 0]),
     ]
     children[-1]["active"] = False
+    children.append(vehicle_shape(LAYER_CAR, CAR_BOX, CAR_BOX_CENTRE))
     return obj("car01", tag="car01", layer=LAYER_CAR, position=SPAWN_POSITION, euler=SPAWN_EULER,
                children=children, components={
                    "Rigidbody": {"mass": 1200, "center_of_mass": [0, 0.35, 0]},
-                   "BoxCollider": {"size": [1.8, 0.9, 4.2], "center": [0, 0.85, 0]},
+                   "BoxCollider": {"size": CAR_BOX, "center": CAR_BOX_CENTRE},
                    "DashboardInputs": {},
                    "VehicleController": vehicle,
                    "car_live": {"life_line": "Canvas/game/panel_up/life_bar/life_line",
@@ -602,6 +746,8 @@ def scene():
         *environment(),
         main_camera(),
         city(),
+        walkways(),
+        *people(),
         *hazards(),
         pickups(),
         player_car(),

@@ -11,6 +11,9 @@
 #include "economy/moneta.h"
 #include "economy/money.h"
 #include "platform/platform_classes.h"
+#include "population/ai_character_control.h"
+#include "population/pedestrian_effects.h"
+#include "population/spawner2.h"
 #include "scene/combine_children.h"
 #include "scene/effects.h"
 #include "scene/scene_flow.h"
@@ -51,6 +54,11 @@ void register_game_classes(engine::ClassRegistry& registry) {
     registry.add<stolb_RB_Destroy>("stolb_RB_Destroy");
     registry.add<Migalka>("Migalka");
     registry.add<AIcar_randomcolor>("AIcar_randomcolor");
+
+    // Population
+    registry.add<AICharacterControl>("AICharacterControl");
+    registry.add<pedestrian_effects>("pedestrian_effects");
+    registry.add<Spawner2>("Spawner2");
 
     // Scene flow and presentation
     registry.add<play>("play");

@@ -2,11 +2,14 @@
 
 #include <SDL.h>
 
+#include <cstdlib>
+
 #include "app/catalog/game_classes.h"
 #include "platform/ads/ad_networks.h"
 #include "platform/between_frames.h"
 #include "platform/core/json_input.h"
 #include "platform/core/log.h"
+#include "platform/nav/nav_mesh.h"
 #include "platform/net/http_get.h"
 #include "platform/os/read_file.h"
 #include "platform/physics/physics_world.h"
@@ -78,6 +81,10 @@ void GameSession::configure_services(engine::World& world, const Config& config)
     ads.configure({s.ads_fill_rate, s.ads_load_seconds, s.ads_init_seconds, s.ads_init_fails,
                    s.ads_show_seconds});
     ads.overlay().set_auto_close(config.headless);
+    // The city's walkable mesh is built once and read back on later runs.
+    if (!config.cache_dir.empty()) {
+        engine::navigation(world).set_cache_file(config.cache_dir / "navmesh.bin");
+    }
 }
 
 void GameSession::run_frame(float delta_seconds) {
@@ -121,6 +128,16 @@ std::filesystem::path default_data_dir() {
     std::filesystem::path folder(path);
     SDL_free(path);
     return folder;
+}
+
+std::filesystem::path default_cache_dir() {
+    if (const char* xdg = std::getenv("XDG_CACHE_HOME"); xdg && *xdg) {
+        return std::filesystem::path(xdg) / "garage-drive";
+    }
+    if (const char* home = std::getenv("HOME"); home && *home) {
+        return std::filesystem::path(home) / ".cache" / "garage-drive";
+    }
+    return {};
 }
 
 }  // namespace game

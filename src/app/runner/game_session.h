@@ -14,11 +14,15 @@ namespace game {
 
 // Everything one run of the game owns: the class catalog, saved progress,
 // input, the scene content and the world, wired together.
+std::filesystem::path default_cache_dir();
+
 class GameSession {
 public:
     struct Config {
         std::filesystem::path content_dir;  // holds scenes/, templates/, materials.json
         std::filesystem::path data_dir;
+        // Rebuildable files (the navigation mesh); empty: none kept.
+        std::filesystem::path cache_dir = default_cache_dir();
         std::uint64_t seed = 1;
         engine::ScreenSize screen;
         engine::Settings settings;
@@ -74,5 +78,7 @@ private:
 
 // The user's data folder for saved progress.
 std::filesystem::path default_data_dir();
+// The user's cache folder ($XDG_CACHE_HOME or ~/.cache, then garage-drive),
+// or empty when there is no home to put it in.
 
 }  // namespace game

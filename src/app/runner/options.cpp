@@ -22,6 +22,8 @@ const char* const kUsage =
     "  --input FILE           timed input script\n"
     "  --pref KEY=VALUE       write a saved-progress key before the first scene (repeatable)\n"
     "  --dump-state FILE      write the final state as JSON\n"
+    "  --spawn NAME@X,Y,Z[,YAW]  place a template once the first scene has loaded "
+    "(repeatable)\n"
     "  --window WxH           window size (default from the settings)\n"
     "  --fullscreen           fill the screen\n"
     "  --screenshot FILE@S    save a PNG of the frame drawn at S seconds of game time "
@@ -119,6 +121,33 @@ std::variant<Options, std::string> parse_options(const std::vector<std::string>&
                  return std::string("must be KEY=NUMBER");
              }
              options.prefs.emplace_back(v.substr(0, eq), value);
+             return std::string();
+         }},
+        {"--spawn",
+         [&](const std::string& v) {
+             const auto at = v.find('@');
+             Options::Spawn spawn;
+             std::vector<float> numbers;
+             if (at != std::string::npos && at > 0) {
+                 spawn.template_name = v.substr(0, at);
+                 std::size_t from = at + 1;
+                 for (;;) {
+                     const auto comma = v.find(',', from);
+                     float number;
+                     if (!parse_number(v.substr(from, comma - from), number)) break;
+                     numbers.push_back(number);
+                     if (comma == std::string::npos) break;
+                     from = comma + 1;
+                 }
+             }
+             if (spawn.template_name.empty() || (numbers.size() != 3 && numbers.size() != 4)) {
+                 return std::string("must be NAME@X,Y,Z or NAME@X,Y,Z,YAW");
+             }
+             spawn.x = numbers[0];
+             spawn.y = numbers[1];
+             spawn.z = numbers[2];
+             if (numbers.size() == 4) spawn.yaw = numbers[3];
+             options.spawns.push_back(spawn);
              return std::string();
          }},
         {"--window",

@@ -27,6 +27,13 @@ struct Options {
     std::optional<std::filesystem::path> input_file;
     std::vector<std::pair<std::string, float>> prefs;
     std::optional<std::filesystem::path> dump_state_file;
+    // Templates placed once the first scene has loaded (for tests and benchmarks).
+    struct Spawn {
+        std::string template_name;
+        float x = 0, y = 0, z = 0;
+        float yaw = 0;  // [Units: degrees]
+    };
+    std::vector<Spawn> spawns;
     // Windowed runs
     std::optional<std::pair<int, int>> window_size;  // default from the settings
     bool fullscreen = false;

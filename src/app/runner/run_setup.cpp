@@ -1,6 +1,7 @@
 #include "app/runner/run_setup.h"
 
 #include <fstream>
+#include <glm/gtc/quaternion.hpp>
 
 #include "app/runner/content_location.h"
 #include "app/runner/state_dump.h"
@@ -47,6 +48,13 @@ std::variant<PreparedRun, int> prepare_run(const Options& options) {
     }
     for (const auto& [key, value] : options.prefs) run.session->prefs().set_float(key, value);
     if (!run.session->start(options.scene)) return 1;
+    for (const Options::Spawn& spawn : options.spawns) {
+        const glm::quat facing = glm::angleAxis(glm::radians(spawn.yaw), glm::vec3(0, 1, 0));
+        if (!run.session->world().instantiate(spawn.template_name, {spawn.x, spawn.y, spawn.z},
+                                              facing)) {
+            return 1;
+        }
+    }
     return run;
 }
 

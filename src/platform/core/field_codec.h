@@ -6,6 +6,7 @@
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
@@ -191,6 +192,34 @@ struct FieldCodec<std::vector<V>> {
     static nlohmann::json read(const std::vector<V>& list) {
         nlohmann::json out = nlohmann::json::array();
         for (const V& item : list) out.push_back(FieldCodec<V>::read(item));
+        return out;
+    }
+};
+
+}  // namespace engine
+
+namespace engine {
+
+// Named values, as a JSON object.
+template <class V>
+struct FieldCodec<std::map<std::string, V, std::less<>>> {
+    static std::string type_name() { return "map of " + FieldCodec<V>::type_name(); }
+    static std::string check(const nlohmann::json& v, const FieldChecks& refs) {
+        if (!v.is_object()) return "expected an object";
+        for (const auto& [key, item] : v.items()) {
+            std::string problem = FieldCodec<V>::check(item, refs);
+            if (!problem.empty()) return key + ": " + problem;
+        }
+        return "";
+    }
+    static void assign(std::map<std::string, V, std::less<>>& map, const nlohmann::json& v,
+                       const FieldLinks& refs) {
+        map.clear();
+        for (const auto& [key, item] : v.items()) FieldCodec<V>::assign(map[key], item, refs);
+    }
+    static nlohmann::json read(const std::map<std::string, V, std::less<>>& map) {
+        nlohmann::json out = nlohmann::json::object();
+        for (const auto& [key, item] : map) out[key] = FieldCodec<V>::read(item);
         return out;
     }
 };
