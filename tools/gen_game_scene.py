@@ -528,6 +528,17 @@ ADS = "Ads"
 RATE = "Rate"
 
 
+def control_hub():
+    """The player's control hub: the input relay, the lockout and the car's
+    body elements with their door and lid sounds."""
+    refs = {name: f"car01/{name}" for name, _, _, _ in BODY_ELEMENTS}
+    return obj("GameControl", {"GameControl": {
+        "controlMode": 1, "main_game_car": "car01", "main_game_camera": "Main Camera",
+        "openDoor": "GameControl/sound_open", "closeDoor": "GameControl/sound_close", **refs}},
+        [obj("sound_open", {"AudioSource": {"play_on_awake": False, "clip": "door_open"}}),
+         obj("sound_close", {"AudioSource": {"play_on_awake": False, "clip": "door_close"}})])
+
+
 def ads():
     """The ad trigger, the controller and the second network's two loaders share
     one object; identifiers and the probe address come from the settings."""
@@ -751,6 +762,7 @@ def scene():
         *hazards(),
         pickups(),
         player_car(),
+        control_hub(),
         garage(),
         showroom(),
         canvas(),

@@ -6,6 +6,7 @@
 #include "ads/reclam_controller.h"
 #include "ads/rotator_reclam.h"
 #include "control/camera_views.h"
+#include "control/game_control.h"
 #include "economy/car_change.h"
 #include "economy/menugarage.h"
 #include "economy/moneta.h"
@@ -33,6 +34,7 @@ void register_game_classes(engine::ClassRegistry& registry) {
 
     // Player control and cameras
     registry.add<CamManager>("CamManager");
+    registry.add<GameControl>("GameControl");
     registry.add<cabina_camera>("cabina_camera");
     registry.add<Layer_Distance>("Layer_Distance");
     registry.add<CommonOnScreenControl>("CommonOnScreenControl");
