@@ -68,6 +68,12 @@ public:
     engine::Handle<engine::GameObject> car_BL_door;
     engine::Handle<engine::AudioSource> openDoor;
     engine::Handle<engine::AudioSource> closeDoor;
+    // Trigger volumes at each element; standing in one selects it.
+    engine::Handle<engine::GameObject> open_baggage_trigger;
+    engine::Handle<engine::GameObject> open_bonnet_trigger;
+    engine::Handle<engine::GameObject> open_FR_door_trigger;
+    engine::Handle<engine::GameObject> open_BR_door_trigger;
+    engine::Handle<engine::GameObject> open_BL_door_trigger;
     bool openclose = false;  // the next sound: true opening, false closing
     int opencar_trigger_control = kNone;
     bool open_element = false;

@@ -7,6 +7,7 @@
 #include "ads/rotator_reclam.h"
 #include "control/camera_views.h"
 #include "control/game_control.h"
+#include "control/player_on_foot.h"
 #include "economy/car_change.h"
 #include "economy/menugarage.h"
 #include "economy/moneta.h"
@@ -35,6 +36,8 @@ void register_game_classes(engine::ClassRegistry& registry) {
     // Player control and cameras
     registry.add<CamManager>("CamManager");
     registry.add<GameControl>("GameControl");
+    registry.add<PlayerOnFoot>("PlayerOnFoot");
+    registry.add<PlayerWalker>("PlayerWalker");
     registry.add<cabina_camera>("cabina_camera");
     registry.add<Layer_Distance>("Layer_Distance");
     registry.add<CommonOnScreenControl>("CommonOnScreenControl");
