@@ -766,7 +766,7 @@ def game_ui():
         button("GetOutVehicle", rect((0.5, 1), (0.5, 1), (-90, -140), (90, -40)), "GET OUT",
                "GameControl", "PlayerOnFoot", "GetOutVehicle", active=False),
         walk_controls(),
-        panel("open_controls", rect((1, 0.5), (1, 0.5), (-200, -60), (-20, 60)), None, [
+        panel("open_controls", rect((1, 0.5), (1, 0.5), (-200, -200), (-20, -80)), None, [
             button("button_open_carElements", rect(*FULL), "OPEN", "GameControl", "GameControl",
                    "Open_Car_Elements"),
         ], active=False),
