@@ -2,11 +2,15 @@
 
 #include "ads/rotator_reclam.h"
 #include "control/camera_views.h"
+#include "control/game_control.h"
 #include "economy/car_change.h"
 #include "economy/menugarage.h"
 #include "economy/moneta.h"
 #include "economy/money.h"
 #include "platform/platform_classes.h"
+#include "platform/traffic/population.h"
+#include "population/ai_contoller.h"
+#include "population/destroy_far_object.h"
 #include "scene/combine_children.h"
 #include "scene/effects.h"
 #include "scene/scene_flow.h"
@@ -20,9 +24,31 @@
 #include "vehicle/stolb_rb_destroy.h"
 
 namespace game {
+namespace {
+
+engine::Population* population_controller() { return AIContoller::manager.get(); }
+
+std::optional<engine::DriverRelay> hub_relay() {
+    const GameControl* hub = GameControl::manager.get();
+    if (!hub) return std::nullopt;
+    engine::DriverRelay relay;
+    relay.mode = hub->controlMode == ControlMode::touch ? engine::DriverRelay::Mode::touch
+                                                        : engine::DriverRelay::Mode::simple;
+    relay.accel_fwd = GameControl::accelFwd;
+    relay.accel_back = GameControl::accelBack;
+    relay.steer_amount = GameControl::steerAmount;
+    relay.brake = GameControl::brake;
+    relay.shift = GameControl::shift;
+    return relay;
+}
+
+}  // namespace
 
 void register_game_classes(engine::ClassRegistry& registry) {
     engine::register_platform_classes(registry);
+    // The traffic system finds the population controller and the hub's relay here.
+    engine::set_population_lookup(&population_controller);
+    engine::set_relay_lookup(&hub_relay);
 
     // Player control and cameras
     registry.add<CamManager>("CamManager");
@@ -31,6 +57,7 @@ void register_game_classes(engine::ClassRegistry& registry) {
     registry.add<CommonOnScreenControl>("CommonOnScreenControl");
     registry.add<Cockpit_Camera>("Cockpit_Camera");
     registry.add<Wheel_Camera>("Wheel_Camera");
+    registry.add<GameControl>("GameControl");
 
     // Economy and garage
     registry.add<money>("money");
@@ -47,6 +74,10 @@ void register_game_classes(engine::ClassRegistry& registry) {
     registry.add<stolb_RB_Destroy>("stolb_RB_Destroy");
     registry.add<Migalka>("Migalka");
     registry.add<AIcar_randomcolor>("AIcar_randomcolor");
+
+    // Population
+    registry.add<AIContoller>("AIContoller");
+    registry.add<DestroyFarObject>("DestroyFarObject");
 
     // Scene flow and presentation
     registry.add<play>("play");

@@ -1,0 +1,324 @@
+#include "platform/traffic/traffic_driver.h"
+
+#include <algorithm>
+#include <cmath>
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include "platform/core/game_object.h"
+#include "platform/core/world.h"
+#include "platform/input/input.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/collision.h"
+#include "platform/physics/physics_world.h"
+#include "platform/physics/rigidbody.h"
+#include "platform/traffic/population.h"
+#include "platform/traffic/traffic_lane.h"
+#include "platform/traffic/traffic_light.h"
+#include "platform/traffic/traffic_system.h"
+#include "platform/vehicle/vehicle_controller.h"
+
+namespace engine {
+namespace {
+
+constexpr float kKmhPerMs = 3.6f;
+constexpr float kUpright = 0.5f;      // the car's up axis at least this far above level
+constexpr float kLostLane = 6.0f;     // [Units: m] farther off its lane, a car looks again
+constexpr float kLaneEnd = 0.3f;      // [Units: m] this close to the end, the next lane takes over
+constexpr float kTurnReached = 2.0f;  // [Units: m] before the lane end the next lane's speed holds
+constexpr float kStopShort = 1.0f;    // [Units: m] stop this far before the line
+constexpr float kJunctionLook = 12.0f;  // [Units: m] from the line, the exit's room is judged
+constexpr float kExitSpot = 3.5f;       // [Units: m] into the exit lane, where a car must not stand
+constexpr float kExitRadius = 5.0f;     // [Units: m]
+constexpr float kStanding = 1.5f;       // [Units: m/s] slower than this, a car is standing
+constexpr float kHardBraking = 1.6f;    // times `deceleration`: still fine to stop for yellow
+constexpr float kSensorHeight = 0.7f;   // [Units: m] rays above the car's origin
+constexpr float kSensorStart = 1.0f;    // [Units: m] ahead of the origin, inside the body
+constexpr float kBumper = 2.2f;         // [Units: m] ahead of the origin
+constexpr float kSensorSpread = 0.75f;  // [Units: m] side rays either side of the middle one
+constexpr float kMaxRange = 30.0f;      // [Units: m]
+
+float axis_value(const Input& input, const char* name) {
+    const float v = input.axis(name);
+    return std::isfinite(v) ? std::clamp(v, -1.0f, 1.0f) : 0.0f;
+}
+
+glm::vec3 level(const glm::vec3& v) {
+    const glm::vec3 flat(v.x, 0.0f, v.z);
+    const float length = glm::length(flat);
+    return length > 1e-4f ? flat / length : glm::vec3(0.0f, 0.0f, 1.0f);
+}
+
+}  // namespace
+
+void TrafficDriver::describe(ClassBuilder<TrafficDriver>& c) {
+    c.field("look_ahead", &TrafficDriver::look_ahead)
+        .field("look_ahead_time", &TrafficDriver::look_ahead_time)
+        .field("deceleration", &TrafficDriver::deceleration)
+        .field("gap", &TrafficDriver::gap)
+        .field("crash_speed", &TrafficDriver::crash_speed)
+        .field("crash_pause", &TrafficDriver::crash_pause)
+        .field("wheelbase", &TrafficDriver::wheelbase);
+}
+
+void TrafficDriver::awake() {
+    if (!joined_) traffic(world()).add(*this);
+    joined_ = true;
+}
+
+void TrafficDriver::start() {
+    if (VehicleController* car = get_component<VehicleController>()) {
+        vehicle_ = car->handle_as<VehicleController>();
+        car->input_from_driver = true;
+    }
+    if (!lane_) find_lane();
+}
+
+void TrafficDriver::on_destroy() {
+    if (joined_) traffic(world()).remove(*this);
+    joined_ = false;
+}
+
+void TrafficDriver::place_on(TrafficLane& lane, float along) {
+    lane_ = lane.handle_as<TrafficLane>();
+    along_ = std::clamp(along, 0.0f, lane.length());
+    choose_next();
+}
+
+void TrafficDriver::find_lane() {
+    const TrafficSystem::LanePoint found =
+        traffic(world()).nearest_lane(transform().position(), transform().forward());
+    if (found.lane && found.distance < kLostLane) {
+        place_on(*found.lane, found.along);
+    } else {
+        lane_ = {};
+        next_ = {};
+    }
+}
+
+void TrafficDriver::choose_next() {
+    next_ = {};
+    TrafficLane* lane = lane_.get();
+    if (!lane) return;
+    std::vector<TrafficLane*> ways;
+    for (const Handle<TrafficLane>& way : lane->next) {
+        if (way) ways.push_back(way.get());
+    }
+    if (ways.empty()) return;
+    const int pick = world().random().range(0, static_cast<int>(ways.size()));
+    next_ = ways[static_cast<std::size_t>(pick)]->handle_as<TrafficLane>();
+}
+
+void TrafficDriver::fixed_update() {
+    VehicleController* car = vehicle_.get();
+    if (!car) return;
+    speed_ = car->forward_speed() / kKmhPerMs;
+    if (player_status_) {
+        drive_from_relay(*car);
+        return;
+    }
+    drive_lanes(*car, world().time().delta_time);
+}
+
+void TrafficDriver::drive_from_relay(VehicleController& car) {
+    VehicleInput& in = car.input;
+    in = VehicleInput{};
+    const std::optional<DriverRelay> relay = current_relay();
+    if (!relay) return;  // no hub: nobody at the wheel
+    if (relay->mode == DriverRelay::Mode::touch) {
+        in.throttle = relay->accel_fwd != 0.0f ? relay->accel_fwd : relay->accel_back;
+        in.steer = relay->steer_amount;  // the car eases its wheels towards it
+        in.handbrake = relay->brake;
+        in.shift = relay->shift;
+    } else {
+        const Input& axes = world().input();
+        in.throttle = axis_value(axes, "Vertical");
+        in.steer = axis_value(axes, "Horizontal");
+        in.handbrake = axes.button("Jump");
+        in.shift = axes.key(Key::Shift);
+    }
+}
+
+void TrafficDriver::drive_lanes(VehicleController& car, float dt) {
+    VehicleInput& in = car.input;
+    in = VehicleInput{};
+    hold_ = Hold::none;
+    target_speed_ = 0.0f;
+
+    if (transform().up().y < kUpright) {  // on its side or roof: it stays
+        in.brake = 1.0f;
+        hold_ = Hold::crash;
+        return;
+    }
+    if (crashed_) {
+        crash_timer_ -= dt;
+        in.brake = 1.0f;
+        hold_ = Hold::crash;
+        if (crash_timer_ > 0.0f) return;
+        crashed_ = false;
+        find_lane();
+    }
+    if (!lane_ || lane_->length() <= 0.0f) find_lane();
+    if (!lane_) {
+        in.brake = 1.0f;
+        hold_ = Hold::no_lane;
+        return;
+    }
+    if (!advance()) find_lane();
+    TrafficLane* lane = lane_.get();
+    if (!lane) {
+        in.brake = 1.0f;
+        hold_ = Hold::no_lane;
+        return;
+    }
+
+    const glm::vec3 position = transform().position();
+    const float v = std::max(speed_, 0.0f);
+    const float a = std::max(deceleration, 0.1f);
+    auto stop_within = [a](float d) { return std::sqrt(2.0f * a * std::max(d, 0.0f)); };
+
+    // Steering: pure pursuit of a point ahead on the path.
+    const glm::vec3 target = path_point(std::max(look_ahead, 0.5f) + look_ahead_time * v);
+    const glm::vec3 local = glm::inverse(transform().rotation()) * (target - position);
+    const float reach = std::max(std::hypot(local.x, local.z), 0.5f);
+    const float alpha = std::atan2(local.x, local.z);
+    const float wheel =
+        glm::degrees(std::atan(2.0f * std::max(wheelbase, 0.1f) * std::sin(alpha) / reach));
+    const float lock = car.steer_lock(speed_ * kKmhPerMs);
+    in.steer = lock > 0.0f ? std::clamp(wheel / lock, -1.0f, 1.0f) : 0.0f;
+
+    // Speed: the lane's limit, ready for the next lane's by the end.
+    float wanted = std::max(lane->speed_limit, 1.0f) / kKmhPerMs;
+    const float to_end = lane->length() - along_;
+    TrafficLane* next = next_.get();
+    if (next) {
+        const float next_speed = std::max(next->speed_limit, 1.0f) / kKmhPerMs;
+        wanted = std::min(wanted, std::sqrt(next_speed * next_speed +
+                                            2.0f * a * std::max(to_end - kTurnReached, 0.0f)));
+    } else {
+        wanted = std::min(wanted, stop_within(to_end - kStopShort));
+    }
+    bool stop = false;
+    if (const TrafficLight* light = lane->light.get()) {
+        const TrafficLight::Signal signal = light->signal(lane->light_group);
+        if (signal == TrafficLight::Signal::red) stop = true;
+        // Yellow: stop where that is still comfortable, go on otherwise.
+        if (signal == TrafficLight::Signal::yellow &&
+            v * v / (2.0f * a * kHardBraking) < to_end - kStopShort) {
+            stop = true;
+        }
+        if (stop) hold_ = Hold::light;
+    }
+    if (!stop && next && to_end < kJunctionLook && !exit_has_room()) {
+        stop = true;
+        hold_ = Hold::junction_full;
+    }
+    if (stop) {
+        const float at_line = stop_within(to_end - kStopShort);
+        if (at_line < wanted) {
+            wanted = at_line;
+        } else {
+            hold_ = Hold::none;  // still far from the line
+        }
+    }
+
+    // Anything with a body in the way.
+    const float range = std::clamp(v * v / (2.0f * a) + gap + 6.0f, gap + 4.0f, kMaxRange);
+    const glm::vec3 aim = level(path_point(std::min(range, 8.0f)) - position);
+    const float clear = clear_distance(aim, range);
+    if (clear < range) {
+        const float behind = stop_within(clear - gap);
+        if (behind < wanted) {
+            wanted = behind;
+            hold_ = Hold::obstacle;
+        }
+    }
+    target_speed_ = wanted;
+
+    // Pedals: hold still at a stop, otherwise close in on the wanted speed.
+    if (wanted < 0.2f && v < 1.0f) {
+        in.brake = 1.0f;
+        return;
+    }
+    const float error = wanted - speed_;
+    if (error > -0.3f) {
+        in.throttle = std::clamp(0.12f + 0.5f * error, 0.0f, 1.0f);
+    } else {
+        in.brake = std::clamp(-0.3f * error, 0.05f, 1.0f);
+    }
+}
+
+bool TrafficDriver::advance() {
+    TrafficLane* lane = lane_.get();
+    const glm::vec3 position = transform().position();
+    float off = 0.0f;
+    along_ = lane->project(position, &off);
+    // Through the junction and on: a car may pass more than one short lane in a step.
+    for (int hops = 0; hops < 3 && along_ >= lane->length() - kLaneEnd; ++hops) {
+        TrafficLane* next = next_.get();
+        if (!next || next->length() <= 0.0f) break;
+        lane_ = next->handle_as<TrafficLane>();
+        lane = next;
+        along_ = lane->project(position, &off);
+        choose_next();
+    }
+    return off < kLostLane;
+}
+
+glm::vec3 TrafficDriver::path_point(float ahead) const {
+    const TrafficLane* lane = lane_.get();
+    float at = along_ + ahead;
+    if (at <= lane->length()) return lane->point_at(at);
+    at -= lane->length();
+    const TrafficLane* next = next_.get();
+    if (next && next->length() > 0.0f) {
+        if (at <= next->length()) return next->point_at(at);
+        // Beyond the chosen lane: straight on from its end.
+        at -= next->length();
+        lane = next;
+    }
+    return lane->point_at(lane->length()) + lane->direction_at(lane->length()) * at;
+}
+
+bool TrafficDriver::exit_has_room() const {
+    const TrafficLane* turn = next_.get();
+    if (!turn) return true;
+    const TrafficLane* exit = nullptr;
+    for (const Handle<TrafficLane>& way : turn->next) {
+        if (way) exit = way.get();
+    }
+    if (!exit) return true;
+    const glm::vec3 spot = exit->point_at(kExitSpot);
+    for (const TrafficDriver* other : traffic(world()).drivers()) {
+        if (other == this || other->speed_ > kStanding) continue;
+        const glm::vec3 d = other->transform().position() - spot;
+        if (glm::dot(d, d) < kExitRadius * kExitRadius) return false;
+    }
+    return true;
+}
+
+float TrafficDriver::clear_distance(const glm::vec3& toward, float range) const {
+    PhysicsWorld& world_physics = physics(world());
+    const Rigidbody* own = get_component<Rigidbody>();
+    const glm::vec3 origin = transform().position() + glm::vec3(0.0f, kSensorHeight, 0.0f) +
+                             level(transform().forward()) * kSensorStart;
+    const glm::vec3 side(toward.z, 0.0f, -toward.x);  // right of the way ahead
+    const float reach = range + (kBumper - kSensorStart);
+    float nearest = range;
+    for (const float offset : {-kSensorSpread, 0.0f, kSensorSpread}) {
+        const std::optional<RaycastHit> hit =
+            world_physics.raycast(origin + side * offset, toward, reach, false, own);
+        // Only what moves: the road, kerbs and buildings are not in the way.
+        if (!hit || !hit->collider || !hit->collider->attached_rigidbody()) continue;
+        nearest = std::min(nearest, std::max(hit->distance - (kBumper - kSensorStart), 0.0f));
+    }
+    return nearest;
+}
+
+void TrafficDriver::on_collision_enter(const Collision& collision) {
+    if (player_status_ || collision.relative_speed < crash_speed) return;
+    crashed_ = true;
+    crash_timer_ = crash_pause;
+}
+
+}  // namespace engine
