@@ -6,6 +6,7 @@ Run from the repository root: tools/gen_game_scene.py [OUTPUT]
 (OUTPUT defaults to content/scenes/game.json)
 """
 import json
+import math
 import random
 import sys
 
@@ -28,6 +29,13 @@ RESTART_BLOCK = (0, 3)  # the city block holding it, kept open
 STATION_BLOCK = (2, 2)  # the fuel station's block, beside the evacuation street
 CITY_CENTRE = (0.0, -1327.8)  # x, z: an east-west street runs through the spawn
 SHOWROOM_CAR = [616.21, -23.94, -759.59]
+
+# The street grid: a street 12 m wide every 60 m each way, 300 m long, both
+# ways drawn from these and the traffic lanes laid on them.
+STREET_LINES = [-120, -60, 0, 60, 120]  # offsets from the city centre, both axes
+STREET_WIDTH = 12
+STREET_LENGTH = 300
+ROAD_TOP = 0.1  # the asphalt's surface
 
 
 def obj(name, components=None, children=None, layer=None, tag=None, active=None,
@@ -77,14 +85,13 @@ def city():
               # An open square around the restart's spawn pose.
               solid("plaza", "box", [44, 0.1, 44], "concrete", LAYER_ROADS,
                     [RESTART_POSITION[0], 0.05, RESTART_POSITION[2]], collide=True)]
-    # A grid of streets 12 m wide every 60 m.
-    lines = [-120, -60, 0, 60, 120]
+    lines = STREET_LINES
     for i, offset in enumerate(lines):
-        pieces.append(solid(f"road_ew_{i}", "box", [300, 0.1, 12], "asphalt", LAYER_ROADS,
-                            [cx, 0.05, cz + offset], collide=True))
-        pieces.append(solid(f"road_ns_{i}", "box", [12, 0.1, 300], "asphalt", LAYER_ROADS,
-                            [cx + offset, 0.06, cz], collide=True))
-        pieces.append(solid(f"line_ew_{i}", "box", [300, 0.02, 0.3], "road_line_white",
+        pieces.append(solid(f"road_ew_{i}", "box", [STREET_LENGTH, 0.1, STREET_WIDTH], "asphalt",
+                            LAYER_ROADS, [cx, 0.05, cz + offset], collide=True))
+        pieces.append(solid(f"road_ns_{i}", "box", [STREET_WIDTH, 0.1, STREET_LENGTH], "asphalt",
+                            LAYER_ROADS, [cx + offset, 0.06, cz], collide=True))
+        pieces.append(solid(f"line_ew_{i}", "box", [STREET_LENGTH, 0.02, 0.3], "road_line_white",
                             LAYER_ROADS, [cx, 0.12, cz + offset]))
     # A wall round the city just past the street ends: the car cannot drive off the ground.
     edge = 158
@@ -167,8 +174,7 @@ def pickup(name, position):
 def pickups():
     cx, cz = CITY_CENTRE
     items = []
-    lines = [-120, -60, 0, 60, 120]
-    for i, offset in enumerate(lines):
+    for i, offset in enumerate(STREET_LINES):
         for k, along in enumerate(range(-140, 141, 20)):
             lane = 3 if (k % 2) else -3
             items.append(pickup(f"pickup_ew{i}_{k}", [cx + along + 7, 0, cz + offset + lane]))
@@ -319,6 +325,185 @@ def showroom():
         obj("pivot", layer=LAYER_SHOWROOM, position=[612.59, -24.67, -757.19]),
     ]
     return obj("Showroom", layer=LAYER_SHOWROOM, children=room)
+
+
+# ---- Traffic -----------------------------------------------------------------
+# Lanes on the street grid: one each way on every street between two
+# junctions (driving on the right), and through every junction a way from
+# each lane coming in to each street going out, U-turns aside. Lanes stop
+# short of the junction's edge; lights at junctions of three or four streets
+# give each approach its green in turn.
+
+LANE_OFFSET = 3.0        # from a street's centre line to a lane's
+STOP_BACK = 9.0          # from a junction's centre to the stop line
+LANE_STEP = 6.0          # between waypoints along a street
+STREET_SPEED = 40        # km/h
+TURN_SPEEDS = {"straight": 30, "left": 16, "right": 12}
+LIGHT_TIMES = {"green_time": 7, "yellow_time": 2, "clearance_time": 2.5}
+VEHICLE_TEMPLATES = ["traffic_car", "traffic_van", "traffic_pickup"]
+
+
+def junctions():
+    """The grid's junctions as (i, j) -> (x, z), and the streets leaving each."""
+    cx, cz = CITY_CENTRE
+    n = len(STREET_LINES)
+    nodes = {(i, j): (cx + STREET_LINES[i], cz + STREET_LINES[j]) for i in range(n) for j in range(n)}
+    exits = {}
+    for (i, j) in nodes:
+        exits[(i, j)] = [(i + di, j + dj) for di, dj in ((0, 1), (1, 0), (0, -1), (-1, 0))
+                         if (i + di, j + dj) in nodes]
+    return nodes, exits
+
+
+def heading(a, b):
+    dx, dz = b[0] - a[0], b[1] - a[1]
+    length = (dx * dx + dz * dz) ** 0.5
+    return dx / length, dz / length
+
+
+def right_of(d):
+    return d[1], -d[0]  # +X is right of +Z
+
+
+def lane_name(a, b):
+    return f"street_{a[0]}{a[1]}_{b[0]}{b[1]}"
+
+
+def turn_name(a, b, c):
+    return f"turn_{a[0]}{a[1]}_{b[0]}{b[1]}_{c[0]}{c[1]}"
+
+
+def point(p):
+    return [round(p[0], 3), ROAD_TOP, round(p[1], 3)]
+
+
+def street_lane(nodes, a, b):
+    pa, pb = nodes[a], nodes[b]
+    d = heading(pa, pb)
+    r = right_of(d)
+    start = (pa[0] + d[0] * STOP_BACK + r[0] * LANE_OFFSET, pa[1] + d[1] * STOP_BACK + r[1] * LANE_OFFSET)
+    end = (pb[0] - d[0] * STOP_BACK + r[0] * LANE_OFFSET, pb[1] - d[1] * STOP_BACK + r[1] * LANE_OFFSET)
+    length = ((end[0] - start[0]) ** 2 + (end[1] - start[1]) ** 2) ** 0.5
+    steps = max(1, round(length / LANE_STEP))
+    return [point((start[0] + (end[0] - start[0]) * k / steps, start[1] + (end[1] - start[1]) * k / steps))
+            for k in range(steps + 1)]
+
+
+def turn_kind(d_in, d_out):
+    if d_in == d_out:
+        return "straight"
+    return "right" if d_out == right_of(d_in) else "left"
+
+
+def turn_lane(nodes, a, b, c):
+    """From the end of lane a->b through junction b to the start of lane b->c."""
+    pb = nodes[b]
+    d_in, d_out = heading(nodes[a], pb), heading(pb, nodes[c])
+    r_in, r_out = right_of(d_in), right_of(d_out)
+    start = (pb[0] - d_in[0] * STOP_BACK + r_in[0] * LANE_OFFSET,
+             pb[1] - d_in[1] * STOP_BACK + r_in[1] * LANE_OFFSET)
+    end = (pb[0] + d_out[0] * STOP_BACK + r_out[0] * LANE_OFFSET,
+           pb[1] + d_out[1] * STOP_BACK + r_out[1] * LANE_OFFSET)
+    kind = turn_kind(d_in, d_out)
+    if kind == "straight":
+        corner = ((start[0] + end[0]) / 2, (start[1] + end[1]) / 2)
+    else:  # where the two lanes' lines cross
+        corner = (pb[0] + (r_in[0] + r_out[0]) * LANE_OFFSET, pb[1] + (r_in[1] + r_out[1]) * LANE_OFFSET)
+    steps = 8
+    points = []
+    for k in range(steps + 1):
+        t = k / steps
+        u = 1 - t
+        points.append(point((u * u * start[0] + 2 * u * t * corner[0] + t * t * end[0],
+                             u * u * start[1] + 2 * u * t * corner[1] + t * t * end[1])))
+    return points, kind
+
+
+def approach_order(nodes, b, exits):
+    """The streets coming into b, in the order their greens come."""
+    return [a for a in exits[b]]
+
+
+def traffic_light(nodes, b, exits):
+    """A light with a lamp head at each approach's stop line, on its right."""
+    pb = nodes[b]
+    name = f"light_{b[0]}{b[1]}"
+    heads, reds, yellows, greens, groups = [], [], [], [], []
+    for group, a in enumerate(approach_order(nodes, b, exits)):
+        d = heading(nodes[a], pb)
+        r = right_of(d)
+        base = (pb[0] - d[0] * (STOP_BACK - 1) + r[0] * (STREET_WIDTH / 2 + 1),
+                pb[1] - d[1] * (STOP_BACK - 1) + r[1] * (STREET_WIDTH / 2 + 1))
+        yaw = round(math.degrees(math.atan2(-d[0], -d[1])), 3)  # faces the traffic coming in
+        head = f"head_{a[0]}{a[1]}"
+        lamps = []
+        for k, colour in enumerate(("red", "yellow", "green")):
+            lamps.append(solid(colour, "sphere", [0.32, 0.32, 0.32], "traffic_lamp", LAYER_PROPS,
+                               [0, 3.7 - k * 0.42, 0.22]))
+        heads.append(obj(head, layer=LAYER_PROPS, position=[base[0] - pb[0], 0, base[1] - pb[1]],
+                         euler=[0, yaw, 0], children=[
+                             solid("pole", "cylinder", [0.16, 3.0, 0.16], "pole_metal", LAYER_PROPS,
+                                   [0, 1.5, 0]),
+                             solid("housing", "box", [0.5, 1.4, 0.3], "car_paint_black",
+                                   LAYER_PROPS, [0, 3.28, 0]),
+                             *lamps]))
+        path = f"Traffic/lights/{name}/{head}"
+        reds.append(f"{path}/red")
+        yellows.append(f"{path}/yellow")
+        greens.append(f"{path}/green")
+        groups.append(group)
+    count = len(groups)
+    cycle = count * sum(LIGHT_TIMES.values())
+    light = {"groups": count, **LIGHT_TIMES, "offset": round((b[0] * 7 + b[1] * 11) % cycle, 3),
+             "red_lamps": reds, "yellow_lamps": yellows, "green_lamps": greens,
+             "lamp_groups": groups}
+    return obj(name, layer=LAYER_PROPS, position=[pb[0], 0, pb[1]],
+               components={"TrafficLight": light}, children=heads)
+
+
+def traffic_network():
+    nodes, exits = junctions()
+    lights = {b: traffic_light(nodes, b, exits) for b in sorted(nodes) if len(exits[b]) >= 3}
+    lanes = []
+    for a in sorted(nodes):
+        for b in exits[a]:
+            turns = [c for c in exits[b] if c != a]
+            lane = {"points": street_lane(nodes, a, b), "speed_limit": STREET_SPEED,
+                    "next": [f"Traffic/lanes/{turn_name(a, b, c)}" for c in turns]}
+            if b in lights:
+                lane["light"] = f"Traffic/lights/light_{b[0]}{b[1]}"
+                lane["light_group"] = approach_order(nodes, b, exits).index(a)
+            lanes.append(obj(lane_name(a, b), components={"TrafficLane": lane}))
+            for c in turns:
+                points, kind = turn_lane(nodes, a, b, c)
+                lanes.append(obj(turn_name(a, b, c), components={"TrafficLane": {
+                    "points": points, "speed_limit": TURN_SPEEDS[kind],
+                    "next": [f"Traffic/lanes/{lane_name(b, c)}"], "spawn": False}}))
+    return lanes, [lights[b] for b in sorted(lights)]
+
+
+def traffic():
+    lanes, lights = traffic_network()
+    camera = obj("vehicle_camera", layer=LAYER_DEFAULT, components={
+        "Camera": {"field_of_view": 60, "near_clip": 0.3, "far_clip": 600, "depth": 1,
+                   "culling_mask": DRIVE_MASK, "background_color": [0.55, 0.72, 0.9]},
+        "VehicleCamera": {"switch_views": ["views/cockpit", "views/hood"]},
+    })
+    return obj("Traffic", {"TrafficSpawner": {"min_distance": 60, "max_distance": 130}}, [
+        obj("lanes", children=lanes),
+        obj("lights", layer=LAYER_PROPS, children=lights),
+        camera,
+    ])
+
+
+def population():
+    return [
+        obj("AIContoller", {"AIContoller": {
+            "showStatus": True, "maxVehicles": 8, "maxHumans": 8,
+            "vehicleCamera": "Traffic/vehicle_camera", "playerCamera": "car01",
+            "vehiclesTemplates": VEHICLE_TEMPLATES, "humansTemplates": []}}),
+        obj("GameControl", {"GameControl": {"controlMode": 1}}),
+    ]
 
 
 # ---- Cameras and light ---------------------------------------------------------
@@ -538,6 +723,8 @@ def scene():
         *hazards(),
         pickups(),
         player_car(),
+        traffic(),
+        *population(),
         garage(),
         showroom(),
         canvas(),

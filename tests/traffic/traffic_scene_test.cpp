@@ -1,0 +1,159 @@
+// The traffic of the real game scene over a long drive: cars stay on their
+// lanes and keep moving, stop at red lights, far unseen ones go and new ones
+// come near the player, within the caps; and a crowded city stays sound.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <glm/glm.hpp>
+#include <map>
+#include <memory>
+#include <set>
+#include <sstream>
+#include <string>
+
+#include "app/runner/game_session.h"
+#include "platform/core/game_object.h"
+#include "platform/traffic/traffic_driver.h"
+#include "platform/traffic/traffic_lane.h"
+#include "platform/traffic/traffic_system.h"
+#include "platform/ui/button.h"
+#include "population/ai_contoller.h"
+#include "support/test_world.h"
+
+namespace {
+
+using engine::TrafficDriver;
+using game::AIContoller;
+
+constexpr float kDelta = 1.0f / 30.0f;
+constexpr float kStreetLines[] = {-120, -60, 0, 60, 120};
+constexpr float kCentreX = 0.0f;
+constexpr float kCentreZ = -1327.8f;
+constexpr float kHalfStreet = 6.0f;
+
+// On the asphalt of some street of the grid.
+bool on_street(const glm::vec3& p) {
+    const float x = p.x - kCentreX;
+    const float z = p.z - kCentreZ;
+    if (std::abs(x) > 150.0f || std::abs(z) > 150.0f) return false;
+    for (const float line : kStreetLines) {
+        if (std::abs(x - line) < kHalfStreet || std::abs(z - line) < kHalfStreet) return true;
+    }
+    return false;
+}
+
+class TrafficSceneTest : public ::testing::Test {
+protected:
+    void start(int max_vehicles = -1) {
+        config.data_dir = data.path();
+        config.content_dir = GAME_CONTENT_DIR;
+        config.seed = 7;
+        session = std::make_unique<game::GameSession>(config);
+        ASSERT_TRUE(session->start(2));
+        controller = AIContoller::manager.get();
+        ASSERT_NE(controller, nullptr);
+        if (max_vehicles >= 0) controller->maxVehicles = max_vehicles;
+        frames(2);
+        ASSERT_EQ(engine::press_control(world(), "button_back"), "");
+    }
+    engine::World& world() { return session->world(); }
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) session->run_frame(kDelta);
+    }
+    std::vector<TrafficDriver*> cars() { return engine::traffic(world()).drivers(); }
+
+    testing_support::TempDir data;
+    game::GameSession::Config config;
+    std::unique_ptr<game::GameSession> session;
+    AIContoller* controller = nullptr;
+};
+
+struct Track {
+    glm::vec3 last{0.0f};
+    float stuck = 0.0f;  // [Units: s] without moving and with nothing holding the car
+    bool seen_red_stop = false;
+    bool moved_after_red = false;
+};
+
+TEST_F(TrafficSceneTest, CarsDriveTheirLanesForTwoMinutes) {
+    start();
+    engine::Input& input = session->input();
+    const engine::Transform& player = world().find("car01")->transform();
+    std::map<const TrafficDriver*, Track> tracks;
+    std::set<const TrafficDriver*> ever;
+    int red_stops_released = 0;
+    int despawned = 0;
+    int spawned_near = 0;
+    const int samples = 120 * 30;
+    for (int frame = 0; frame < samples; ++frame) {
+        const float t = static_cast<float>(frame) * kDelta;
+        // The player drives east for a while, then stops: the city around it changes.
+        input.set_axis("Vertical", (t > 20.0f && t < 24.0f) || (t > 70.0f && t < 73.0f) ? 1.0f
+                                   : (t > 24.0f && t < 27.0f) || (t > 73.0f && t < 76.0f)
+                                       ? -1.0f
+                                       : 0.0f);
+        frames(1);
+        ASSERT_LE(controller->currentVehicles, controller->maxVehicles) << "at " << t;
+        ASSERT_LE(controller->currentHumans, controller->maxHumans) << "at " << t;
+        ASSERT_EQ(static_cast<int>(cars().size()), controller->currentVehicles) << "at " << t;
+
+        const std::vector<TrafficDriver*> list = cars();
+        const std::set<const TrafficDriver*> now(list.begin(), list.end());
+        for (auto it = tracks.begin(); it != tracks.end();) {
+            if (!now.contains(it->first)) {
+                ++despawned;
+                ever.erase(it->first);  // a new car may come at the same address
+                it = tracks.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        for (TrafficDriver* car : list) {
+            if (ever.insert(car).second && frame > 60) {
+                const float d = glm::distance(car->transform().position(), player.position());
+                EXPECT_GE(d, 59.0f);
+                EXPECT_LE(d, 131.0f);
+                ++spawned_near;
+            }
+            Track& track = tracks[car];
+            const bool first = track.last == glm::vec3(0.0f);
+            if (first) track.last = car->transform().position();
+            if (car->hold() == TrafficDriver::Hold::light && car->target_speed() < 0.1f) {
+                track.seen_red_stop = true;
+            }
+            if (track.seen_red_stop && car->hold() == TrafficDriver::Hold::none &&
+                !track.moved_after_red) {
+                track.moved_after_red = true;
+                ++red_stops_released;
+            }
+        }
+        if (frame % 150 != 149) continue;  // every 5 s
+        for (TrafficDriver* car : cars()) {
+            const glm::vec3 p = car->transform().position();
+            std::ostringstream where;
+            where << car->game_object().name() << " at " << t << " s (" << p.x << ", " << p.y
+                  << ", " << p.z << ") hold " << static_cast<int>(car->hold());
+            EXPECT_TRUE(on_street(p)) << where.str();
+            EXPECT_NEAR(p.y, 0.1f, 0.35f) << where.str();
+            ASSERT_NE(car->lane(), nullptr) << where.str();
+            const glm::vec3 forward = car->transform().forward();
+            const glm::vec3 way = car->lane()->direction_at(car->along());
+            // Through a junction the car cuts its turn a little.
+            EXPECT_GT(glm::dot(glm::vec2(forward.x, forward.z), glm::vec2(way.x, way.z)), 0.6f)
+                << where.str();
+            Track& track = tracks[car];
+            if (glm::distance(p, track.last) < 1.0f && car->hold() == TrafficDriver::Hold::none) {
+                track.stuck += 5.0f;
+            } else {
+                track.stuck = 0.0f;
+            }
+            EXPECT_LE(track.stuck, 20.0f) << where.str();
+            track.last = p;
+        }
+    }
+    EXPECT_GT(red_stops_released, 0) << "cars stop at red lights and go on green";
+    EXPECT_GT(despawned, 0) << "far unseen cars are removed";
+    EXPECT_GT(spawned_near, 0) << "new cars come near the player";
+}
+
+}  // namespace
