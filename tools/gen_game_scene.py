@@ -647,7 +647,8 @@ def game_ui():
                       DARK, [label("title", rect((0, 0), (1, 0.3)), f"CAR {i}", 36)], active=False)
                 for i in range(2, 7)]
     return panel("game", rect(*FULL), None, children=[
-        panel("panel_up", rect((0, 0), (0, 0), (12, 12), (432, 122), (0, 0)), DARK, [
+        # Right of the population status overlay, which the immediate GUI draws at the left.
+        panel("panel_up", rect((0, 0), (0, 0), (228, 12), (648, 122), (0, 0)), DARK, [
             label("money_menu_text", rect((0, 0), (0.55, 0.7)), "x 900", 34),
             label("crystal_menu_text", rect((0.55, 0), (1, 0.7)), "x 0", 34),
             panel("life_bar", rect((0, 0.72), (1, 0.72), (12, 0), (-12, 22)), [0.2, 0.05, 0.05, 1], [

@@ -88,10 +88,9 @@ TEST_F(TrafficSceneTest, CarsDriveTheirLanesForTwoMinutes) {
     for (int frame = 0; frame < samples; ++frame) {
         const float t = static_cast<float>(frame) * kDelta;
         // The player drives east for a while, then stops: the city around it changes.
-        input.set_axis("Vertical", (t > 20.0f && t < 24.0f) || (t > 70.0f && t < 73.0f) ? 1.0f
-                                   : (t > 24.0f && t < 27.0f) || (t > 73.0f && t < 76.0f)
-                                       ? -1.0f
-                                       : 0.0f);
+        input.set_axis("Vertical", (t > 20.0f && t < 24.0f) || (t > 70.0f && t < 73.0f)   ? 1.0f
+                                   : (t > 24.0f && t < 27.0f) || (t > 73.0f && t < 76.0f) ? -1.0f
+                                                                                          : 0.0f);
         frames(1);
         ASSERT_LE(controller->currentVehicles, controller->maxVehicles) << "at " << t;
         ASSERT_LE(controller->currentHumans, controller->maxHumans) << "at " << t;

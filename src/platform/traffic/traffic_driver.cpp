@@ -177,9 +177,10 @@ void TrafficDriver::drive_lanes(VehicleController& car, float dt) {
     const float a = std::max(deceleration, 0.1f);
     auto stop_within = [a](float d) { return std::sqrt(2.0f * a * std::max(d, 0.0f)); };
 
-    // Steering: pure pursuit of a point ahead on the path.
+    // Steering: pure pursuit of a point ahead on the path, seen from the rear axle.
     const glm::vec3 target = path_point(std::max(look_ahead, 0.5f) + look_ahead_time * v);
-    const glm::vec3 local = glm::inverse(transform().rotation()) * (target - position);
+    const glm::vec3 rear = position - level(transform().forward()) * (0.5f * wheelbase);
+    const glm::vec3 local = glm::inverse(transform().rotation()) * (target - rear);
     const float reach = std::max(std::hypot(local.x, local.z), 0.5f);
     const float alpha = std::atan2(local.x, local.z);
     const float wheel =

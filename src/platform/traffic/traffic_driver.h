@@ -31,8 +31,8 @@ public:
     // Before the vehicle controller reads the input it writes.
     static constexpr int kUpdateOrder = -10;
 
-    float look_ahead = 6.0f;       // [Units: m] [Limit: > 0] pursuit distance at a crawl
-    float look_ahead_time = 0.6f;  // [Units: s] added per m/s of speed
+    float look_ahead = 3.0f;       // [Units: m] [Limit: > 0] pursuit distance at a crawl
+    float look_ahead_time = 0.5f;  // [Units: s] added per m/s of speed
     float deceleration = 3.0f;     // [Units: m/s²] [Limit: > 0] planned braking
     float gap = 4.0f;              // [Units: m] kept to what is ahead, bumper to bumper
     float crash_speed = 4.0f;      // [Units: m/s] a knock at least this hard is a crash
