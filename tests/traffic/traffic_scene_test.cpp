@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <glm/glm.hpp>
 #include <map>
 #include <memory>
@@ -13,6 +15,7 @@
 
 #include "app/runner/game_session.h"
 #include "platform/core/game_object.h"
+#include "platform/input/input.h"
 #include "platform/traffic/traffic_driver.h"
 #include "platform/traffic/traffic_lane.h"
 #include "platform/traffic/traffic_system.h"
@@ -44,9 +47,9 @@ bool on_street(const glm::vec3& p) {
 
 class TrafficSceneTest : public ::testing::Test {
 protected:
-    void start(int max_vehicles = -1) {
+    void start(int max_vehicles = -1, const std::filesystem::path& content = GAME_CONTENT_DIR) {
         config.data_dir = data.path();
-        config.content_dir = GAME_CONTENT_DIR;
+        config.content_dir = content;
         config.seed = 7;
         session = std::make_unique<game::GameSession>(config);
         ASSERT_TRUE(session->start(2));
@@ -153,6 +156,86 @@ TEST_F(TrafficSceneTest, CarsDriveTheirLanesForTwoMinutes) {
     EXPECT_GT(red_stops_released, 0) << "cars stop at red lights and go on green";
     EXPECT_GT(despawned, 0) << "far unseen cars are removed";
     EXPECT_GT(spawned_near, 0) << "new cars come near the player";
+}
+
+TEST_F(TrafficSceneTest, KeyRReloadsTheSceneWithANewControllerWhateverTheStatus) {
+    start();
+    frames(60);
+    AIContoller* old = controller;
+    ASSERT_GT(old->currentVehicles, 0);
+    old->showStatus = false;
+    testing_support::LogCapture log;
+    session->input().press_key(engine::Key::R);
+    frames(1);
+    session->input().release_key(engine::Key::R);
+    session->input().begin_frame();  // the press was this frame's only
+    frames(1);
+    EXPECT_EQ(log.count("Scene 2 loaded"), 1);
+    ASSERT_NE(AIContoller::manager.get(), nullptr);
+    EXPECT_NE(AIContoller::manager.get(), old);
+    EXPECT_TRUE(AIContoller::manager->showStatus);
+    EXPECT_LE(AIContoller::manager->currentVehicles, 2) << "counting again from 0";
+    EXPECT_EQ(static_cast<int>(cars().size()), AIContoller::manager->currentVehicles);
+}
+
+// 40 cars and 80 stand-in pedestrians (a template of this test's own, listed
+// as the game lists its pedestrians) over a minute and a half.
+TEST_F(TrafficSceneTest, CrowdedCityStaysSound) {
+    testing_support::TempDir copy;
+    const std::filesystem::path content = copy.path() / "content";
+    std::filesystem::copy(GAME_CONTENT_DIR, content, std::filesystem::copy_options::recursive);
+    std::ofstream(content / "templates" / "walker.json") << R"({"objects": [{
+        "name": "walker", "tag": "walker",
+        "components": {
+            "Rigidbody": {"mass": 70, "is_kinematic": true},
+            "CapsuleCollider": {"radius": 0.3, "height": 1.8, "center": [0, 0.9, 0]},
+            "DestroyFarObject": {"myRoot": "walker", "myBody": "walker/body", "human": true}},
+        "children": [{"name": "body", "position": [0, 0.9, 0], "components": {
+            "MeshFilter": {"shape": "box", "size": [0.5, 1.8, 0.3]},
+            "MeshRenderer": {"materials": ["concrete"]}}}]}]})";
+    start(40, content);
+    controller->maxHumans = 80;
+    controller->humansTemplates = {"walker"};
+    engine::Input& input = session->input();
+    std::map<const TrafficDriver*, std::pair<glm::vec3, float>> still;  // where, since when
+    int most_cars = 0;
+    int most_people = 0;
+    for (int second = 0; second < 90; ++second) {
+        const bool driving = (second >= 20 && second < 24) || (second >= 50 && second < 53);
+        input.set_axis("Vertical", driving ? 1.0f : (second >= 24 && second < 27) ? -1.0f : 0.0f);
+        frames(30);
+        ASSERT_LE(controller->currentVehicles, 40);
+        ASSERT_LE(controller->currentHumans, 80);
+        most_cars = std::max(most_cars, controller->currentVehicles);
+        most_people = std::max(most_people, controller->currentHumans);
+        const std::vector<TrafficDriver*> list = cars();
+        std::map<const TrafficDriver*, std::pair<glm::vec3, float>> next;
+        for (const TrafficDriver* car : list) {
+            const glm::vec3 p = car->transform().position();
+            std::ostringstream where;
+            where << car->game_object().name() << " at " << second << " s (" << p.x << ", " << p.y
+                  << ", " << p.z << ")";
+            EXPECT_TRUE(on_street(p)) << where.str();
+            EXPECT_GT(car->transform().up().y, 0.8f) << where.str();
+            for (const TrafficDriver* other : list) {
+                if (other < car) {
+                    EXPECT_GT(glm::distance(p, other->transform().position()), 2.5f)
+                        << where.str() << " inside " << other->game_object().name();
+                }
+            }
+            auto found = still.find(car);
+            if (found != still.end() && glm::distance(found->second.first, p) < 1.0f) {
+                next[car] = found->second;
+                EXPECT_LT(static_cast<float>(second) - found->second.second, 60.0f)
+                    << where.str() << " has not moved for a minute";
+            } else {
+                next[car] = {p, static_cast<float>(second)};
+            }
+        }
+        still = std::move(next);
+    }
+    EXPECT_EQ(most_cars, 40);
+    EXPECT_GT(most_people, 60);
 }
 
 }  // namespace
