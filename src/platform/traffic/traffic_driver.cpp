@@ -1,6 +1,7 @@
 #include "platform/traffic/traffic_driver.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
@@ -112,12 +113,15 @@ void TrafficDriver::choose_next() {
 void TrafficDriver::fixed_update() {
     VehicleController* car = vehicle_.get();
     if (!car) return;
+    const auto began = std::chrono::steady_clock::now();
     speed_ = car->forward_speed() / kKmhPerMs;
     if (player_status_) {
         drive_from_relay(*car);
-        return;
+    } else {
+        drive_lanes(*car, world().time().delta_time);
     }
-    drive_lanes(*car, world().time().delta_time);
+    traffic(world()).profile().driving +=
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
 }
 
 void TrafficDriver::drive_from_relay(VehicleController& car) {

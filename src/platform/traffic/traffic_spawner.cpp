@@ -1,6 +1,7 @@
 #include "platform/traffic/traffic_spawner.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
@@ -47,7 +48,10 @@ void TrafficSpawner::update() {
     if (timer_ > 0.0f) return;
     timer_ += std::max(interval, 0.01f);
     if (timer_ < 0.0f) timer_ = 0.0f;
+    const auto began = std::chrono::steady_clock::now();
     spawn_now();
+    traffic(world()).profile().spawning +=
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
 }
 
 int TrafficSpawner::spawn_now() {

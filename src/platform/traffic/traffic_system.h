@@ -39,6 +39,14 @@ public:
     void set_player_vehicle(TrafficDriver* driver);
     TrafficDriver* player_vehicle() const { return player_vehicle_.get(); }
 
+    // Seconds of wall-clock time the drivers and the spawner took since the
+    // last reset: the vehicle AI's share of a frame, for benchmarks.
+    struct Profile {
+        double driving = 0.0;   // [Units: s]
+        double spawning = 0.0;  // [Units: s]
+    };
+    Profile& profile() { return profile_; }
+
     // A traffic car, other than `except`, within `radius` of `point`.
     bool car_near(const glm::vec3& point, float radius,
                   const TrafficDriver* except = nullptr) const;
@@ -48,6 +56,7 @@ private:
     std::vector<TrafficLane*> lanes_;
     std::vector<TrafficDriver*> drivers_;
     Handle<TrafficDriver> player_vehicle_;
+    Profile profile_;
 };
 
 TrafficSystem& traffic(World& world);
