@@ -438,14 +438,14 @@ def traffic_light(nodes, b, exits):
         head = f"head_{a[0]}{a[1]}"
         lamps = []
         for k, colour in enumerate(("red", "yellow", "green")):
-            lamps.append(solid(colour, "sphere", [0.32, 0.32, 0.32], "traffic_lamp", LAYER_PROPS,
-                               [0, 3.7 - k * 0.42, 0.22]))
+            lamps.append(solid(colour, "sphere", [0.42, 0.42, 0.42], "traffic_lamp", LAYER_PROPS,
+                               [0, 3.8 - k * 0.48, 0.22]))
         heads.append(obj(head, layer=LAYER_PROPS, position=[base[0] - pb[0], 0, base[1] - pb[1]],
                          euler=[0, yaw, 0], children=[
                              solid("pole", "cylinder", [0.16, 3.0, 0.16], "pole_metal", LAYER_PROPS,
                                    [0, 1.5, 0]),
-                             solid("housing", "box", [0.5, 1.4, 0.3], "car_paint_black",
-                                   LAYER_PROPS, [0, 3.28, 0]),
+                             solid("housing", "box", [0.6, 1.6, 0.3], "car_paint_black",
+                                   LAYER_PROPS, [0, 3.32, 0]),
                              *lamps]))
         path = f"Traffic/lights/{name}/{head}"
         reds.append(f"{path}/red")
