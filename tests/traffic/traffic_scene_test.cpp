@@ -238,4 +238,27 @@ TEST_F(TrafficSceneTest, CrowdedCityStaysSound) {
     EXPECT_GT(most_people, 60);
 }
 
+TEST(TrafficSceneRepeat, TheSameSeedGivesTheSameTraffic) {
+    auto run = [] {
+        testing_support::TempDir data;
+        game::GameSession::Config config;
+        config.data_dir = data.path();
+        config.content_dir = GAME_CONTENT_DIR;
+        config.seed = 11;
+        game::GameSession session(config);
+        EXPECT_TRUE(session.start(2));
+        session.run_frame(kDelta);
+        EXPECT_EQ(engine::press_control(session.world(), "button_back"), "");
+        for (int i = 0; i < 15 * 30; ++i) session.run_frame(kDelta);
+        std::vector<glm::vec3> where;
+        for (const TrafficDriver* car : engine::traffic(session.world()).drivers()) {
+            where.push_back(car->transform().position());
+        }
+        return where;
+    };
+    const std::vector<glm::vec3> first = run();
+    EXPECT_EQ(first.size(), 8u);
+    EXPECT_EQ(run(), first);
+}
+
 }  // namespace
