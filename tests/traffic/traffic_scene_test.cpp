@@ -19,9 +19,12 @@
 #include "platform/traffic/traffic_driver.h"
 #include "platform/traffic/traffic_lane.h"
 #include "platform/traffic/traffic_system.h"
+#include "platform/traffic/vehicle_camera.h"
 #include "platform/ui/button.h"
 #include "population/ai_contoller.h"
+#include "population/destroy_far_object.h"
 #include "support/test_world.h"
+#include "vehicle/aicar_randomcolor.h"
 
 namespace {
 
@@ -259,6 +262,44 @@ TEST(TrafficSceneRepeat, TheSameSeedGivesTheSameTraffic) {
     const std::vector<glm::vec3> first = run();
     EXPECT_EQ(first.size(), 8u);
     EXPECT_EQ(run(), first);
+}
+
+// Every template the controller lists is a despawnable traffic object of its
+// kind; the pedestrian templates join this check when they are listed.
+TEST_F(TrafficSceneTest, EveryListedTemplateCarriesItsDespawner) {
+    start(0);
+    controller->maxHumans = 0;
+    ASSERT_GE(controller->vehiclesTemplates.size(), 3u) << "three body shapes at least";
+    const engine::VehicleCamera* camera = controller->vehicleCamera.get();
+    ASSERT_NE(camera, nullptr) << "the hub takes it from here";
+    auto check = [&](const std::string& name, bool vehicle) {
+        SCOPED_TRACE(name);
+        engine::GameObject* root =
+            world().instantiate(name, {0, 0.2f, -1000}, glm::quat(1, 0, 0, 0));
+        ASSERT_NE(root, nullptr);
+        const auto despawners = root->get_components_in_children<game::DestroyFarObject>();
+        ASSERT_EQ(despawners.size(), 1u);
+        const game::DestroyFarObject& d = *despawners.front();
+        EXPECT_EQ(d.myRoot.get(), root);
+        ASSERT_TRUE(d.myBody);
+        EXPECT_TRUE(d.myBody->game_object().transform().is_descendant_of(root->transform()));
+        EXPECT_EQ(d.vehicle, vehicle);
+        EXPECT_EQ(d.human, !vehicle);
+        if (!vehicle) return;
+        EXPECT_EQ(root->tag(), "Vehicle");
+        EXPECT_NE(root->get_component<TrafficDriver>(), nullptr);
+        EXPECT_NE(d.myBody->game_object().get_component<game::AIcar_randomcolor>(), nullptr);
+        for (const std::string& view : camera->switch_views) {
+            const std::string path = root->path() + "/" + view;
+            bool found = false;
+            for (engine::GameObject* o : world().objects_in_hierarchy_order()) {
+                found = found || o->path() == path;
+            }
+            EXPECT_TRUE(found) << "switch view " << view;
+        }
+    };
+    for (const std::string& name : controller->vehiclesTemplates) check(name, true);
+    for (const std::string& name : controller->humansTemplates) check(name, false);
 }
 
 }  // namespace
