@@ -144,6 +144,31 @@ TEST_F(TrafficDriverTest, KeepsItsGapToABodyAheadAndGoesOnWhenItLeaves) {
     EXPECT_GT(car.transform().position().z, crate_at.z);
 }
 
+TEST_F(TrafficDriverTest, BodilessCollidersStopItOnlyOnItsObstacleLayers) {
+    // A standing figure without a body, on layer 12, across each of two lanes;
+    // only the second car counts that layer as being in the way.
+    auto figure = [](const char* name, float x) {
+        return json{{"name", name},
+                    {"layer", 12},
+                    {"position", {x, 0.9, 60}},
+                    {"components", {{"CapsuleCollider", {{"radius", 0.3}, {"height", 1.8}}}}}};
+    };
+    build(json::array({lane("a", {{0, 0}, {0, 300}}, 40), lane("b", {{20, 0}, {20, 300}}, 40),
+                       figure("ghost", 0), figure("walker", 20)}));
+    TrafficDriver& blind = car("a", 2);
+    TrafficDriver& careful = car("b", 2);
+    careful.obstacle_layers = 1 << 12;
+    bool blind_held = false;
+    for (int i = 0; i < 15 * 50; ++i) {
+        run(kFrame);
+        blind_held = blind_held || blind.hold() == Hold::obstacle;
+    }
+    EXPECT_FALSE(blind_held);
+    EXPECT_GT(blind.transform().position().z + 2.1f, 59.0f) << "drove up to it";
+    EXPECT_LT(careful.transform().position().z, 60.0f - 2.5f);
+    EXPECT_EQ(careful.hold(), Hold::obstacle);
+}
+
 TEST_F(TrafficDriverTest, AfterACrashStopsThenFindsItsLaneAndCarriesOn) {
     build(json::array({lane("a", {{0, 0}, {0, 400}}, 40)}));
     TrafficDriver& car = this->car("a", 2);

@@ -59,7 +59,8 @@ void TrafficDriver::describe(ClassBuilder<TrafficDriver>& c) {
         .field("gap", &TrafficDriver::gap)
         .field("crash_speed", &TrafficDriver::crash_speed)
         .field("crash_pause", &TrafficDriver::crash_pause)
-        .field("wheelbase", &TrafficDriver::wheelbase);
+        .field("wheelbase", &TrafficDriver::wheelbase)
+        .field("obstacle_layers", &TrafficDriver::obstacle_layers);
 }
 
 void TrafficDriver::awake() {
@@ -313,8 +314,12 @@ float TrafficDriver::clear_distance(const glm::vec3& toward, float range) const 
     for (const float offset : {-kSensorSpread, 0.0f, kSensorSpread}) {
         const std::optional<RaycastHit> hit =
             world_physics.raycast(origin + side * offset, toward, reach, false, own);
-        // Only what moves: the road, kerbs and buildings are not in the way.
-        if (!hit || !hit->collider || !hit->collider->attached_rigidbody()) continue;
+        // Only what moves, or what is marked: the road, kerbs and buildings are not in the way.
+        if (!hit || !hit->collider) continue;
+        const int layer = hit->collider->game_object().layer();
+        const bool marked =
+            layer >= 0 && layer < 32 && (static_cast<unsigned>(obstacle_layers) >> layer & 1u) != 0;
+        if (!hit->collider->attached_rigidbody() && !marked) continue;
         nearest = std::min(nearest, std::max(hit->distance - (kBumper - kSensorStart), 0.0f));
     }
     return nearest;

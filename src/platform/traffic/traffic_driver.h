@@ -20,7 +20,7 @@ class VehicleController;
 // - stops at the end of its lane while its light is red, or yellow when it
 //   can still stop, and while the exit of the junction has no room;
 // - keeps a gap to anything with a body in its path (cars, pedestrians, the
-//   player's car), found by rays along the path;
+//   player's car) or on `obstacle_layers`, found by rays along the path;
 // - picks the next lane at random when it enters a lane;
 // - after a hard knock stops for `crash_pause`, then finds its lane again
 //   and carries on; a car on its side or roof stays put.
@@ -38,6 +38,10 @@ public:
     float crash_speed = 4.0f;      // [Units: m/s] a knock at least this hard is a crash
     float crash_pause = 3.0f;      // [Units: s] standing still after a crash
     float wheelbase = 2.6f;        // [Units: m] [Limit: > 0]
+    // Colliders on these layers (bit n: layer n) are in the way even without
+    // a body, as anything with a body always is; the road and the buildings
+    // stay out of it.
+    int obstacle_layers = 0;
 
     static void describe(ClassBuilder<TrafficDriver>& c);
 
