@@ -43,11 +43,11 @@ struct VehicleInput {
 // car's step. Axis "Vertical" is the throttle: forward, brake while rolling
 // backwards; below zero it brakes while rolling forward and reverses from
 // (near) standstill. Axis "Horizontal" steers (+1 right); the front wheels
-// follow it at
-// `steer_speed`, and the lock shrinks with speed (halved at
-// `steer_falloff_speed`, see steer_lock()). Button "Jump" is the handbrake: it locks the rear
-// wheels and lets the tail slide. With `control` off the car ignores the
-// driver, centres the steering and brakes gently. The engine pulls the rear
+// follow it at `steer_speed`, and the lock shrinks with speed (halved at
+// `steer_falloff_speed`, see steer_lock()). Button "Jump" is the handbrake:
+// it locks the rear wheels and lets the tail slide. The struct's `brake` is
+// the service brake, over the throttle. With `control` off the car ignores
+// the driver, centres the steering and brakes gently. The engine pulls the rear
 // wheels and fades out just below `max_speed`.
 //
 // The wheel positions come from the four active wheel models' poses at wake:
