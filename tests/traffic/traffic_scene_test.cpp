@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
 #include <map>
 #include <memory>
 #include <set>
@@ -159,6 +160,35 @@ TEST_F(TrafficSceneTest, CarsDriveTheirLanesForTwoMinutes) {
     EXPECT_GT(red_stops_released, 0) << "cars stop at red lights and go on green";
     EXPECT_GT(despawned, 0) << "far unseen cars are removed";
     EXPECT_GT(spawned_near, 0) << "new cars come near the player";
+}
+
+TEST_F(TrafficSceneTest, ACarStopsBehindThePlayersCarStandingInItsLane) {
+    start(0);  // no traffic but the car placed here
+    engine::TrafficSystem& system = engine::traffic(world());
+    // The eastbound lane of the spawn street, from x = -51 to -9.
+    engine::TrafficLane* lane = nullptr;
+    for (engine::GameObject* o : world().objects_in_hierarchy_order()) {
+        if (o->path() == "Traffic/lanes/street_12_22")
+            lane = o->get_component<engine::TrafficLane>();
+    }
+    ASSERT_NE(lane, nullptr);
+    engine::GameObject& player = *world().find("car01");
+    player.transform().set_position(lane->point_at(30.0f) + glm::vec3(0, 0.1f, 0));
+    player.transform().set_euler({0, 0, 0});  // across the lane
+    engine::GameObject* made =
+        world().instantiate("traffic_van", lane->point_at(2.0f) + glm::vec3(0, 0.1f, 0),
+                            glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 1, 0)));
+    ASSERT_NE(made, nullptr);
+    TrafficDriver& van = *made->get_component<TrafficDriver>();
+    van.place_on(*lane, 2.0f);
+    frames(30 * 12);
+    ASSERT_EQ(system.drivers().size(), 1u);
+    EXPECT_EQ(van.hold(), TrafficDriver::Hold::obstacle);
+    const float gap =
+        player.transform().position().x - 0.9f - (van.transform().position().x + 2.3f);
+    EXPECT_GT(gap, 1.0f) << "stopped short of the player's car";
+    EXPECT_LT(gap, 7.0f);
+    EXPECT_NEAR(player.transform().euler().y, 0.0f, 1.0f) << "never pushed it";
 }
 
 TEST_F(TrafficSceneTest, KeyRReloadsTheSceneWithANewControllerWhateverTheStatus) {
