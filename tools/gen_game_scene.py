@@ -36,6 +36,7 @@ STREET_LINES = [-120, -60, 0, 60, 120]  # offsets from the city centre, both axe
 STREET_WIDTH = 12
 STREET_LENGTH = 300
 ROAD_TOP = 0.1  # the asphalt's surface
+BLOCK_SIZE = 48  # between two streets' kerbs
 
 
 def obj(name, components=None, children=None, layer=None, tag=None, active=None,
@@ -116,7 +117,8 @@ def city():
                 width = rng.uniform(14, 22)
                 depth = rng.uniform(14, 22)
                 height = rng.uniform(8, 40)
-                x = x0 + 4 + k * 26 + width / 2 - 2
+                # Kept 2 m off the street on the block's far side too.
+                x = min(x0 + 4 + k * 26 + width / 2 - 2, x0 + BLOCK_SIZE - 2 - width / 2)
                 z = z0 + rng.uniform(4, 44 - depth) + depth / 2
                 pieces.append(solid(f"building_{bx}{bz}{k}", "box", [width, height, depth],
                                     rng.choice(walls), LAYER_BUILDINGS, [x, height / 2, z],
@@ -478,7 +480,8 @@ def traffic_network():
                 points, kind = turn_lane(nodes, a, b, c)
                 lanes.append(obj(turn_name(a, b, c), components={"TrafficLane": {
                     "points": points, "speed_limit": TURN_SPEEDS[kind],
-                    "next": [f"Traffic/lanes/{lane_name(b, c)}"], "spawn": False}}))
+                    "next": [f"Traffic/lanes/{lane_name(b, c)}"], "spawn": False,
+                    "junction": True}}))
     return lanes, [lights[b] for b in sorted(lights)]
 
 

@@ -64,7 +64,8 @@ TEST_P(Turns, FollowsTheCurveAndSlowsForIt) {
     const glm::vec2 line(3, -9);
     build(json::array({
         lane("in", {{3, -60}, line}, 40, {{"next", {"turn"}}}),
-        lane("turn", turn(line, c.corner, c.exit_start), c.limit, {{"next", {"out"}}}),
+        lane("turn", turn(line, c.corner, c.exit_start), c.limit,
+             {{"next", {"out"}}, {"junction", true}}),
         lane("out", {c.exit_start, c.exit_end}, 40),
     }));
     TrafficDriver& car = this->car("in", 2);
@@ -220,7 +221,7 @@ TEST_F(TrafficDriverTest, PicksEveryWayOutOfAJunctionAtRandom) {
 TEST_F(TrafficDriverTest, WaitsAtTheLineWhileTheJunctionsExitIsBlocked) {
     build(json::array({
         lane("in", {{0, 0}, {0, 40}}, 40, {{"next", {"through"}}}),
-        lane("through", {{0, 40}, {0, 58}}, 30, {{"next", {"out"}}}),
+        lane("through", {{0, 40}, {0, 58}}, 30, {{"next", {"out"}}, {"junction", true}}),
         lane("out", {{0, 58}, {0, 300}}, 40),
         lane("parking", {{30, 0}, {30, 10}}, 40),
     }));

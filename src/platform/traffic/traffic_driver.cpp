@@ -27,10 +27,10 @@ constexpr float kUpright = 0.5f;      // the car's up axis at least this far abo
 constexpr float kLostLane = 6.0f;     // [Units: m] farther off its lane, a car looks again
 constexpr float kLaneEnd = 0.3f;      // [Units: m] this close to the end, the next lane takes over
 constexpr float kTurnReached = 2.0f;  // [Units: m] before the lane end the next lane's speed holds
-constexpr float kStopShort = 1.0f;    // [Units: m] stop this far before the line
+constexpr float kStopShort =
+    2.0f;  // [Units: m] the middle of the car stops this far before the line
 constexpr float kJunctionLook = 12.0f;  // [Units: m] from the line, the exit's room is judged
-constexpr float kExitSpot = 3.5f;       // [Units: m] into the exit lane, where a car must not stand
-constexpr float kExitRadius = 5.0f;     // [Units: m]
+constexpr float kExitRoom = 9.0f;       // [Units: m] a car and its gap, at the start of the exit
 constexpr float kStanding = 1.5f;       // [Units: m/s] slower than this, a car is standing
 constexpr float kHardBraking = 1.6f;    // times `deceleration`: still fine to stop for yellow
 constexpr float kSensorHeight = 0.7f;   // [Units: m] rays above the car's origin
@@ -82,6 +82,7 @@ void TrafficDriver::on_destroy() {
 }
 
 void TrafficDriver::place_on(TrafficLane& lane, float along) {
+    came_from_ = {};
     lane_ = lane.handle_as<TrafficLane>();
     along_ = std::clamp(along, 0.0f, lane.length());
     choose_next();
@@ -215,7 +216,9 @@ void TrafficDriver::drive_lanes(VehicleController& car, float dt) {
         }
         if (stop) hold_ = Hold::light;
     }
-    if (!stop && next && to_end < kJunctionLook && !exit_has_room()) {
+    // Into a junction only with room to leave it and nobody from elsewhere inside.
+    if (!stop && next && next->junction && to_end < kJunctionLook &&
+        (!exit_has_room() || junction_taken(*lane))) {
         stop = true;
         hold_ = Hold::junction_full;
     }
@@ -263,6 +266,7 @@ bool TrafficDriver::advance() {
     for (int hops = 0; hops < 3 && along_ >= lane->length() - kLaneEnd; ++hops) {
         TrafficLane* next = next_.get();
         if (!next || next->length() <= 0.0f) break;
+        came_from_ = lane_;
         lane_ = next->handle_as<TrafficLane>();
         lane = next;
         along_ = lane->project(position, &off);
@@ -294,33 +298,54 @@ bool TrafficDriver::exit_has_room() const {
         if (way) exit = way.get();
     }
     if (!exit) return true;
-    const glm::vec3 spot = exit->point_at(kExitSpot);
+    // Room for a whole car at the start of the exit: nobody standing there,
+    // nor standing in the junction on the way to it.
     for (const TrafficDriver* other : traffic(world()).drivers()) {
         if (other == this || other->speed_ > kStanding) continue;
-        const glm::vec3 d = other->transform().position() - spot;
-        if (glm::dot(d, d) < kExitRadius * kExitRadius) return false;
+        const TrafficLane* on = other->lane_.get();
+        if (on == exit && other->along_ < kExitRoom) return false;
+        if (on && on->junction && other->next_.get() == exit) return false;
     }
     return true;
+}
+
+bool TrafficDriver::junction_taken(const TrafficLane& lane) const {
+    const TrafficLight* light = lane.light.get();
+    if (!light) return false;
+    for (const TrafficDriver* other : traffic(world()).drivers()) {
+        if (other == this) continue;
+        const TrafficLane* from = other->came_from_.get();
+        if (!from || from == &lane || from->light.get() != light) continue;
+        // Still on the way through: its lane is one of the ways out of `from`.
+        const TrafficLane* on = other->lane_.get();
+        for (const Handle<TrafficLane>& way : from->next) {
+            if (way.get() == on) return true;
+        }
+    }
+    return false;
 }
 
 float TrafficDriver::clear_distance(const glm::vec3& toward, float range) const {
     PhysicsWorld& world_physics = physics(world());
     const Rigidbody* own = get_component<Rigidbody>();
-    const glm::vec3 origin = transform().position() + glm::vec3(0.0f, kSensorHeight, 0.0f) +
-                             level(transform().forward()) * kSensorStart;
-    const glm::vec3 side(toward.z, 0.0f, -toward.x);  // right of the way ahead
+    const glm::vec3 heading = level(transform().forward());
+    const glm::vec3 origin =
+        transform().position() + glm::vec3(0.0f, kSensorHeight, 0.0f) + heading * kSensorStart;
     const float reach = range + (kBumper - kSensorStart);
     float nearest = range;
-    for (const float offset : {-kSensorSpread, 0.0f, kSensorSpread}) {
-        const std::optional<RaycastHit> hit =
-            world_physics.raycast(origin + side * offset, toward, reach, false, own);
+    auto look = [&](const glm::vec3& from, const glm::vec3& way, float length) {
+        const std::optional<RaycastHit> hit = world_physics.raycast(from, way, length, false, own);
         // Only what moves, or what is marked: the road, kerbs and buildings are not in the way.
-        if (!hit || !hit->collider) continue;
+        if (!hit || !hit->collider) return;
         const int layer = hit->collider->game_object().layer();
         const bool marked =
             layer >= 0 && layer < 32 && (static_cast<unsigned>(obstacle_layers) >> layer & 1u) != 0;
-        if (!hit->collider->attached_rigidbody() && !marked) continue;
+        if (!hit->collider->attached_rigidbody() && !marked) return;
         nearest = std::min(nearest, std::max(hit->distance - (kBumper - kSensorStart), 0.0f));
+    };
+    const glm::vec3 side(toward.z, 0.0f, -toward.x);  // right of the way ahead
+    for (const float offset : {-kSensorSpread, 0.0f, kSensorSpread}) {
+        look(origin + side * offset, toward, reach);
     }
     return nearest;
 }

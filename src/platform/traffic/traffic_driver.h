@@ -18,7 +18,8 @@ class VehicleController;
 // - holds the lane's speed limit, slowing in time for the next lane's (the
 //   turns through a junction are slower);
 // - stops at the end of its lane while its light is red, or yellow when it
-//   can still stop, and while the exit of the junction has no room;
+//   can still stop, while the exit of the junction has no room, and while a
+//   car from another approach of the same light is still inside the junction;
 // - keeps a gap to anything with a body in its path (cars, pedestrians, the
 //   player's car) or on `obstacle_layers`, found by rays along the path;
 // - picks the next lane at random when it enters a lane;
@@ -73,6 +74,9 @@ private:
     void find_lane();
     void choose_next();
     bool exit_has_room() const;
+    // A car that came through another approach of `lane`'s light is still
+    // on its way through the junction.
+    bool junction_taken(const TrafficLane& lane) const;
     // [Units: m] bumper to the nearest body in the path within `range`, or `range`.
     float clear_distance(const glm::vec3& toward, float range) const;
     glm::vec3 path_point(float ahead) const;
@@ -80,6 +84,7 @@ private:
     Handle<VehicleController> vehicle_;
     Handle<TrafficLane> lane_;
     Handle<TrafficLane> next_;
+    Handle<TrafficLane> came_from_;  // the lane before this one
     float along_ = 0.0f;
     float speed_ = 0.0f;  // [Units: m/s] forward, at the last step
     float crash_timer_ = 0.0f;

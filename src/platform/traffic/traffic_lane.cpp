@@ -23,7 +23,8 @@ void TrafficLane::describe(ClassBuilder<TrafficLane>& c) {
         .field("next", &TrafficLane::next)
         .field("light", &TrafficLane::light)
         .field("light_group", &TrafficLane::light_group)
-        .field("spawn", &TrafficLane::spawn);
+        .field("spawn", &TrafficLane::spawn)
+        .field("junction", &TrafficLane::junction);
 }
 
 void TrafficLane::awake() {

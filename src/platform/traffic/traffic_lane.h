@@ -23,6 +23,7 @@ public:
     Handle<TrafficLight> light;             // stops traffic at the last point; none: free
     int light_group = 0;                    // the light's group this lane belongs to
     bool spawn = true;                      // cars and pedestrians may appear along it
+    bool junction = false;                  // a way through a junction: cars wait before it
 
     static void describe(ClassBuilder<TrafficLane>& c);
 
