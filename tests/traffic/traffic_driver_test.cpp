@@ -238,6 +238,25 @@ TEST_F(TrafficDriverTest, WaitsAtTheLineWhileTheJunctionsExitIsBlocked) {
     EXPECT_EQ(car.lane(), lane_at("out"));
 }
 
+TEST_F(TrafficDriverTest, TakesAnotherWayOutWhenItsChosenExitIsBlocked) {
+    build(json::array({
+        lane("in", {{0, 0}, {0, 40}}, 40, {{"next", {"to_left", "to_right"}}}),
+        lane("to_left", {{0, 40}, {-9, 49}}, 16, {{"next", {"left"}}, {"junction", true}}),
+        lane("to_right", {{0, 40}, {9, 49}}, 12, {{"next", {"right"}}, {"junction", true}}),
+        lane("left", {{-9, 49}, {-200, 49}}, 40),
+        lane("right", {{9, 49}, {200, 49}}, 40),
+    }));
+    TrafficDriver& blocker = car("left", 3);  // standing in one exit, its driver off
+    blocker.set_enabled(false);
+    for (int attempt = 0; attempt < 3; ++attempt) {  // whichever way it drew first
+        TrafficDriver& car = this->car("in", 2);
+        run(10.0f);
+        EXPECT_EQ(car.lane(), lane_at("right"));
+        world().destroy(car.game_object());
+        run(kFrame);
+    }
+}
+
 TEST(TrafficLight, GivesEachGroupItsGreenInTurnAndLightsItsLamps) {
     testing_support::TestWorld w;
     w.build(R"({"objects": [

@@ -216,11 +216,15 @@ void TrafficDriver::drive_lanes(VehicleController& car, float dt) {
         }
         if (stop) hold_ = Hold::light;
     }
-    // Into a junction only with room to leave it and nobody from elsewhere inside.
-    if (!stop && next && next->junction && to_end < kJunctionLook &&
-        (!exit_has_room() || junction_taken(*lane))) {
-        stop = true;
-        hold_ = Hold::junction_full;
+    // Into a junction only with room to leave it and nobody from elsewhere
+    // inside. A blocked way out is traded for a free one, as a driver turns
+    // off a jammed street, so queues round a block do not lock each other.
+    if (!stop && next && next->junction && to_end < kJunctionLook) {
+        if (!exit_has_room(*next)) next = choose_free_way(*lane, next);
+        if (!exit_has_room(*next) || junction_taken(*lane)) {
+            stop = true;
+            hold_ = Hold::junction_full;
+        }
     }
     if (stop) {
         const float at_line = stop_within(to_end - kStopShort);
@@ -290,11 +294,21 @@ glm::vec3 TrafficDriver::path_point(float ahead) const {
     return lane->point_at(lane->length()) + lane->direction_at(lane->length()) * at;
 }
 
-bool TrafficDriver::exit_has_room() const {
-    const TrafficLane* turn = next_.get();
-    if (!turn) return true;
+TrafficLane* TrafficDriver::choose_free_way(const TrafficLane& lane, TrafficLane* blocked) {
+    std::vector<TrafficLane*> free;
+    for (const Handle<TrafficLane>& way : lane.next) {
+        if (way && way.get() != blocked && exit_has_room(*way)) free.push_back(way.get());
+    }
+    if (free.empty()) return blocked;
+    TrafficLane* pick =
+        free[static_cast<std::size_t>(world().random().range(0, static_cast<int>(free.size())))];
+    next_ = pick->handle_as<TrafficLane>();
+    return pick;
+}
+
+bool TrafficDriver::exit_has_room(const TrafficLane& turn) const {
     const TrafficLane* exit = nullptr;
-    for (const Handle<TrafficLane>& way : turn->next) {
+    for (const Handle<TrafficLane>& way : turn.next) {
         if (way) exit = way.get();
     }
     if (!exit) return true;

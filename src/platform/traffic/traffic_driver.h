@@ -18,8 +18,9 @@ class VehicleController;
 // - holds the lane's speed limit, slowing in time for the next lane's (the
 //   turns through a junction are slower);
 // - stops at the end of its lane while its light is red, or yellow when it
-//   can still stop, while the exit of the junction has no room, and while a
-//   car from another approach of the same light is still inside the junction;
+//   can still stop, while the exit of the junction has no room (taking
+//   another way out that has, if there is one), and while a car from another
+//   approach of the same light is still inside the junction;
 // - keeps a gap to anything with a body in its path (cars, pedestrians, the
 //   player's car) or on `obstacle_layers`, found by rays along the path;
 // - picks the next lane at random when it enters a lane;
@@ -73,7 +74,10 @@ private:
     bool advance();
     void find_lane();
     void choose_next();
-    bool exit_has_room() const;
+    // Room for a whole car where the way through a junction comes out.
+    bool exit_has_room(const TrafficLane& turn) const;
+    // Another way on from `lane` with room at its exit, made the next; or `blocked`.
+    TrafficLane* choose_free_way(const TrafficLane& lane, TrafficLane* blocked);
     // A car that came through another approach of `lane`'s light is still
     // on its way through the junction.
     bool junction_taken(const TrafficLane& lane) const;
