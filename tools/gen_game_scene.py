@@ -18,6 +18,12 @@ LAYER_BUILDINGS = 9
 LAYER_PROPS = 10
 LAYER_CAR = 11
 LAYER_SHOWROOM = 16
+LAYER_PEOPLE = 12
+
+# Navigation areas (bit i of an area mask is area i): pedestrians pick their
+# random targets on area 0 and also walk the crossings of area 1.
+AREA_SIDEWALK = 0
+AREA_CROSSING = 1
 
 DRIVE_MASK = sum(1 << l for l in [0, 1, 2, 4, 5, *range(8, 16), *range(22, 26)])
 GARAGE_MASK = (1 << 5) | (1 << 16)
@@ -28,15 +34,8 @@ RESTART_POSITION = [-68.3, 1.7, -1244.6]  # where a restart puts the car
 RESTART_BLOCK = (0, 3)  # the city block holding it, kept open
 STATION_BLOCK = (2, 2)  # the fuel station's block, beside the evacuation street
 CITY_CENTRE = (0.0, -1327.8)  # x, z: an east-west street runs through the spawn
-SHOWROOM_CAR = [616.21, -23.94, -759.59]
-
-# The street grid: a street 12 m wide every 60 m each way, 300 m long, both
-# ways drawn from these and the traffic lanes laid on them.
-STREET_LINES = [-120, -60, 0, 60, 120]  # offsets from the city centre, both axes
-STREET_WIDTH = 12
-STREET_LENGTH = 300
-ROAD_TOP = 0.1  # the asphalt's surface
-BLOCK_SIZE = 48  # between two streets' kerbs
+SHOWROOM_CAR = [616.21, -23.94, -759.59]  # where the garage puts it, on a podium
+SHOWROOM_FLOOR = -25.45  # below both views' pivots, which the cameras look down at
 
 
 def obj(name, components=None, children=None, layer=None, tag=None, active=None,
@@ -86,13 +85,14 @@ def city():
               # An open square around the restart's spawn pose.
               solid("plaza", "box", [44, 0.1, 44], "concrete", LAYER_ROADS,
                     [RESTART_POSITION[0], 0.05, RESTART_POSITION[2]], collide=True)]
+    # A grid of streets 12 m wide every 60 m.
     lines = STREET_LINES
     for i, offset in enumerate(lines):
-        pieces.append(solid(f"road_ew_{i}", "box", [STREET_LENGTH, 0.1, STREET_WIDTH], "asphalt",
-                            LAYER_ROADS, [cx, 0.05, cz + offset], collide=True))
-        pieces.append(solid(f"road_ns_{i}", "box", [STREET_WIDTH, 0.1, STREET_LENGTH], "asphalt",
-                            LAYER_ROADS, [cx + offset, 0.06, cz], collide=True))
-        pieces.append(solid(f"line_ew_{i}", "box", [STREET_LENGTH, 0.02, 0.3], "road_line_white",
+        pieces.append(solid(f"road_ew_{i}", "box", [300, 0.1, 12], "asphalt", LAYER_ROADS,
+                            [cx, 0.05, cz + offset], collide=True))
+        pieces.append(solid(f"road_ns_{i}", "box", [12, 0.1, 300], "asphalt", LAYER_ROADS,
+                            [cx + offset, 0.06, cz], collide=True))
+        pieces.append(solid(f"line_ew_{i}", "box", [300, 0.02, 0.3], "road_line_white",
                             LAYER_ROADS, [cx, 0.12, cz + offset]))
     # A wall round the city just past the street ends: the car cannot drive off the ground.
     edge = 158
@@ -113,17 +113,141 @@ def city():
                 continue
             if (bx, bz) in (RESTART_BLOCK, STATION_BLOCK):
                 continue  # the plaza, the fuel station
+            # Two buildings side by side, clear of the sidewalks round the block.
+            inner = SIDEWALK_WIDTH + 0.5
             for k in range(2):
-                width = rng.uniform(14, 22)
+                width = rng.uniform(14, 20)
                 depth = rng.uniform(14, 22)
                 height = rng.uniform(8, 40)
-                # Kept 2 m off the street on the block's far side too.
-                x = min(x0 + 4 + k * 26 + width / 2 - 2, x0 + BLOCK_SIZE - 2 - width / 2)
-                z = z0 + rng.uniform(4, 44 - depth) + depth / 2
+                x = x0 + inner + k * 21.5 + width / 2
+                z = z0 + rng.uniform(inner, 48 - inner - depth) + depth / 2
                 pieces.append(solid(f"building_{bx}{bz}{k}", "box", [width, height, depth],
                                     rng.choice(walls), LAYER_BUILDINGS, [x, height / 2, z],
                                     collide=True))
     return obj("City", {"CombineChildren": {}}, pieces)
+
+
+# ---- The street model ---------------------------------------------------------
+# Streets are 12 m wide every 60 m through the city centre, east-west and
+# north-south, 300 m long; the walkways follow the same lines.
+STREET_LINES = [-120, -60, 0, 60, 120]
+STREET_HALF_WIDTH = 6.0
+STREET_HALF_LENGTH = 150.0
+SIDEWALK_WIDTH = 2.5
+SIDEWALK_HEIGHT = 0.25  # top above the ground; the roads' tops are at 0.1
+CROSSING_TOP = 0.13
+SQUARE_BLOCK = RESTART_BLOCK  # the open block holds a pedestrian square
+
+
+def spans_between_streets(start_pad):
+    """(from, to) spans along a street between the cross streets' edges."""
+    edges = [-STREET_HALF_LENGTH]
+    for line in STREET_LINES:
+        edges += [line - STREET_HALF_WIDTH, line + STREET_HALF_WIDTH]
+    edges.append(STREET_HALF_LENGTH)
+    spans = []
+    for a, b in zip(edges[0::2], edges[1::2]):
+        a2 = a + (start_pad if a > -STREET_HALF_LENGTH else 0)
+        b2 = b - (start_pad if b < STREET_HALF_LENGTH else 0)
+        if b2 > a2:
+            spans.append((a2, b2))
+    return spans
+
+
+def walkway_piece(name, material, centre, size, area, collide):
+    extra = {"NavSurface": {"area": area}}
+    return solid(name, "box", size, material, LAYER_ROADS, centre, extra=extra, collide=collide)
+
+
+def sidewalk_strips():
+    """Every sidewalk strip as (name, centre x, centre z, size x, size z), relative
+    to the city centre. North-south strips run the whole way between road
+    edges and fill the corners; east-west strips stop at them."""
+    strips = []
+    offset = STREET_HALF_WIDTH + SIDEWALK_WIDTH / 2
+    for i, line in enumerate(STREET_LINES):
+        for side, sign in (("a", -1), ("b", 1)):
+            for k, (a, b) in enumerate(spans_between_streets(SIDEWALK_WIDTH)):
+                strips.append((f"sidewalk_ew{i}{side}{k}", (a + b) / 2, line + sign * offset,
+                               b - a, SIDEWALK_WIDTH))
+            for k, (a, b) in enumerate(spans_between_streets(0.0)):
+                strips.append((f"sidewalk_ns{i}{side}{k}", line + sign * offset, (a + b) / 2,
+                               SIDEWALK_WIDTH, b - a))
+    return strips
+
+
+def crossings():
+    """Zebra crossings at every junction, one across each road arm, in line
+    with the sidewalks they join."""
+    items = []
+    offset = STREET_HALF_WIDTH + SIDEWALK_WIDTH / 2
+    width = 2 * STREET_HALF_WIDTH
+    for i, x in enumerate(STREET_LINES):
+        for j, z in enumerate(STREET_LINES):
+            for side, sign in (("w", -1), ("e", 1)):  # across the east-west road
+                items.append((f"crossing_{i}{j}{side}", x + sign * offset, z, SIDEWALK_WIDTH, width))
+            for side, sign in (("s", -1), ("n", 1)):  # across the north-south road
+                items.append((f"crossing_{i}{j}{side}", x, z + sign * offset, width, SIDEWALK_WIDTH))
+    return items
+
+
+def square_rect():
+    """The pedestrian square: the open block inside its sidewalks."""
+    bx, bz = SQUARE_BLOCK
+    x0 = STREET_LINES[bx] + STREET_HALF_WIDTH + SIDEWALK_WIDTH
+    x1 = STREET_LINES[bx + 1] - STREET_HALF_WIDTH - SIDEWALK_WIDTH
+    z0 = STREET_LINES[bz] + STREET_HALF_WIDTH + SIDEWALK_WIDTH
+    z1 = STREET_LINES[bz + 1] - STREET_HALF_WIDTH - SIDEWALK_WIDTH
+    return (x0 + x1) / 2, (z0 + z1) / 2, x1 - x0, z1 - z0
+
+
+def walkways():
+    cx, cz = CITY_CENTRE
+    pieces = []
+    h = SIDEWALK_HEIGHT
+    for name, x, z, sx, sz in sidewalk_strips():
+        pieces.append(walkway_piece(name, "sidewalk", [cx + x, h / 2, cz + z], [sx, h, sz],
+                                    AREA_SIDEWALK, True))
+    for name, x, z, sx, sz in crossings():
+        pieces.append(walkway_piece(name, "crossing_white", [cx + x, CROSSING_TOP - 0.02, cz + z],
+                                    [sx, 0.04, sz], AREA_CROSSING, False))
+    x, z, sx, sz = square_rect()
+    pieces.append(walkway_piece("square", "concrete", [cx + x, h / 2, cz + z], [sx, h, sz],
+                                AREA_SIDEWALK, True))
+    return obj("Walkways", {"CombineChildren": {}}, pieces)
+
+
+# ---- People ---------------------------------------------------------------------
+
+PEDESTRIAN_TEMPLATES = ["pedestrian_0", "pedestrian_1", "pedestrian_2", "pedestrian_3"]
+PEDESTRIAN_COUNT = 30
+PEOPLE_RADIUS = 100.0  # spawn points on the sidewalks this near the car's start
+
+
+def people():
+    cx, cz = CITY_CENTRE
+    sx, sz = SPAWN_POSITION[0] - cx, SPAWN_POSITION[2] - cz
+    points = []
+    for name, x, z, size_x, size_z in sidewalk_strips():
+        if (x - sx) ** 2 + (z - sz) ** 2 > PEOPLE_RADIUS ** 2:
+            continue
+        heading = 90 if size_x > size_z else 0
+        points.append(obj(f"point_{len(points)}", layer=LAYER_PEOPLE,
+                          position=[cx + x, SIDEWALK_HEIGHT, cz + z], euler=[0, heading, 0]))
+    spawner = obj("Pedestrians", layer=LAYER_PEOPLE, children=points, components={
+        "Spawner2": {"spawn_points": [f"Pedestrians/{p['name']}" for p in points],
+                     "enemy_templates": PEDESTRIAN_TEMPLATES, "amount_enemy": PEDESTRIAN_COUNT}})
+    # Two talkers facing each other in the square.
+    x, z, _, _ = square_rect()
+    pair = []
+    for k, (dx, heading) in enumerate([(-0.7, 90), (0.7, -90)]):
+        where = f"TalkPair_{k}"
+        pair.append(obj(where, layer=LAYER_PEOPLE, children=[
+            obj("point", layer=LAYER_PEOPLE, position=[cx + x + 18 + dx, SIDEWALK_HEIGHT, cz + z],
+                euler=[0, heading, 0])], components={
+            "Spawner2": {"spawn_points": [f"{where}/point"],
+                         "enemy_templates": [f"pedestrian_talk_{k}"], "amount_enemy": 1}}))
+    return [spawner, *pair]
 
 
 def hazards():
@@ -176,7 +300,8 @@ def pickup(name, position):
 def pickups():
     cx, cz = CITY_CENTRE
     items = []
-    for i, offset in enumerate(STREET_LINES):
+    lines = [-120, -60, 0, 60, 120]
+    for i, offset in enumerate(lines):
         for k, along in enumerate(range(-140, 141, 20)):
             lane = 3 if (k % 2) else -3
             items.append(pickup(f"pickup_ew{i}_{k}", [cx + along + 7, 0, cz + offset + lane]))
@@ -236,6 +361,18 @@ def body_elements(layer):
     return elements
 
 
+CAR_BOX = [1.8, 0.9, 4.2]
+CAR_BOX_CENTRE = [0, 0.85, 0]
+
+
+def vehicle_shape(layer, size, centre):
+    """The shape pedestrians see and are hit by: tagged "Vehicle", the same box
+    as the car's own collider, so the car (tagged for the pickups) still
+    touches everything itself; its reports stay off the car's own object."""
+    return obj("vehicle_shape", tag="Vehicle", layer=layer, components={
+        "BoxCollider": {"size": size, "center": centre, "report_to_body": False}})
+
+
 def player_car():
     vehicle = {"engine_torque": 1400, "max_speed": 90, "control": True,
                "use_on_screen_controls": True,
@@ -252,10 +389,11 @@ def player_car():
         solid("destroy_effect", "box", [2.2, 1.6, 4.6], "car_paint_black", LAYER_CAR, [0, 0.9, 0]),
     ]
     children[-1]["active"] = False
+    children.append(vehicle_shape(LAYER_CAR, CAR_BOX, CAR_BOX_CENTRE))
     return obj("car01", tag="car01", layer=LAYER_CAR, position=SPAWN_POSITION, euler=SPAWN_EULER,
                children=children, components={
                    "Rigidbody": {"mass": 1200, "center_of_mass": [0, 0.35, 0]},
-                   "BoxCollider": {"size": [1.8, 0.9, 4.2], "center": [0, 0.85, 0]},
+                   "BoxCollider": {"size": CAR_BOX, "center": CAR_BOX_CENTRE},
                    "DashboardInputs": {},
                    "VehicleController": vehicle,
                    "car_live": {"life_line": "Canvas/game/panel_up/life_bar/life_line",
@@ -312,11 +450,34 @@ def garage():
 
 
 def showroom():
-    x, y, z = SHOWROOM_CAR
+    """A lit showroom round the showroom car: floor, four walls, a ceiling with
+    light panels, a podium under the car and a stripe along the walls."""
+    x, car_y, z = SHOWROOM_CAR
+    y = SHOWROOM_FLOOR
+    half, high = 16, 8  # the room is 32 m square, 8 m high, both views' cameras inside
+    podium = car_y - y
     room = [
-        solid("floor", "box", [30, 0.2, 30], "concrete", LAYER_SHOWROOM, [x, y - 0.1, z]),
-        solid("wall_back", "box", [30, 10, 0.4], "building_grey", LAYER_SHOWROOM, [x, y + 5, z - 12]),
-        solid("wall_left", "box", [0.4, 10, 30], "building_grey", LAYER_SHOWROOM, [x - 12, y + 5, z]),
+        solid("floor", "box", [2 * half, 0.2, 2 * half], "showroom_floor", LAYER_SHOWROOM,
+              [x, y - 0.1, z]),
+        solid("podium", "cylinder", [6.4, podium, 6.4], "showroom_turntable", LAYER_SHOWROOM,
+              [x, y + podium / 2, z]),
+        solid("ceiling", "box", [2 * half, 0.2, 2 * half], "showroom_wall", LAYER_SHOWROOM,
+              [x, y + high, z]),
+    ]
+    for side, (dx, dz, sx, sz) in {"n": (0, half, 2 * half, 0.4), "s": (0, -half, 2 * half, 0.4),
+                                   "e": (half, 0, 0.4, 2 * half),
+                                   "w": (-half, 0, 0.4, 2 * half)}.items():
+        room.append(solid(f"wall_{side}", "box", [sx, high, sz], "showroom_wall", LAYER_SHOWROOM,
+                          [x + dx, y + high / 2, z + dz]))
+        # A coloured band at eye height, a little off the wall.
+        inset = -0.25 if (dx or dz) > 0 else 0.25
+        room.append(solid(f"stripe_{side}", "box", [sx if sx > 1 else 0.05, 0.6, sz if sz > 1 else 0.05],
+                          "showroom_stripe", LAYER_SHOWROOM,
+                          [x + dx + (inset if dx else 0), y + 2.2, z + dz + (inset if dz else 0)]))
+    for i, (px, pz) in enumerate([(-6, -6), (-6, 6), (6, -6), (6, 6), (0, 0)]):
+        room.append(solid(f"light_panel_{i}", "box", [3, 0.05, 3], "showroom_light",
+                          LAYER_SHOWROOM, [x + px, y + high - 0.15, z + pz]))
+    room += [
         obj("car01garage", layer=LAYER_SHOWROOM, position=SHOWROOM_CAR,
             children=car_model("garage", LAYER_SHOWROOM, False)),
         obj("garage_light", layer=LAYER_SHOWROOM, position=[x, y + 8, z], euler=[70, 0, 0],
@@ -343,6 +504,7 @@ STREET_SPEED = 40        # km/h
 TURN_SPEEDS = {"straight": 30, "left": 16, "right": 12}
 LIGHT_TIMES = {"green_time": 7, "yellow_time": 2, "clearance_time": 2.5}
 VEHICLE_TEMPLATES = ["traffic_car", "traffic_van", "traffic_pickup"]
+ROAD_TOP = 0.1  # the asphalt's surface
 
 
 def junctions():
@@ -434,8 +596,8 @@ def traffic_light(nodes, b, exits):
     for group, a in enumerate(approach_order(nodes, b, exits)):
         d = heading(nodes[a], pb)
         r = right_of(d)
-        base = (pb[0] - d[0] * (STOP_BACK - 1) + r[0] * (STREET_WIDTH / 2 + 1),
-                pb[1] - d[1] * (STOP_BACK - 1) + r[1] * (STREET_WIDTH / 2 + 1))
+        base = (pb[0] - d[0] * (STOP_BACK - 1) + r[0] * (STREET_HALF_WIDTH + 1),
+                pb[1] - d[1] * (STOP_BACK - 1) + r[1] * (STREET_HALF_WIDTH + 1))
         yaw = round(math.degrees(math.atan2(-d[0], -d[1])), 3)  # faces the traffic coming in
         head = f"head_{a[0]}{a[1]}"
         lamps = []
@@ -542,6 +704,28 @@ def environment():
     ]
 
 
+# ---- Ads and the rate prompt ---------------------------------------------------
+
+ADS = "Ads"
+RATE = "Rate"
+
+
+def ads():
+    """The ad trigger, the controller and the second network's two loaders share
+    one object; identifiers and the probe address come from the settings."""
+    return [
+        obj(ADS, {
+            "rotator_reclam": {},
+            "reclam_controller": {
+                "text_whatchvideo":
+                    "Canvas/garage/panel_addcoins_watchvideo/button_addcoins_watch/text_whatchvideo"},
+            "Reclam_contr_ya": {},
+            "Reclam_contr_ya_rewarded": {},
+        }),
+        obj(RATE, {"RateGame": {"Panel_Rate": "Canvas/game/panel_rate_it"}}),
+    ]
+
+
 # ---- The interface ----------------------------------------------------------------
 # Canvas units: a 1280x720 landscape phone screen, y down. Buttons are at least
 # 96 units (about 9 mm on a phone) on their short side.
@@ -566,11 +750,17 @@ def label(name, r, text, size=32, color=(1, 1, 1, 1), align="center"):
     return obj(name, components, layer=LAYER_UI)
 
 
-def button(name, r, text, target, component, operation, color=(0.15, 0.45, 0.85, 0.95)):
+def button(name, r, text, target, component, operation, color=(0.15, 0.45, 0.85, 0.95),
+           also=None, label_name="label"):
+    """`also`: more (target, component, operation) calls made by the same press."""
     components = dict(r)
     components["UIImage"] = {"color": list(color)}
     components["Button"] = {"target": target, "component": component, "operation": operation}
-    return obj(name, components, [label("label", rect((0, 0), (1, 1)), text, 30)], layer=LAYER_UI)
+    if also:
+        components["Button"]["also"] = [{"target": t, "component": c, "operation": o}
+                                        for t, c, o in also]
+    return obj(name, components, [label(label_name, rect((0, 0), (1, 1)), text, 30)],
+               layer=LAYER_UI)
 
 
 FULL = ((0, 0), (1, 1))
@@ -595,8 +785,9 @@ def garage_ui():
         upgrades.append(obj(f"button_{key}_lvl", components, children, layer=LAYER_UI))
 
     # A garage control calls the garage operation it is named after, unless told otherwise.
-    def garage_button(name, r, text, color=(0.15, 0.45, 0.85, 0.95), operation=None):
-        return button(name, r, text, g, "menugarage", operation or name, color)
+    def garage_button(name, r, text, color=(0.15, 0.45, 0.85, 0.95), operation=None, also=None,
+                      label_name="label"):
+        return button(name, r, text, g, "menugarage", operation or name, color, also, label_name)
 
     def prompt(name, title, buttons):
         return panel(name, rect((0.5, 0.5), (0.5, 0.5), (-320, -180), (320, 180)), DARK,
@@ -629,11 +820,16 @@ def garage_ui():
         garage_button("Button_turn_cam_right", rect((1, 0.5), (1, 0.5), (-430, -60), (-320, 60)),
                       ">", operation="button_turn_cam_right"),
         prompt("panel_addcoins", "NOT ENOUGH CRYSTALS", [
-            garage_button("button_addcoins_ok", rect((0.1, 0.6), (0.45, 0.9)), "GET"),
+            # Opening the watch-video panel asks for the first rewarded video.
+            garage_button("button_addcoins_ok", rect((0.1, 0.6), (0.45, 0.9)), "GET",
+                          also=[(ADS, "reclam_controller", "First_Load_Rewarded_AD")]),
             garage_button("button_addcoins_no", rect((0.55, 0.6), (0.9, 0.9)), "NO"),
         ]),
         prompt("panel_addcoins_watchvideo", "WATCH A VIDEO FOR 1", [
-            garage_button("button_addcoins_watch", rect((0.1, 0.6), (0.45, 0.9)), "WATCH"),
+            # The ad controller rewrites this label every frame.
+            garage_button("button_addcoins_watch", rect((0.1, 0.6), (0.45, 0.9)), "WATCH",
+                          also=[(ADS, "reclam_controller", "ShowRewardedAD")],
+                          label_name="text_whatchvideo"),
             garage_button("button_addcoins_no", rect((0.55, 0.6), (0.9, 0.9)), "NO"),
         ]),
         prompt("panel_exchange", "1000 MONEY FOR 1 CRYSTAL", [
@@ -667,15 +863,24 @@ def game_ui():
                    "car01", "Migalka", "button_migalka"),
         ]),
         panel("panel_left_top", rect((0, 0), (0, 0), (12, 134), (132, 374), (0, 0)), None, [
+            # Back in the garage is a calm moment to ask for a rating.
             button("button_garage_enter", rect((0, 0), (1, 0), (0, 0), (0, 110)), "GARAGE",
-                   "Garage", "menugarage", "button_garage_enter"),
+                   "Garage", "menugarage", "button_garage_enter",
+                   also=[(RATE, "RateGame", "RateOpenPanel_randomChance")]),
             button("button_pause", rect((0, 0), (1, 0), (0, 122), (0, 232)), "PAUSE",
                    "Garage", "menugarage", "button_pause"),
         ]),
         mobile_controls(),
         *buy_cars,
-        panel("panel_rate_it", rect((0.5, 0.5), (0.5, 0.5), (-320, -180), (320, 180)), DARK,
-              [label("title", rect((0, 0), (1, 0.4)), "RATE THE GAME", 40)], active=False),
+        panel("panel_rate_it", rect((0.5, 0.5), (0.5, 0.5), (-320, -180), (320, 180)), DARK, [
+            label("title", rect((0, 0), (1, 0.4)), "RATE THE GAME", 40),
+            button("button_rate_now", rect((0.05, 0.55), (0.35, 0.9)), "RATE", RATE, "RateGame",
+                   "RateAndReview", (0.15, 0.65, 0.3, 0.95)),
+            button("button_rate_later", rect((0.375, 0.55), (0.625, 0.9)), "LATER", RATE,
+                   "RateGame", "RateClosePanel_Later"),
+            button("button_rate_off", rect((0.65, 0.55), (0.95, 0.9)), "NO", RATE, "RateGame",
+                   "RateClosePanel_Off"),
+        ], active=False),
     ])
 
 
@@ -724,6 +929,8 @@ def scene():
         *environment(),
         main_camera(),
         city(),
+        walkways(),
+        *people(),
         *hazards(),
         pickups(),
         player_car(),
@@ -732,6 +939,7 @@ def scene():
         garage(),
         showroom(),
         canvas(),
+        *ads(),
     ]}
 
 

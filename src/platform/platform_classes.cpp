@@ -4,6 +4,8 @@
 #include "platform/audio/audio_classes.h"
 #include "platform/audio/audio_clip.h"
 #include "platform/cameras/camera_classes.h"
+#include "platform/character/character_classes.h"
+#include "platform/nav/nav_classes.h"
 #include "platform/physics/physics_classes.h"
 #include "platform/render/material.h"
 #include "platform/render/render_classes.h"
@@ -22,6 +24,8 @@ void register_platform_classes(ClassRegistry& registry) {
     register_vehicle_classes(registry);
     register_traffic_classes(registry);
     register_animation_classes(registry);
+    register_nav_classes(registry);
+    register_character_classes(registry);
 }
 
 void install_platform_assets(AssetLibrary& assets, const std::filesystem::path& content_dir) {

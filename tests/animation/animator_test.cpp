@@ -149,3 +149,93 @@ TEST(AnimatorAloneTest, ObjectWithoutChildrenMovesItself) {
 }
 
 }  // namespace
+
+namespace {
+
+// A bare humanoid skeleton under an animator with the humanoid rig.
+class HumanoidAnimatorTest : public ::testing::Test {
+protected:
+    HumanoidAnimatorTest() {
+        t.build(R"({"objects": [{"name": "person", "components": {"Animator": {"rig": "humanoid"}},
+            "children": [{"name": "Hips", "position": [0, 0.95, 0], "children": [
+                {"name": "Spine", "children": [
+                    {"name": "Head"},
+                    {"name": "UpperArm_L", "children": [{"name": "LowerArm_L"}]},
+                    {"name": "UpperArm_R", "children": [{"name": "LowerArm_R",
+                        "children": [{"name": "Hand_R"}]}]}]},
+                {"name": "UpperLeg_L", "children": [{"name": "LowerLeg_L"}]},
+                {"name": "UpperLeg_R", "children": [{"name": "LowerLeg_R"}]}]}]}]})");
+        animator = t.world().find("person")->get_component<Animator>();
+    }
+
+    // Every bone's local rotation and the hips' height, after `seconds`.
+    std::vector<float> pose_after(double seconds) {
+        t.run_for(seconds, kDt);
+        std::vector<float> pose;
+        for (const char* bone :
+             {"Hips", "Spine", "Head", "UpperArm_L", "LowerArm_L", "UpperArm_R", "LowerArm_R",
+              "UpperLeg_L", "LowerLeg_L", "UpperLeg_R", "LowerLeg_R"}) {
+            const glm::quat q = t.world().find(bone)->transform().local_rotation();
+            pose.insert(pose.end(), {q.w, q.x, q.y, q.z});
+        }
+        pose.push_back(t.world().find("Hips")->transform().local_position().y);
+        return pose;
+    }
+
+    TestWorld t;
+    Animator* animator = nullptr;
+};
+
+float difference(const std::vector<float>& a, const std::vector<float>& b) {
+    float most = 0.0f;
+    for (std::size_t i = 0; i < a.size(); ++i) most = std::max(most, std::abs(a[i] - b[i]));
+    return most;
+}
+
+TEST_F(HumanoidAnimatorTest, EveryGesturePulseStartsAPoseOfItsOwnAndTheWalkFollowsSpeed) {
+    const std::vector<float> still = pose_after(1.0);
+    animator->set_float("Forward", 0.7f);
+    const std::vector<float> walking = pose_after(0.3);
+    EXPECT_GT(difference(still, walking), 0.05f) << "the legs swing";
+    animator->set_float("Forward", 0.0f);
+    pose_after(1.0);
+
+    const char* gestures[] = {"hello_anim01", "talk_no_anim", "angry1_anim", "angry2_anim",
+                              "drink",        "podbor",       "padenie",     "talk_anim01",
+                              "talk_anim02",  "talk_anim03",  "talk_anim04", "talk_anim05",
+                              "talk_anim06",  "talk_anim07",  "talk_anim08", "talk_stop"};
+    std::vector<std::vector<float>> poses;
+    for (const char* name : gestures) {
+        SCOPED_TRACE(name);
+        animator->set_bool(name, true);  // a pulse, as the game gives them
+        pose_after(0.1);
+        animator->set_bool(name, false);
+        poses.push_back(pose_after(0.5));
+        EXPECT_EQ(animator->state, name) << "plays past its pulse";
+        EXPECT_GT(difference(poses.back(), still), 0.08f) << "a player can see it";
+        pose_after(4.5);  // every clip is over by then
+        EXPECT_EQ(animator->state, "Locomotion");
+    }
+    for (std::size_t i = 0; i < poses.size(); ++i) {
+        for (std::size_t j = i + 1; j < poses.size(); ++j) {
+            EXPECT_GT(difference(poses[i], poses[j]), 0.02f) << gestures[i] << " / " << gestures[j];
+        }
+    }
+
+    // The phone is held as long as its parameter stays on; off, the walk returns.
+    animator->set_bool("phone_look", true);
+    const std::vector<float> phone = pose_after(5.0);
+    EXPECT_EQ(animator->state, "phone_look");
+    EXPECT_GT(difference(phone, still), 0.08f);
+    animator->set_bool("phone_look", false);
+    pose_after(0.1);
+    EXPECT_EQ(animator->state, "Locomotion");
+
+    // Disabled, it holds the pose where it is.
+    animator->set_bool("padenie", true);
+    const std::vector<float> falling = pose_after(0.3);
+    animator->set_enabled(false);
+    EXPECT_EQ(pose_after(1.0), falling);
+}
+
+}  // namespace

@@ -325,5 +325,43 @@ INSTANTIATE_TEST_SUITE_P(
             [](engine::World&, engine::Collider& c) { c.game_object().set_active(false); }}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A second shape of a body that keeps its reports to its own object: the
+// body's owner hears each trigger once, through its own collider only.
+TEST_F(PhysicsTest, ShapeWithoutBodyReportsTellsOnlyItsOwnObject) {
+    engine::GameObject& pond = static_box("pond", {0, 0, 0}, {4, 4, 4}, true);
+    Rigidbody& car = ball("car", {-5, 0, 0}, 0.5f, false);
+    engine::GameObject& shape = object("shape", {-5, 0, 0}, &car.transform());
+    shape.set_tag("Vehicle");
+    auto& extra = shape.add_component<engine::SphereCollider>();
+    extra.report_to_body = false;
+    ContactLog& car_log = car.game_object().add_component<ContactLog>();
+    ContactLog& shape_log = shape.add_component<ContactLog>();
+    ContactLog& pond_log = pond.add_component<ContactLog>();
+    car.set_velocity({4, 0, 0});
+    steps(60);
+    EXPECT_EQ(car_log.count(Report::trigger_enter), 1);
+    EXPECT_EQ(shape_log.count(Report::trigger_enter), 1);
+    EXPECT_EQ(pond_log.count(Report::trigger_enter), 2) << "the pond sees both shapes";
+}
+
+// Colliders switched off and on, and turned into triggers, while they run.
+TEST_F(PhysicsTest, CollidersSwitchOffOnAndToTriggersAtRunTime) {
+    static_box("ground", {0, -0.5f, 0}, {20, 1, 20});
+    Rigidbody& a = ball("a", {0, 2, 0});
+    steps(100);
+    EXPECT_NEAR(a.transform().position().y, 0.5f, 0.05f) << "rests on the ground";
+    a.game_object().get_component<engine::Collider>()->set_enabled(false);
+    steps(10);
+    EXPECT_LT(a.transform().position().y, 0.3f) << "falls through without a collider";
+    a.game_object().get_component<engine::Collider>()->set_enabled(true);
+    a.transform().set_position({0, 2, 0});
+    a.set_velocity({0, 0, 0});
+    steps(100);
+    EXPECT_NEAR(a.transform().position().y, 0.5f, 0.05f) << "solid again";
+    world().find("ground")->get_component<engine::Collider>()->is_trigger = true;
+    steps(10);
+    EXPECT_LT(a.transform().position().y, 0.3f) << "a trigger pushes nothing";
+}
+
 }  // namespace
 }  // namespace physics_testing

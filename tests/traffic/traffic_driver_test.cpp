@@ -114,8 +114,9 @@ TEST_F(TrafficDriverTest, StopsAtRedBeforeTheLineAndGoesOnGreen) {
     EXPECT_LT(std::abs(speed(car)), 0.3f);
     EXPECT_EQ(car.hold(), Hold::light);
     const float short_of_line = 50.0f - car.along();
-    EXPECT_GT(short_of_line, 0.0f);
-    EXPECT_LT(short_of_line, 3.0f);
+    // Its middle a few metres short, its nose (2.2 m ahead) clear of the line.
+    EXPECT_GT(short_of_line, 2.5f);
+    EXPECT_LT(short_of_line, 4.5f);
     run(5.0f);
     EXPECT_EQ(car.lane(), lane_at("out"));
     EXPECT_GT(speed(car), 3.0f);

@@ -94,10 +94,17 @@ TEST_F(TrafficSceneTest, CarsDriveTheirLanesForTwoMinutes) {
     const int samples = 120 * 30;
     for (int frame = 0; frame < samples; ++frame) {
         const float t = static_cast<float>(frame) * kDelta;
-        // The player drives east for a while, then stops: the city around it changes.
-        input.set_axis("Vertical", (t > 20.0f && t < 24.0f) || (t > 70.0f && t < 73.0f)   ? 1.0f
-                                   : (t > 24.0f && t < 27.0f) || (t > 73.0f && t < 76.0f) ? -1.0f
-                                                                                          : 0.0f);
+        // The player drives a little, and is towed across the city and back
+        // (as the evacuation would): the city around it changes.
+        input.set_axis("Vertical", t > 20.0f && t < 22.0f   ? 1.0f
+                                   : t > 22.0f && t < 24.0f ? -1.0f
+                                                            : 0.0f);
+        if (frame == 40 * 30 || frame == 80 * 30) {
+            engine::Transform& car = world().find("car01")->transform();
+            car.set_position(frame == 40 * 30 ? glm::vec3(kCentreX + 90.0f, 0.3f, kCentreZ + 120.0f)
+                                              : glm::vec3(kCentreX - 20.3f, 0.3f, kCentreZ));
+            car.set_euler({0.0f, 90.0f, 0.0f});
+        }
         frames(1);
         ASSERT_LE(controller->currentVehicles, controller->maxVehicles) << "at " << t;
         ASSERT_LE(controller->currentHumans, controller->maxHumans) << "at " << t;
@@ -229,13 +236,17 @@ TEST_F(TrafficSceneTest, CrowdedCityStaysSound) {
     start(40, content);
     controller->maxHumans = 80;
     controller->humansTemplates = {"walker"};
-    engine::Input& input = session->input();
     std::map<const TrafficDriver*, std::pair<glm::vec3, float>> still;  // where, since when
     int most_cars = 0;
     int most_people = 0;
     for (int second = 0; second < 90; ++second) {
-        const bool driving = (second >= 20 && second < 24) || (second >= 50 && second < 53);
-        input.set_axis("Vertical", driving ? 1.0f : (second >= 24 && second < 27) ? -1.0f : 0.0f);
+        // Towed across the city and back: the crowd is made again round it.
+        if (second == 30 || second == 60) {
+            engine::Transform& car = world().find("car01")->transform();
+            car.set_position(second == 30 ? glm::vec3(kCentreX + 90.0f, 0.3f, kCentreZ + 120.0f)
+                                          : glm::vec3(kCentreX - 20.3f, 0.3f, kCentreZ));
+            car.set_euler({0.0f, 90.0f, 0.0f});
+        }
         frames(30);
         ASSERT_LE(controller->currentVehicles, 40);
         ASSERT_LE(controller->currentHumans, 80);

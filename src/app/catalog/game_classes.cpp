@@ -1,5 +1,9 @@
 #include "app/catalog/game_classes.h"
 
+#include "ads/rate_game.h"
+#include "ads/reclam_contr_ya.h"
+#include "ads/reclam_contr_ya_rewarded.h"
+#include "ads/reclam_controller.h"
 #include "ads/rotator_reclam.h"
 #include "control/camera_views.h"
 #include "control/game_control.h"
@@ -9,8 +13,11 @@
 #include "economy/money.h"
 #include "platform/platform_classes.h"
 #include "platform/traffic/population.h"
+#include "population/ai_character_control.h"
 #include "population/ai_contoller.h"
 #include "population/destroy_far_object.h"
+#include "population/pedestrian_effects.h"
+#include "population/spawner2.h"
 #include "scene/combine_children.h"
 #include "scene/effects.h"
 #include "scene/scene_flow.h"
@@ -78,6 +85,9 @@ void register_game_classes(engine::ClassRegistry& registry) {
     // Population
     registry.add<AIContoller>("AIContoller");
     registry.add<DestroyFarObject>("DestroyFarObject");
+    registry.add<AICharacterControl>("AICharacterControl");
+    registry.add<pedestrian_effects>("pedestrian_effects");
+    registry.add<Spawner2>("Spawner2");
 
     // Scene flow and presentation
     registry.add<play>("play");
@@ -91,8 +101,12 @@ void register_game_classes(engine::ClassRegistry& registry) {
     registry.add<Parent_to_Object>("Parent_to_Object");
     registry.add<CombineChildren>("CombineChildren");
 
-    // Advertising
+    // Advertising and rating
     registry.add<rotator_reclam>("rotator_reclam");
+    registry.add<reclam_controller>("reclam_controller");
+    registry.add<Reclam_contr_ya>("Reclam_contr_ya");
+    registry.add<Reclam_contr_ya_rewarded>("Reclam_contr_ya_rewarded");
+    registry.add<RateGame>("RateGame");
 }
 
 }  // namespace game

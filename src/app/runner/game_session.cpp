@@ -2,10 +2,16 @@
 
 #include <SDL.h>
 
-#include <fstream>
+#include <cstdlib>
 
 #include "app/catalog/game_classes.h"
+#include "platform/ads/ad_networks.h"
+#include "platform/between_frames.h"
+#include "platform/core/json_input.h"
 #include "platform/core/log.h"
+#include "platform/nav/nav_mesh.h"
+#include "platform/net/http_get.h"
+#include "platform/os/read_file.h"
 #include "platform/physics/physics_world.h"
 #include "platform/platform_classes.h"
 #include "platform/render/visibility.h"
@@ -23,15 +29,25 @@ engine::ClassRegistry& with_game_classes(engine::ClassRegistry& registry) {
 std::vector<std::filesystem::path> GameSession::scene_list(
     const std::filesystem::path& content_dir) {
     const std::filesystem::path list_file = content_dir / "scenes" / "list.json";
+    const auto refuse = [&](const std::string& why) {
+        engine::log::write(list_file.string() + ": " + why + "; the scene list is refused");
+        return std::vector<std::filesystem::path>();
+    };
+    const engine::FileRead read = engine::read_file(list_file, std::size_t{1} << 20);
+    if (read.status != engine::FileRead::Status::kOk)
+        return refuse("cannot read it (" + read.error + ")");
+    const auto parsed = engine::parse_json<nlohmann::json>(read.text);
+    if (!parsed.document) return refuse(parsed.error);
+    const nlohmann::json& list = *parsed.document;
+    if (!list.is_array()) return refuse("expected a list of scene file names");
     std::vector<std::filesystem::path> scenes;
-    std::ifstream in(list_file);
-    nlohmann::json list = nlohmann::json::parse(in, nullptr, false);
-    if (!list.is_array()) {
-        engine::log::write(list_file.string() + ": expected a list of scene file names");
-        return scenes;
-    }
-    for (const auto& name : list) {
-        if (name.is_string()) scenes.push_back(content_dir / "scenes" / name.get<std::string>());
+    // Scenes are addressed by position, so skipping an entry would renumber every one after it.
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        if (!list[i].is_string() || list[i].get_ref<const std::string&>().empty()) {
+            return refuse("entry " + std::to_string(i) + " is not a scene file name but " +
+                          engine::describe_json(list[i]));
+        }
+        scenes.push_back(content_dir / "scenes" / list[i].get<std::string>());
     }
     return scenes;
 }
@@ -43,27 +59,85 @@ GameSession::GameSession(const Config& config)
     engine::install_platform_assets(world_.assets(), config.content_dir);
     world_.set_prefs(&prefs_);
     world_.set_input(&input_);
-    world_.set_content(&loader_);
+    world_.set_content(&content_);
     world_.screen() = config.screen;
     // Without a window nothing draws, but renderers still learn what a camera
     // would see.
     world_.hooks().render = [this] { engine::cull_frame(world_); };
     engine::PhysicsWorld::install(world_);
+    configure_services(world_, config);
+}
+
+void GameSession::configure_services(engine::World& world, const Config& config) {
+    const engine::Settings& s = config.settings;
+    world.service<engine::RunSettings>().values = s;
+    engine::NetConfig net;
+    net.connect_timeout = s.net_connect_timeout;
+    net.total_timeout = s.net_total_timeout;
+    net.ca_file = s.net_ca_file;
+    net.offline_until = s.network_offline_seconds < 0.0f ? -1.0 : s.network_offline_seconds;
+    world.service<engine::Net>().configure(net);
+    auto& ads = world.service<engine::AdNetworks>();
+    ads.configure({s.ads_fill_rate, s.ads_load_seconds, s.ads_init_seconds, s.ads_init_fails,
+                   s.ads_show_seconds});
+    ads.overlay().set_auto_close(config.headless);
+    // The city's walkable mesh is built once and read back on later runs.
+    if (!config.cache_dir.empty()) {
+        engine::navigation(world).set_cache_file(config.cache_dir / "navmesh.bin");
+    }
+}
+
+void GameSession::run_frame(float delta_seconds) {
+    engine::run_between_frames(world_);
+    if (world_.service<engine::AdNetworks>().overlay().take_pointers(input_, world_.screen())) {
+        ui_.cancel_all(input_);
+    }
+    ui_.process_pointers(world_);
+    world_.run_frame(delta_seconds);
 }
 
 bool GameSession::start(int scene) { return loader_.load_scene(world_, scene); }
+
+bool GameSession::WatchedContent::load_scene(engine::World& world, int index) {
+    const bool loaded = loader.load_scene(world, index);
+    if (!loaded) ++refusals;
+    return loaded;
+}
+
+engine::GameObject* GameSession::WatchedContent::instantiate(engine::World& world,
+                                                             std::string_view template_name,
+                                                             const glm::vec3& position,
+                                                             const glm::quat& rotation) {
+    engine::GameObject* built = loader.instantiate(world, template_name, position, rotation);
+    if (!built) ++refusals;
+    return built;
+}
 
 std::filesystem::path default_data_dir() {
     // SDL picks the platform's per-user data folder and creates it.
     char* path = SDL_GetPrefPath("garage-drive", "garage-drive");
     if (!path) {
+        // Say where that is: a relative name means nothing to someone reading the log later.
+        std::error_code ec;
+        std::filesystem::path fallback = std::filesystem::absolute("save", ec);
+        if (ec) fallback = "save";
         engine::log::write(std::string("No user data folder (") + SDL_GetError() +
-                           "); saving progress in ./save");
-        return "save";
+                           "); saving progress in " + fallback.string());
+        return fallback;
     }
     std::filesystem::path folder(path);
     SDL_free(path);
     return folder;
+}
+
+std::filesystem::path default_cache_dir() {
+    if (const char* xdg = std::getenv("XDG_CACHE_HOME"); xdg && *xdg) {
+        return std::filesystem::path(xdg) / "garage-drive";
+    }
+    if (const char* home = std::getenv("HOME"); home && *home) {
+        return std::filesystem::path(home) / ".cache" / "garage-drive";
+    }
+    return {};
 }
 
 }  // namespace game

@@ -11,15 +11,19 @@ const char* const kUsage =
     "usage: game [options]\n"
     "  --headless             run without a window\n"
     "  --seconds S            stop after S seconds of game time\n"
-    "  --dt D                 fixed frame delta in seconds (default 1/60)\n"
+    "  --dt D                 fixed frame delta in seconds, 0.001 to 1 (default 1/60)\n"
     "  --seed N               seed of the random generator (default 1)\n"
     "  --screen WxH           screen size the game sees (default 1280x720)\n"
     "  --data-dir DIR         folder of the saved progress (default: the user's data folder)\n"
     "  --settings FILE        settings file (default content/settings.json)\n"
+    "  --content DIR          content folder: scenes, templates, materials (default: the\n"
+    "                         game's own, beside it or installed)\n"
     "  --scene N              first scene: 0 opening, 1 loading, 2 game (default 0)\n"
     "  --input FILE           timed input script\n"
     "  --pref KEY=VALUE       write a saved-progress key before the first scene (repeatable)\n"
     "  --dump-state FILE      write the final state as JSON\n"
+    "  --spawn NAME@X,Y,Z[,YAW]  place a template once the first scene has loaded "
+    "(repeatable)\n"
     "  --window WxH           window size (default from the settings)\n"
     "  --fullscreen           fill the screen\n"
     "  --screenshot FILE@S    save a PNG of the frame drawn at S seconds of game time "
@@ -63,8 +67,10 @@ std::variant<Options, std::string> parse_options(const std::vector<std::string>&
          }},
         {"--dt",
          [&](const std::string& v) {
-             if (!parse_number(v, options.dt) || options.dt <= 0 || options.dt > 1) {
-                 return std::string("must be a number of seconds in (0, 1]");
+             // Below a millisecond a run of a few seconds takes millions of frames.
+             if (!parse_number(v, options.dt) || !(options.dt >= Options::kMinDt) ||
+                 options.dt > Options::kMaxDt) {
+                 return std::string("must be a number of seconds from 0.001 to 1");
              }
              options.dt_given = true;
              return std::string();
@@ -90,6 +96,12 @@ std::variant<Options, std::string> parse_options(const std::vector<std::string>&
              options.settings_file = v;
              return std::string();
          }},
+        {"--content",
+         [&](const std::string& v) {
+             if (v.empty()) return std::string("must name a folder");
+             options.content_dir = v;
+             return std::string();
+         }},
         {"--scene",
          [&](const std::string& v) {
              return parse_number(v, options.scene) && options.scene >= 0
@@ -109,6 +121,33 @@ std::variant<Options, std::string> parse_options(const std::vector<std::string>&
                  return std::string("must be KEY=NUMBER");
              }
              options.prefs.emplace_back(v.substr(0, eq), value);
+             return std::string();
+         }},
+        {"--spawn",
+         [&](const std::string& v) {
+             const auto at = v.find('@');
+             Options::Spawn spawn;
+             std::vector<float> numbers;
+             if (at != std::string::npos && at > 0) {
+                 spawn.template_name = v.substr(0, at);
+                 std::size_t from = at + 1;
+                 for (;;) {
+                     const auto comma = v.find(',', from);
+                     float number;
+                     if (!parse_number(v.substr(from, comma - from), number)) break;
+                     numbers.push_back(number);
+                     if (comma == std::string::npos) break;
+                     from = comma + 1;
+                 }
+             }
+             if (spawn.template_name.empty() || (numbers.size() != 3 && numbers.size() != 4)) {
+                 return std::string("must be NAME@X,Y,Z or NAME@X,Y,Z,YAW");
+             }
+             spawn.x = numbers[0];
+             spawn.y = numbers[1];
+             spawn.z = numbers[2];
+             if (numbers.size() == 4) spawn.yaw = numbers[3];
+             options.spawns.push_back(spawn);
              return std::string();
          }},
         {"--window",

@@ -14,16 +14,26 @@ namespace game {
 struct Options {
     bool headless = false;
     std::optional<double> seconds;  // stop after this much game time
-    float dt = 1.0f / 60.0f;        // fixed frame delta [Units: s]
+    static constexpr float kMinDt = 0.001f;
+    static constexpr float kMaxDt = 1.0f;
+    float dt = 1.0f / 60.0f;  // fixed frame delta [Limit: kMinDt..kMaxDt] [Units: s]
     std::uint64_t seed = 1;
     int screen_width = 1280;
     int screen_height = 720;
     std::optional<std::filesystem::path> data_dir;
     std::optional<std::filesystem::path> settings_file;
+    std::optional<std::filesystem::path> content_dir;  // default: the build's content folder
     int scene = 0;
     std::optional<std::filesystem::path> input_file;
     std::vector<std::pair<std::string, float>> prefs;
     std::optional<std::filesystem::path> dump_state_file;
+    // Templates placed once the first scene has loaded (for tests and benchmarks).
+    struct Spawn {
+        std::string template_name;
+        float x = 0, y = 0, z = 0;
+        float yaw = 0;  // [Units: degrees]
+    };
+    std::vector<Spawn> spawns;
     // Windowed runs
     std::optional<std::pair<int, int>> window_size;  // default from the settings
     bool fullscreen = false;

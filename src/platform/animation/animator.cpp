@@ -1,5 +1,6 @@
 #include "platform/animation/animator.h"
 
+#include <algorithm>
 #include <cmath>
 #include <glm/gtc/constants.hpp>
 
@@ -18,26 +19,118 @@ float wrap(float value, float period) {
 }  // namespace
 
 void Animator::describe(ClassBuilder<Animator>& c) {
-    c.field("spin_speed", &Animator::spin_speed)
+    c.field("rig", &Animator::rig)
+        .field("spin_speed", &Animator::spin_speed)
         .field("bob_height", &Animator::bob_height)
-        .field("bob_speed", &Animator::bob_speed);
+        .field("bob_speed", &Animator::bob_speed)
+        .field("stride", &Animator::stride)
+        .field("walk_speed", &Animator::walk_speed)
+        .field("parameters", &Animator::parameters)
+        .field("state", &Animator::state);
 }
 
 void Animator::set_bool(std::string_view name, bool value) {
-    const auto found = bools_.find(name);
-    if (found != bools_.end()) {
+    const auto found = parameters.find(name);
+    if (found != parameters.end()) {
         found->second = value;
     } else {
-        bools_.emplace(std::string(name), value);
+        parameters.emplace(std::string(name), value);
     }
 }
 
 bool Animator::get_bool(std::string_view name) const {
-    const auto found = bools_.find(name);
-    return found != bools_.end() && found->second;
+    const auto found = parameters.find(name);
+    return found != parameters.end() && found->second;
+}
+
+void Animator::set_float(std::string_view name, float value) {
+    const auto found = floats_.find(name);
+    if (found != floats_.end()) {
+        found->second = value;
+    } else {
+        floats_.emplace(std::string(name), value);
+    }
+}
+
+float Animator::get_float(std::string_view name) const {
+    const auto found = floats_.find(name);
+    return found != floats_.end() ? found->second : 0.0f;
 }
 
 void Animator::update() {
+    if (rig == "humanoid") {
+        update_humanoid();
+    } else {
+        update_spin();
+    }
+}
+
+bool Animator::find_bones() {
+    // Bones are looked up once, by name, in this object's subtree.
+    auto visit = [this](Transform& t, auto& self) -> void {
+        for (int b = 0; b < kBoneCount; ++b) {
+            if (!bones_[b].object && t.game_object().name() == bone_name(static_cast<Bone>(b))) {
+                bones_[b] = {t.game_object().handle(), t.local_position(), t.local_rotation()};
+            }
+        }
+        for (Transform* child : t.children()) self(*child, self);
+    };
+    visit(transform(), visit);
+    bones_found_ = true;
+    return static_cast<bool>(bones_[0].object);
+}
+
+void Animator::update_humanoid() {
+    if (!bones_found_) find_bones();
+    const float dt = world().time().delta_time;
+    const float speed = get_float("Forward");
+    walk_phase_ = wrap(walk_phase_ + speed / std::max(stride, 0.01f) * dt, 1.0f);
+    idle_time_ = wrap(idle_time_ + dt, 1000.0f);
+
+    // Rising edges start clips; the last one in the table wins a tie.
+    HumanoidClip looping = HumanoidClip::count;
+    for (int c = 0; c < kClipCount; ++c) {
+        const ClipInfo& info = clip_info(static_cast<HumanoidClip>(c));
+        const bool on = get_bool(info.parameter);
+        if (info.looping) {
+            if (on) looping = static_cast<HumanoidClip>(c);
+        } else if (on && !was_on_[c]) {
+            playing_ = c;
+            clip_time_ = 0.0f;
+        }
+        was_on_[c] = on;
+    }
+    HumanoidPose pose;
+    pose_locomotion(walk_phase_, speed / std::max(walk_speed, 0.01f), idle_time_, pose);
+    state = "Locomotion";
+    if (looping != HumanoidClip::count) {
+        loop_time_ += dt;
+        pose_clip(looping, loop_time_, pose);
+        state = std::string(clip_info(looping).parameter);
+    } else {
+        loop_time_ = 0.0f;
+    }
+    if (playing_ >= 0) {
+        clip_time_ += dt;
+        const auto clip = static_cast<HumanoidClip>(playing_);
+        if (clip_time_ >= clip_info(clip).length) {
+            playing_ = -1;
+        } else {
+            pose_clip(clip, clip_time_, pose);
+            state = std::string(clip_info(clip).parameter);
+        }
+    }
+    for (int b = 0; b < kBoneCount; ++b) {
+        BoneRest& bone = bones_[b];
+        if (!bone.object) continue;
+        Transform& t = bone.object->transform();
+        t.set_local_rotation(bone.rotation * quat_from_euler(pose.euler[b]));
+        if (b == static_cast<int>(Bone::hips))
+            t.set_local_position(bone.position + pose.hips_offset);
+    }
+}
+
+void Animator::update_spin() {
     // The rest pose is taken when the motion first runs rather than at
     // creation: children added by code after the component still count.
     if (!moved_) {

@@ -136,12 +136,40 @@ std::vector<float> synth_engine() {
     return s;
 }
 
+// A cry: a voiced tone sliding from `from` to `to` Hz with a vowel-like
+// second partial and breath noise, cut short.
+std::vector<float> synth_cry(float seconds, float from, float to, float vibrato) {
+    Noise noise;
+    float phase = 0.0f;
+    float breath = 0.0f;
+    std::vector<float> s(sample_count(seconds));
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        const float t = static_cast<float>(i) / kRate;
+        const float u = t / seconds;
+        const float pitch =
+            (from + (to - from) * u) * (1.0f + vibrato * std::sin(kTwoPi * 7.0f * t));
+        phase += kTwoPi * pitch / kRate;
+        breath += 0.3f * (noise.next() - breath);
+        const float voice =
+            std::sin(phase) + 0.6f * std::sin(2.0f * phase + 0.5f) + 0.3f * std::sin(3.0f * phase);
+        s[i] = (voice + 0.8f * breath) * std::exp(-2.0f * u);
+    }
+    fade_edges(s, 0.01f, 0.08f);
+    normalise(s, 0.8f);
+    return s;
+}
+
+std::vector<float> synth_death_cry_1() { return synth_cry(0.7f, 520.0f, 260.0f, 0.03f); }
+std::vector<float> synth_death_cry_2() { return synth_cry(0.5f, 330.0f, 180.0f, 0.06f); }
+
 using Synth = std::vector<float> (*)();
 
 const std::map<std::string, Synth, std::less<>>& synths() {
     static const std::map<std::string, Synth, std::less<>> table{
         {"click", synth_click},
         {"crash", synth_crash},
+        {"death_cry_1", synth_death_cry_1},
+        {"death_cry_2", synth_death_cry_2},
         {"pickup_money", synth_pickup_money},
         {"pickup_crystal", synth_pickup_crystal},
         {"engine", synth_engine},

@@ -6,6 +6,7 @@
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
@@ -208,6 +209,34 @@ struct FieldCodec<E> {
         e = static_cast<E>(v.get<int>());
     }
     static nlohmann::json read(E e) { return static_cast<int>(e); }
+};
+
+}  // namespace engine
+
+namespace engine {
+
+// Named values, as a JSON object.
+template <class V>
+struct FieldCodec<std::map<std::string, V, std::less<>>> {
+    static std::string type_name() { return "map of " + FieldCodec<V>::type_name(); }
+    static std::string check(const nlohmann::json& v, const FieldChecks& refs) {
+        if (!v.is_object()) return "expected an object";
+        for (const auto& [key, item] : v.items()) {
+            std::string problem = FieldCodec<V>::check(item, refs);
+            if (!problem.empty()) return key + ": " + problem;
+        }
+        return "";
+    }
+    static void assign(std::map<std::string, V, std::less<>>& map, const nlohmann::json& v,
+                       const FieldLinks& refs) {
+        map.clear();
+        for (const auto& [key, item] : v.items()) FieldCodec<V>::assign(map[key], item, refs);
+    }
+    static nlohmann::json read(const std::map<std::string, V, std::less<>>& map) {
+        nlohmann::json out = nlohmann::json::object();
+        for (const auto& [key, item] : map) out[key] = FieldCodec<V>::read(item);
+        return out;
+    }
 };
 
 }  // namespace engine

@@ -33,6 +33,9 @@ class Collider : public Component {
 public:
     bool is_trigger = false;
     glm::vec3 center{0.0f};  // shape centre, object's local space [Units: m]
+    // Touch reports also go to the object of the body it belongs to. Off for
+    // an extra shape of a body whose owner must hear each touch once.
+    bool report_to_body = true;
 
     ~Collider() override;
 
@@ -56,7 +59,8 @@ protected:
     template <class T>
     static void describe_common(ClassBuilder<T>& c) {
         c.field("is_trigger", static_cast<bool T::*>(&T::is_trigger))
-            .field("center", static_cast<glm::vec3 T::*>(&T::center));
+            .field("center", static_cast<glm::vec3 T::*>(&T::center))
+            .field("report_to_body", static_cast<bool T::*>(&T::report_to_body));
     }
 
 private:

@@ -768,7 +768,7 @@ void PhysicsWorld::deliver() {
                 Collider& them = *other.get();
                 GameObject* to = &me.game_object();
                 if (target == 1) {
-                    if (!me.body_ || &me.body_->game_object() == to) break;
+                    if (!me.body_ || &me.body_->game_object() == to || !me.report_to_body) break;
                     to = &me.body_->game_object();
                 }
                 switch (e.kind) {

@@ -39,7 +39,7 @@ struct RaycastHit {
 // touches that started and ended are delivered.
 //
 // Touch reports, after the whole step, to each side's object and to its
-// rigidbody's object when that is another one:
+// rigidbody's object when that is another one (unless the collider says not):
 //   a pair with a trigger:  on_trigger_enter(other) when it starts overlapping,
 //                           on_trigger_exit(other) when it stops;
 //   a solid pair:           on_collision_enter(Collision) when it starts touching,

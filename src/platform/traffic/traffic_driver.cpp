@@ -27,8 +27,9 @@ constexpr float kUpright = 0.5f;      // the car's up axis at least this far abo
 constexpr float kLostLane = 6.0f;     // [Units: m] farther off its lane, a car looks again
 constexpr float kLaneEnd = 0.3f;      // [Units: m] this close to the end, the next lane takes over
 constexpr float kTurnReached = 2.0f;  // [Units: m] before the lane end the next lane's speed holds
-constexpr float kStopShort =
-    2.0f;  // [Units: m] the middle of the car stops this far before the line
+// [Units: m] the middle of the car stops this far before the line, its nose
+// clear of the crossing beyond it
+constexpr float kStopShort = 3.5f;
 constexpr float kJunctionLook = 12.0f;  // [Units: m] from the line, the exit's room is judged
 constexpr float kExitRoom = 9.0f;       // [Units: m] a car and its gap, at the start of the exit
 constexpr float kStanding = 1.5f;       // [Units: m/s] slower than this, a car is standing

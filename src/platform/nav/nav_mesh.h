@@ -1,0 +1,144 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <glm/vec3.hpp>
+#include <limits>
+#include <memory>
+#include <vector>
+
+class dtCrowd;
+class dtNavMesh;
+class dtNavMeshQuery;
+class dtQueryFilter;
+
+namespace engine {
+
+class NavSurface;
+class World;
+
+// Recast tuning for the walkable mesh. Heights and lengths in metres.
+struct NavBuildSettings {
+    float cell_size = 0.3f;        // [Limit: > 0] [Units: m] voxel size across
+    float cell_height = 0.05f;     // [Limit: > 0] [Units: m] voxel size up
+    float agent_height = 1.8f;     // [Limit: >= cell_height] [Units: m]
+    float agent_radius = 0.3f;     // [Limit: >= 0] [Units: m] kept clear of edges
+    float agent_max_climb = 0.2f;  // [Limit: >= 0] [Units: m] step up onto a kerb
+    float max_slope = 45.0f;       // [Limit: 0..90] [Units: degrees]
+};
+
+// The mesh's triangles: three indices per triangle into `vertices`, and the
+// area of each triangle.
+struct NavTriangulation {
+    std::vector<glm::vec3> vertices;
+    std::vector<int> indices;
+    std::vector<int> areas;
+};
+
+// A sample's answer. When nothing lies within the radius, `hit` is false and
+// `position` holds +infinity on every axis, so a caller that passes it on
+// without looking asks for a place no path reaches.
+struct NavMeshHit {
+    glm::vec3 position{std::numeric_limits<float>::infinity()};
+    float distance = std::numeric_limits<float>::infinity();  // [Units: m]
+    int area = -1;
+    bool hit = false;
+};
+
+// Where the mesh came from when it was last built.
+enum class NavMeshSource { none, built, cache };
+
+// One world's navigation: the walkable mesh built with Recast from the
+// objects that carry a NavSurface, Detour queries on it, and the DetourCrowd
+// that moves the NavAgents. A World service: get it with navigation(world).
+//
+// The mesh is built on first use (a query or the first agent) and again after
+// surfaces joined or left. With a cache file set, the built mesh is stored
+// there keyed by a hash of its input geometry and settings; a later build
+// with the same input reads it back instead. A cache whose key, size or
+// checksum does not match is ignored, rebuilt and written again.
+//
+// Areas are 0..30; bit i of an area mask selects area i.
+class NavMesh {
+public:
+    static constexpr int kMaxAgents = 1024;
+
+    explicit NavMesh(World& world);
+    NavMesh(const NavMesh&) = delete;
+    NavMesh& operator=(const NavMesh&) = delete;
+    ~NavMesh();
+
+    NavBuildSettings settings;
+    void set_cache_file(std::filesystem::path file) { cache_file_ = std::move(file); }
+
+    // Builds now if the surfaces changed; true when a mesh with polygons exists.
+    bool ensure_built();
+    NavMeshSource source() const { return source_; }
+    // Hash of the last build's input.
+    std::uint64_t input_hash() const { return input_hash_; }
+
+    // Every triangle of the mesh (empty without one).
+    NavTriangulation triangulation();
+    // How many times triangulation() has run.
+    long triangulation_count() const { return triangulations_; }
+    // The nearest mesh point to `source` within `max_distance` on an area in `area_mask`.
+    NavMeshHit sample_position(const glm::vec3& source, float max_distance, int area_mask);
+
+    // For the agents.
+    dtCrowd* crowd() { return crowd_.get(); }
+    const dtNavMeshQuery* query() const { return query_.get(); }
+    const dtQueryFilter& walk_filter() const { return *walk_filter_; }
+    // Steps the crowd once per frame; later calls in the same frame do nothing.
+    void step_crowd();
+    // Changes whenever a new mesh (and crowd) replaces the old one.
+    std::uint32_t generation() const { return generation_; }
+
+    // Surfaces register themselves.
+    void add(NavSurface& surface);
+    void remove(NavSurface& surface);
+
+private:
+    struct Input {
+        std::vector<float> vertices;  // x, y, z
+        std::vector<int> triangles;
+        std::vector<unsigned char> areas;
+    };
+    Input gather() const;
+    bool build(const Input& input, std::vector<unsigned char>& data) const;
+    bool read_cache(std::uint64_t hash, std::vector<unsigned char>& data) const;
+    void write_cache(std::uint64_t hash, const std::vector<unsigned char>& data) const;
+    bool install(const std::vector<unsigned char>& data);
+    void clear();
+
+    World& world_;
+    std::vector<NavSurface*> surfaces_;
+    bool dirty_ = true;
+    NavMeshSource source_ = NavMeshSource::none;
+    std::uint64_t input_hash_ = 0;
+    std::filesystem::path cache_file_;
+    struct NavMeshDeleter {
+        void operator()(dtNavMesh* mesh) const;
+    };
+    struct QueryDeleter {
+        void operator()(dtNavMeshQuery* query) const;
+    };
+    struct CrowdDeleter {
+        void operator()(dtCrowd* crowd) const;
+    };
+    std::unique_ptr<dtNavMesh, NavMeshDeleter> mesh_;
+    std::unique_ptr<dtNavMeshQuery, QueryDeleter> query_;
+    std::unique_ptr<dtCrowd, CrowdDeleter> crowd_;
+    std::unique_ptr<dtQueryFilter> walk_filter_;
+    std::uint64_t stepped_frame_ = UINT64_MAX;
+    std::uint32_t generation_ = 0;
+    long triangulations_ = 0;
+};
+
+NavMesh& navigation(World& world);
+
+// Hash of a mesh build's input, as the cache keys it.
+std::uint64_t nav_input_hash(const std::vector<float>& vertices, const std::vector<int>& triangles,
+                             const std::vector<unsigned char>& areas,
+                             const NavBuildSettings& settings);
+
+}  // namespace engine

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/core/class_registry.h"
+#include "platform/core/component.h"
+#include "platform/core/handle.h"
+
+namespace game {
+
+// Creates `amount_enemy` objects from its templates at its spawn points
+// before its first frame. An empty template or point list creates nothing
+// and says so.
+class Spawner2 : public engine::Component {
+public:
+    std::vector<engine::Handle<engine::GameObject>> spawn_points;
+    std::vector<std::string> enemy_templates;
+    float amount_enemy = 0.0f;
+    int i = 0;
+
+    static void describe(engine::ClassBuilder<Spawner2>& c);
+
+    void start();
+    void Spawn();
+};
+
+}  // namespace game
