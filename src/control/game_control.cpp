@@ -8,6 +8,7 @@
 #include "platform/core/log.h"
 #include "platform/core/transform.h"
 #include "platform/core/world.h"
+#include "population/ai_contoller.h"
 
 namespace game {
 
@@ -24,6 +25,7 @@ void GameControl::describe(engine::ClassBuilder<GameControl>& c) {
     c.field("controlMode", &GameControl::controlMode)
         .field("main_game_car", &GameControl::main_game_car)
         .field("main_game_camera", &GameControl::main_game_camera)
+        .field("vehicleCamera", &GameControl::vehicleCamera)
         .field("drivingTimer", &GameControl::drivingTimer)
         .field("button_open_carElements", &GameControl::button_open_carElements)
         .field("car_baggage", &GameControl::car_baggage)
@@ -66,6 +68,7 @@ void GameControl::describe(engine::ClassBuilder<GameControl>& c) {
         .operation("GetInVehicle", &GameControl::GetInVehicle)
         .operation("GetOutVehicle", &GameControl::GetOutVehicle)
         .operation("Jumping", &GameControl::Jumping)
+        .operation("CameraSwitch", &GameControl::CameraSwitch)
         .operation("Open_Car_Elements", &GameControl::Open_Car_Elements);
 }
 
@@ -88,6 +91,9 @@ void GameControl::awake() {
 }
 
 void GameControl::start() {
+    if (const AIContoller* population = AIContoller::manager.get()) {
+        vehicleCamera = population->vehicleCamera;
+    }
     opencar_trigger_control = kNone;
     start_routine(Check_camera_and_car_distance2());
 }
@@ -145,6 +151,13 @@ void GameControl::GetOutVehicle() {
     if (drivingTimer != 0.0f) return;
     driving = false;
     drivingTimer = kLockout;
+}
+
+void GameControl::CameraSwitch() {
+    engine::VehicleCamera* camera = vehicleCamera.get();
+    if (!camera) return;
+    camera->current_view += 1;
+    if (camera->current_view > camera->view_count()) camera->current_view = 0;
 }
 
 void GameControl::Open_Car_Elements() {

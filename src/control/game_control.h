@@ -9,6 +9,7 @@
 #include "platform/core/component.h"
 #include "platform/core/handle.h"
 #include "platform/core/routine.h"
+#include "platform/traffic/vehicle_camera.h"
 
 namespace game {
 
@@ -58,6 +59,8 @@ public:
     ControlMode controlMode = ControlMode::simple;
     engine::Handle<engine::GameObject> main_game_car;
     engine::Handle<engine::GameObject> main_game_camera;
+    // Taken from the population controller before the first frame.
+    engine::Handle<engine::VehicleCamera> vehicleCamera;
     float drivingTimer = 0.0f;  // [Units: s] lockout left; 0 is ready
 
     engine::Handle<engine::GameObject> button_open_carElements;
@@ -105,6 +108,7 @@ public:
     void GetInVehicle();
     void GetOutVehicle();
     void Jumping() { jump = true; }
+    void CameraSwitch();
     void Open_Car_Elements();
 
     // The element numbered 1..5 and its open flag; null outside that range.

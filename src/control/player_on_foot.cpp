@@ -16,6 +16,9 @@
 #include "platform/physics/collider.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigidbody.h"
+#include "platform/traffic/traffic_driver.h"
+#include "platform/traffic/traffic_system.h"
+#include "platform/ui/hold_control.h"
 #include "platform/ui/ui_components.h"
 #include "platform/vehicle/vehicle_controller.h"
 
@@ -83,6 +86,7 @@ void PlayerOnFoot::describe(engine::ClassBuilder<PlayerOnFoot>& c) {
         .field("button_get_out", &PlayerOnFoot::button_get_out)
         .field("button_get_in", &PlayerOnFoot::button_get_in)
         .field("open_controls", &PlayerOnFoot::open_controls)
+        .field("traffic_controls", &PlayerOnFoot::traffic_controls)
         .field("car_only", &PlayerOnFoot::car_only)
         .field("on_foot", &PlayerOnFoot::on_foot);
     c.operation("GetOutVehicle", &PlayerOnFoot::GetOutVehicle)
@@ -102,14 +106,20 @@ engine::VehicleController* PlayerOnFoot::car() const {
 void PlayerOnFoot::start() { seat(!on_foot); }
 
 void PlayerOnFoot::update() {
-    engine::VehicleController* vehicle = car();
+    engine::TrafficDriver* driver = taken();
+    if (!on_foot && !driver && traffic_controls && traffic_controls->active_self()) {
+        // The taken car was despawned under the player: back in the own car.
+        seat(true);
+    }
+    engine::VehicleController* vehicle =
+        driver ? driver->get_component<engine::VehicleController>() : car();
     const bool stopped = vehicle && std::abs(vehicle->forward_speed()) <= kGetOutSpeed;
     if (button_get_out) {
         button_get_out->set_active(!on_foot && stopped);
         show_lockout(button_get_out.get(), "GET OUT");
     }
     if (button_get_in) {
-        button_get_in->set_active(on_foot && near_car());
+        button_get_in->set_active(on_foot && (near_car() || traffic_car_near()));
         show_lockout(button_get_in.get(), "GET IN");
     }
 }
@@ -139,18 +149,102 @@ void PlayerOnFoot::late_update() {
 
 void PlayerOnFoot::GetOutVehicle() {
     GameControl* h = hub();
-    engine::VehicleController* vehicle = car();
+    engine::TrafficDriver* driver = taken();
+    engine::VehicleController* vehicle =
+        driver ? driver->get_component<engine::VehicleController>() : car();
     if (on_foot || !h || !vehicle || !walker) return;
     if (std::abs(vehicle->forward_speed()) > kGetOutSpeed || h->drivingTimer != 0.0f) return;
     h->GetOutVehicle();
-    seat(false);
+    if (driver) {
+        leave_taken();
+    } else {
+        seat(false);
+    }
 }
 
 void PlayerOnFoot::GetInVehicle() {
     GameControl* h = hub();
-    if (!on_foot || !h || !near_car() || h->drivingTimer != 0.0f) return;
-    h->GetInVehicle();
-    seat(true);
+    if (!on_foot || !h || h->drivingTimer != 0.0f) return;
+    if (near_car()) {
+        h->GetInVehicle();
+        seat(true);
+    } else if (engine::TrafficDriver* driver = traffic_car_near()) {
+        h->GetInVehicle();
+        take(*driver);
+    }
+}
+
+engine::TrafficDriver* PlayerOnFoot::traffic_car_near() const {
+    if (!walker || !walker->active_self()) return nullptr;
+    const glm::vec3 at = walker->transform().position();
+    engine::TrafficDriver* best = nullptr;
+    float best_distance = kTrafficReach;
+    for (engine::TrafficDriver* driver : engine::traffic(world()).drivers()) {
+        const auto* vehicle = driver->get_component<engine::VehicleController>();
+        if (!vehicle || std::abs(vehicle->forward_speed()) > kGetOutSpeed) continue;
+        const glm::vec3 p = driver->transform().position();
+        const float d = glm::distance(glm::vec2(p.x, p.z), glm::vec2(at.x, at.z));
+        if (d <= best_distance) {
+            best = driver;
+            best_distance = d;
+        }
+    }
+    return best;
+}
+
+void PlayerOnFoot::take(engine::TrafficDriver& driver) {
+    GameControl* h = hub();
+    taken_ = driver.handle_as<engine::TrafficDriver>();
+    driver.parked = false;
+    engine::traffic(world()).set_player_vehicle(&driver);
+    if (h) h->controlMode = ControlMode::touch;
+    on_foot = false;
+    if (walker) {
+        if (auto* walking = walker->get_component<PlayerWalker>()) walking->forget_triggers();
+        walker->set_active(false);
+    }
+    if (walk_controls) walk_controls->set_active(false);
+    if (traffic_controls) traffic_controls->set_active(true);
+    if (open_controls) open_controls->set_active(false);
+    // The vehicle camera draws over the main one while a car is in player status.
+    if (camera) camera->target = driver.game_object().handle();
+}
+
+void PlayerOnFoot::leave_taken() {
+    GameControl* h = hub();
+    engine::TrafficDriver* driver = taken();
+    if (traffic_controls) {
+        // Fingers still on its controls let go first, so the relay is left at rest.
+        for (engine::Transform* child : traffic_controls->transform().children()) {
+            if (auto* hold = child->game_object().get_component<engine::HoldControl>()) {
+                hold->release();
+            }
+        }
+        traffic_controls->set_active(false);
+    }
+    if (driver) {
+        engine::traffic(world()).set_player_vehicle(nullptr);
+        driver->parked = true;
+    }
+    if (h) {
+        h->VehicleAccelForward(0.0f);
+        h->VehicleAccelBack(0.0f);
+        h->VehicleSteer(0.0f);
+        h->VehicleHandBrake(false);
+        h->VehicleShift(false);
+        h->controlMode = ControlMode::simple;
+    }
+    taken_ = {};
+    on_foot = true;
+    if (walker && driver) {
+        const engine::Transform& pose = driver->transform();
+        walker->transform().set_position(pose.position() + pose.rotation() * kDoorPoint);
+        const glm::vec3 facing = pose.forward();
+        walker->transform().set_euler({0.0f, glm::degrees(std::atan2(facing.x, facing.z)), 0.0f});
+    }
+    if (walker) walker->set_active(true);
+    if (walk_controls) walk_controls->set_active(true);
+    if (camera) camera->target = walker;
 }
 
 void PlayerOnFoot::Jumping() {
@@ -161,6 +255,7 @@ void PlayerOnFoot::Jumping() {
 }
 
 void PlayerOnFoot::button_restart() {
+    if (taken()) leave_taken();
     if (on_foot) seat(true);
 }
 
@@ -175,6 +270,7 @@ bool PlayerOnFoot::near_car() const {
 
 void PlayerOnFoot::seat(bool in_car) {
     on_foot = !in_car;
+    if (in_car && traffic_controls) traffic_controls->set_active(false);
     GameControl* h = hub();
     engine::GameObject* car_object = h ? h->main_game_car.get() : nullptr;
     if (engine::VehicleController* vehicle = car()) {

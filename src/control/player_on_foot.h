@@ -9,6 +9,7 @@
 
 namespace engine {
 class Collider;
+class TrafficDriver;
 class VehicleController;
 }  // namespace engine
 
@@ -53,19 +54,26 @@ private:
 // goes through the hub's own operation, so the hub's lockout decides. While
 // on foot the walker's trigger volume picks the body element the
 // open-elements control acts on.
+//
+// GET IN beside a stopped traffic car (and away from the player's own)
+// takes it instead: it goes into player status, the hub's relay drives it
+// in touch mode from `traffic_controls`, and the vehicle camera shows it.
+// Getting out leaves it parked.
 class PlayerOnFoot : public engine::Component {
 public:
     static constexpr float kGetOutSpeed = 3.0f;    // [Units: km/h] at or below: nearly stopped
     static constexpr float kGetInDistance = 3.5f;  // [Units: m] from the walker to the door point
     // Where the walker stands, in the car's frame: outside the driver's door.
     static constexpr glm::vec3 kDoorPoint{1.7f, 0.0f, 0.4f};
+    static constexpr float kTrafficReach = 4.0f;  // [Units: m] from a traffic car's origin
 
     engine::Handle<engine::GameObject> walker;
     engine::Handle<CamManager> camera;
     engine::Handle<engine::GameObject> walk_controls;   // stick, JUMP, GET IN
     engine::Handle<engine::GameObject> button_get_out;  // on the driving screen
     engine::Handle<engine::GameObject> button_get_in;
-    engine::Handle<engine::GameObject> open_controls;  // holds the open-elements control
+    engine::Handle<engine::GameObject> open_controls;     // holds the open-elements control
+    engine::Handle<engine::GameObject> traffic_controls;  // a taken traffic car's controls
     // The driving screen's controls that make no sense on foot (views, tow,
     // beacon, garage).
     std::vector<engine::Handle<engine::GameObject>> car_only;
@@ -84,8 +92,15 @@ public:
     void button_restart();
 
     bool near_car() const;
+    // The stopped traffic car within reach of the walker, if any.
+    engine::TrafficDriver* traffic_car_near() const;
+    engine::TrafficDriver* taken() const { return taken_.get(); }
 
 private:
+    engine::Handle<engine::TrafficDriver> taken_;
+
+    void take(engine::TrafficDriver& driver);
+    void leave_taken();
     GameControl* hub() const;
     engine::VehicleController* car() const;
     void seat(bool in_car);

@@ -8,6 +8,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <tuple>
 
 #include "platform/core/transform.h"
 #include "platform/scene_io/scene_loader.h"
@@ -335,6 +336,32 @@ TEST(GameControlBindingTest, AControlsAmountMustFitItsOperation) {
                 EXPECT_TRUE(ok) << c.operation << " " << c.argument << ": " << error;
             }
         }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The views run 0, 1, ..., N, 0 on the population controller's vehicle camera.
+TEST(GameControlCameraSwitchTest, CyclesTheVehicleCamerasViews) {
+    for (const auto& [views, presses, expected] :
+         {std::tuple{0, 1, 0}, std::tuple{3, 3, 3}, std::tuple{3, 4, 0}, std::tuple{1, 3, 1}}) {
+        std::string list;
+        for (int i = 0; i < views; ++i)
+            list += std::string(i ? ", " : "") + "\"v" + std::to_string(i) + "\"";
+        testing_support::TestWorld t;
+        t.build(R"({"objects": [
+          {"name": "vehicle_camera", "components": {"VehicleCamera": {"switch_views": [)" +
+                list + R"(]}}},
+          {"name": "Population", "components": {"AIContoller": {"vehicleCamera": "vehicle_camera"}}},
+          {"name": "Hub", "components": {"GameControl": {}}}]})");
+        t.frames(1, kDt);
+        GameControl* hub = GameControl::manager.get();
+        ASSERT_NE(hub, nullptr);
+        ASSERT_TRUE(hub->vehicleCamera) << "taken from AIContoller.manager before the first frame";
+        for (int i = 0; i < presses; ++i) hub->CameraSwitch();
+        EXPECT_EQ(hub->vehicleCamera->current_view, expected) << views << " views, " << presses;
     }
 }
 

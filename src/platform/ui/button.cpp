@@ -49,10 +49,7 @@ void Button::describe(ClassBuilder<Button>& c) {
         .binding_list("also", "target", "component", "operation");
 }
 
-namespace {
-
-// Empty when the call was made, else why not.
-std::string call_one(World& world, const std::string& self, const ButtonCall& call) {
+std::string call_operation(World& world, const std::string& self, const ButtonCall& call) {
     if (!call.target) return self + " has no target";
     const ClassInfo* info = world.registry().find(call.component);
     if (!info) return self + ": unknown component class \"" + call.component + "\"";
@@ -65,15 +62,13 @@ std::string call_one(World& world, const std::string& self, const ButtonCall& ca
     return "";
 }
 
-}  // namespace
-
 std::string Button::press() {
     const std::string self = "control " + game_object().path();
-    std::string problem = call_one(world(), self, {target, component, operation, argument});
+    std::string problem = call_operation(world(), self, {target, component, operation, argument});
     // Copied: a call may change this control's list.
     const std::vector<ButtonCall> more = also;
     for (const ButtonCall& call : more) {
-        std::string later = call_one(world(), self, call);
+        std::string later = call_operation(world(), self, call);
         if (problem.empty()) problem = std::move(later);
     }
     return problem;

@@ -52,6 +52,10 @@ public:
     std::string press();
 };
 
+// Makes one call on behalf of the control `self` (for messages); empty when
+// it was made, else why not.
+std::string call_operation(World& world, const std::string& self, const ButtonCall& call);
+
 // Presses the active control named `name`; empty on success, else the reason.
 std::string press_control(World& world, std::string_view name);
 
