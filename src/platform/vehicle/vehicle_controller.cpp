@@ -36,6 +36,8 @@ constexpr int kGears = 5;
 constexpr float kIdleRpm = 800.0f;
 constexpr float kRedlineRpm = 6500.0f;
 constexpr float kTwoPi = 6.28318530718f;
+constexpr float kDriftYawShare = 1.25f;  // a drift may turn this much faster than the wheels ask
+constexpr float kYawMargin = 0.25f;      // [Units: rad/s] yaw left alone above the wheels' turn
 
 // Slots in Bullet's wheel order.
 enum Slot { kFrontLeft, kFrontRight, kRearLeft, kRearRight, kSlots };
@@ -57,6 +59,15 @@ std::string number(float value) {
 float move_towards(float from, float to, float step) {
     if (std::abs(to - from) <= step) return to;
     return from + (to > from ? step : -step);
+}
+
+// The arcade curve: `launch` times the torque from standstill, easing to
+// `top_share` times at `top`, so the car leaps off the line and the last
+// km/h come slowly.
+float pull_curve(float speed, float top, float launch, float top_share) {
+    if (!(top > 0.0f)) return 0.0f;
+    const float s = std::clamp(speed / top, 0.0f, 1.0f);
+    return launch + (top_share - launch) * s;
 }
 
 // 1 well below `top`, falling to 0 at it: the engine's share near its top speed.
@@ -303,6 +314,9 @@ void VehicleController::describe(ClassBuilder<VehicleController>& c) {
         .field("brake_torque", &V::brake_torque)
         .field("handbrake_torque", &V::handbrake_torque)
         .field("handbrake_grip", &V::handbrake_grip)
+        .field("launch_pull", &V::launch_pull)
+        .field("yaw_hold", &V::yaw_hold)
+        .field("top_pull", &V::top_pull)
         .field("max_steer_angle", &V::max_steer_angle)
         .field("steer_speed", &V::steer_speed)
         .field("steer_falloff_speed", &V::steer_falloff_speed)
@@ -430,8 +444,9 @@ void VehicleController::drive(float dt) {
     // Steering eases towards the stick, and the lock shrinks with speed so a
     // full push on a phone does not spin the car on the highway.
     steer_input_ = move_towards(steer_input_, steer_target, std::max(steer_speed, 0.0f) * dt);
-    const float falloff = steer_falloff_speed > 0.0f ? steer_falloff_speed : 50.0f;
-    steer_angle_ = steer_input_ * max_steer_angle / (1.0f + std::abs(speed) / falloff);
+    const float falloff = steer_falloff_speed > 0.0f ? steer_falloff_speed : 80.0f;
+    const float lock_share = 1.0f / (1.0f + std::abs(speed) / falloff);
+    steer_angle_ = steer_input_ * max_steer_angle * lock_share;
     car.setSteeringValue(glm::radians(steer_angle_), kFrontLeft);
     car.setSteeringValue(glm::radians(steer_angle_), kFrontRight);
 
@@ -443,15 +458,20 @@ void VehicleController::drive(float dt) {
         if (speed < -kStandstill) {
             brake = brake_force * pedal;
         } else {
-            drive_force = engine_force * pedal * top_speed_fade(speed, max_speed);
+            drive_force = engine_force * pedal *
+                          pull_curve(speed, max_speed, launch_pull, top_pull) *
+                          top_speed_fade(speed, max_speed);
             reversing_ = false;
         }
     } else if (pedal < -kPedalDeadZone) {
         if (speed > kStandstill) {
             brake = brake_force * -pedal;
         } else {
-            drive_force =
-                -engine_force * kReversePower * -pedal * top_speed_fade(-speed, reverse_max_speed);
+            // Straight into reverse from a crawl, with the launch pull, so the
+            // car backs out of a corner without a pause.
+            drive_force = -engine_force * kReversePower * -pedal *
+                          pull_curve(-speed, reverse_max_speed, launch_pull, top_pull) *
+                          top_speed_fade(-speed, reverse_max_speed);
             reversing_ = true;
         }
     }
@@ -464,15 +484,43 @@ void VehicleController::drive(float dt) {
         const float wheel_drive = is_rear(i) && !locked ? drive_force * 0.5f : 0.0f;
         const float wheel_brake = locked ? std::max(brake, handbrake_force) : brake;
         car.applyEngineForce(wheel_drive, i);
-        // Bullet's brake is the most impulse the wheel may take in one step.
-        car.setBrake(wheel_drive != 0.0f ? 0.0f : std::max(wheel_brake, 0.0f) * dt, i);
+        // Bullet's brake is the most impulse the wheel may take in one step;
+        // nothing drags while the engine pulls.
+        const float held = drive_force != 0.0f ? 0.0f : wheel_brake;
+        car.setBrake(std::max(held, 0.0f) * dt, i);
         car.getWheelInfo(i).m_frictionSlip =
             locked ? friction_slip * std::clamp(handbrake_grip, 0.0f, 1.0f) : friction_slip;
     }
 
+    hold_yaw(speed, dt);
+
     if (std::abs(pedal) > kPedalDeadZone || std::abs(steer_target) > kPedalDeadZone || handbrake_) {
         rig_->body->activate();
     }
+}
+
+void VehicleController::hold_yaw(float speed, float dt) {
+    if (!(yaw_hold > 0.0f)) return;
+    btRaycastVehicle& car = rig_->car;
+    int touching = 0;
+    for (int i = 0; i < car.getNumWheels(); ++i) {
+        if (car.getWheelInfo(i).m_raycastInfo.m_isInContact) ++touching;
+    }
+    if (touching < 3) return;  // airborne or on its side: leave it to physics
+    const float wheelbase = std::max(mounts_[kFrontLeft].z - mounts_[kRearLeft].z, 0.5f);
+    // The turn the front wheels ask for, a little more in a drift, and a
+    // margin so small slides stay alive.
+    const float asked = std::abs(speed / kKmhPerMs * std::tan(glm::radians(steer_angle_))) /
+                        wheelbase * (handbrake_ ? kDriftYawShare : 1.0f);
+    const float allowed = asked + kYawMargin;
+    btRigidBody& body = *rig_->body;
+    const btVector3 up = body.getCenterOfMassTransform().getBasis().getColumn(1);
+    const btVector3 spin = body.getAngularVelocity();
+    const float yaw = up.dot(spin);
+    const float excess = std::abs(yaw) - allowed;
+    if (excess <= 0.0f) return;
+    const float cut = excess * std::min(yaw_hold * dt, 1.0f);
+    body.setAngularVelocity(spin - up * (yaw > 0.0f ? cut : -cut));
 }
 
 void VehicleController::park(float dt) {
@@ -730,6 +778,9 @@ void VehicleController::check_fields() {
     finite(handbrake_torque, defaults.handbrake_torque, "handbrake_torque");
     finite(max_steer_angle, defaults.max_steer_angle, "max_steer_angle");
     finite(steer_speed, defaults.steer_speed, "steer_speed");
+    finite(launch_pull, defaults.launch_pull, "launch_pull");
+    finite(top_pull, defaults.top_pull, "top_pull");
+    finite(yaw_hold, defaults.yaw_hold, "yaw_hold");
     share(roll_influence, defaults.roll_influence, "roll_influence");
     share(handbrake_grip, defaults.handbrake_grip, "handbrake_grip");
 }
