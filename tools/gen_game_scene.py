@@ -123,6 +123,7 @@ def hazards():
                   collide=True),
             obj("zone", tag="zapravka", layer=LAYER_PROPS, position=[0, 1.5, 0],
                 components={"BoxCollider": {"size": [11, 3, 7], "is_trigger": True}}),
+            *station_markers(),
         ]),
     ]
     # Breakable poles along both kerbs of the street through the evacuation point.
@@ -134,9 +135,25 @@ def hazards():
                                  "MeshFilter": {"shape": "cylinder", "size": [0.25, 6, 0.25]},
                                  "MeshRenderer": {"materials": ["pole_metal"]},
                                  "BoxCollider": {"size": [0.3, 6, 0.3]},
-                                 "stolb_RB_Destroy": {"destroytime": 6, "DestroySound": "crash"},
+                                 "stolb_RB_Destroy": {"destroytime": 6,
+                                                      "DestroySound": "pole_snap"},
+                                 "breakaway_base": {},
                              }))
     return items
+
+
+def station_markers():
+    """A spinning marker over the station, seen from down the street, and a
+    fuel sign that keeps facing the camera."""
+    marker = solid("marker", "box", [1.6, 1.6, 0.25], "marker", LAYER_PROPS, [0, 7.2, 0],
+                   extra={"Miss_check_rotate": {"spin_speed": 90}})
+    sign = obj("sign", layer=LAYER_PROPS, position=[0, 5.6, 0],
+               components={"ico_lookrotation": {"target": "Main Camera"}}, children=[
+                   solid("board", "box", [2.4, 1.0, 0.1], "fuel_station", LAYER_PROPS, [0, 0, 0]),
+                   solid("drop", "sphere", [0.6, 0.6, 0.6], "fuel_station_roof", LAYER_PROPS,
+                         [0, 0, -0.1]),
+               ])
+    return [marker, sign]
 
 
 def pickup(name, position):
@@ -191,7 +208,8 @@ def car_model(prefix, layer, with_cockpit_point):
         *[wheel_set(level, prefix, layer) for level in range(3)],
     ]
     if with_cockpit_point:
-        children.append(obj("cabina_point", layer=layer, position=[0, 1.2, 0.3]))
+        # The driver's head, left of centre; cabina_camera sits just behind it.
+        children.append(obj("cabina_point", layer=layer, position=[-0.38, 1.3, 0.45]))
     return children
 
 
@@ -232,9 +250,8 @@ def player_car():
         vehicle[slot] = f"car01/wheels0/wheel_{i}"
     children = car_model("", LAYER_CAR, True) + body_elements(LAYER_CAR) + [
         solid("beacon", "sphere", [0.35, 0.35, 0.35], "beacon_orange", LAYER_CAR, [0, 1.62, -0.2]),
-        solid("destroy_effect", "box", [2.2, 1.6, 4.6], "car_paint_black", LAYER_CAR, [0, 0.9, 0]),
+        wreck(),
     ]
-    children[-1]["active"] = False
     return obj("car01", tag="car01", layer=LAYER_CAR, position=SPAWN_POSITION, euler=SPAWN_EULER,
                children=children, components={
                    "Rigidbody": {"mass": 1200, "center_of_mass": [0, 0.35, 0]},
@@ -250,7 +267,28 @@ def player_car():
                                   "click": "click"},
                    "Migalka": {"sirena": "car01/beacon"},
                    "AudioSource": {"play_on_awake": False},
+                   "VehicleAudio": {"engine_clip": "engine", "squeal_clip": "tyre_squeal",
+                                    "crash_clip": "crash"},
+                   "crash_feedback": {"sparks": "hit_sparks", "camera": "Main Camera"},
                })
+
+
+def wreck():
+    """What game over leaves: a charred shell, smoke rising, sparks spitting."""
+    shell = solid("destroy_effect", "box", [2.2, 1.6, 4.6], "car_paint_black", LAYER_CAR,
+                  [0, 0.9, 0])
+    shell["active"] = False
+    shell["children"] = [
+        obj("smoke", layer=LAYER_CAR, position=[0, 0.9, 0.8], components={"ParticleBurst": {
+            "material": "smoke", "count": 24, "lifetime": 2.5, "speed": 1.5, "spread": 0.4,
+            "gravity": -0.6, "start_size": 0.4, "end_size": 1.6, "loop": True,
+            "layer": LAYER_CAR}}),
+        obj("sparks", layer=LAYER_CAR, position=[0, 0.9, 1.6], components={"ParticleBurst": {
+            "material": "spark", "count": 16, "lifetime": 0.5, "speed": 5, "spread": 1,
+            "gravity": 9.81, "start_size": 0.08, "end_size": 0.02, "loop": True,
+            "layer": LAYER_CAR}}),
+    ]
+    return shell
 
 
 def garage():
@@ -322,13 +360,15 @@ def main_camera():
                               "culling_mask": DRIVE_MASK, "background_color": [0.55, 0.72, 0.9]},
                    "FollowCamera": {"rotation_damping": 3, "height_damping": 2},
                    "OrbitCamera": {"distance": 9},
-                   "cabina_camera": {},
+                   "cabina_camera": {"distance": 0.35},
                    "CamManager": {"target": "car01", "targetcabina": "car01/cabina_point",
                                   "click": "click"},
                    "Layer_Distance": {"distances": distances},
                    "CarChange": {"car01": "car01", "cargarage": "Showroom/pivot",
                                  "menugarage": "Garage", "size": 6},
                    "AudioSource": {},
+                   # After the camera components: it adds to what they did.
+                   "camera_feel": {"car": "car01"},
                })
 
 
@@ -374,7 +414,30 @@ def button(name, r, text, target, component, operation, color=(0.15, 0.45, 0.85,
 
 
 FULL = ((0, 0), (1, 1))
+GOLD = [0.98, 0.8, 0.15, 1]
+CYAN = [0.35, 0.8, 1.0, 1]
+
+
+def icon(name, r, kind):
+    """A coin (money) or a crystal drawn beside a number; it takes no touches."""
+    shape, color = ("circle", GOLD) if kind == "money" else ("diamond", CYAN)
+    return obj(name, {**r, "UIImage": {"color": color, "shape": shape, "raycast_target": False}},
+               layer=LAYER_UI)
 DARK = [0.05, 0.07, 0.1, 0.72]
+
+
+def exchange_button():
+    """1000 money for 1 crystal, told by the icons: 1000 (coin) = 1 (crystal)."""
+    b = button("button_exchange_open", rect((0.05, 0.3), (0.95, 0.3), (0, 0), (0, 100)), "",
+               "Garage", "menugarage", "button_exchange_open")
+    b["children"] = [
+        label("money", rect((0, 0), (0.42, 1)), "1000", 30, align="right"),
+        icon("money_icon", rect((0.42, 0.5), (0.42, 0.5), (4, -14), (32, 14)), "money"),
+        label("equals", rect((0.5, 0), (0.66, 1), (8, 0), (8, 0)), "=", 30),
+        label("crystal", rect((0.66, 0), (0.8, 1)), "1", 30, align="right"),
+        icon("crystal_icon", rect((0.8, 0.5), (0.8, 0.5), (4, -14), (32, 14)), "crystal"),
+    ]
+    return b
 
 
 def garage_ui():
@@ -387,8 +450,12 @@ def garage_ui():
         if key != "color":
             children.append(label(f"{key}_lvl_text", rect((0, 0.35), (1, 0.65)), "0", 30))
         children.append(panel(f"panel_{key}_price", rect((0.1, 0.65), (0.9, 0.98)),
-                              [0.95, 0.75, 0.1, 0.95],
-                              [label(f"{key}_price_text", rect(*FULL), "1", 28, (0.1, 0.1, 0.1, 1))]))
+                              [0.1, 0.12, 0.16, 0.95], [
+                                  icon("crystal_icon", rect((0.5, 0.5), (0.5, 0.5), (-34, -14),
+                                                            (-6, 14)), "crystal"),
+                                  label(f"{key}_price_text", rect((0.5, 0), (1, 1), (0, 0),
+                                                                  (0, 0)), "1", 28, CYAN,
+                                        "left")]))
         components = {**rect((x0, 0), (x0 + 0.2, 1)), "UIImage": {"color": DARK},
                       "Button": {"target": g, "component": "menugarage",
                                  "operation": f"button_{key}_lvl"}}
@@ -406,13 +473,14 @@ def garage_ui():
         panel("panel_up", rect((0, 0), (1, 0), (0, 0), (0, 96), (0.5, 0)), DARK, [
             label("title", rect((0.25, 0), (0.55, 1)), "GARAGE", 44)]),  # clear of the coins at 4:3
         panel("panel_up_coins", rect((1, 0), (1, 0), (-420, 8), (-12, 88), (1, 0)), DARK, [
-            label("money_text", rect((0, 0), (0.55, 1)), "900", 34),
-            label("crystal_text", rect((0.55, 0), (1, 1)), "0", 34),
+            icon("money_icon", rect((0, 0.5), (0, 0.5), (16, -18), (52, 18)), "money"),
+            label("money_text", rect((0, 0), (0.55, 1), (44, 0), (0, 0)), "900", 34),
+            icon("crystal_icon", rect((0.55, 0.5), (0.55, 0.5), (8, -18), (44, 18)), "crystal"),
+            label("crystal_text", rect((0.55, 0), (1, 1), (36, 0), (0, 0)), "0", 34),
         ]),
         panel("panel_left", rect((0, 0), (0, 1), (12, 110), (300, -200), (0, 0.5)), DARK, [
             label("killmeter_text", rect((0, 0), (1, 0.2)), "  Zombie killed: 0", 26, align="left"),
-            garage_button("button_exchange_open", rect((0.05, 0.3), (0.95, 0.3), (0, 0), (0, 100)),
-                          "1000 > 1"),
+            exchange_button(),
         ]),
         # Below the left panel, left of DRIVE: wide enough for four buttons at 4:3.
         panel("panel_upgrades_buttons", rect((0, 1), (1, 1), (12, -190), (-300, -12), (0.5, 1)),
@@ -429,11 +497,14 @@ def garage_ui():
             garage_button("button_addcoins_ok", rect((0.1, 0.6), (0.45, 0.9)), "GET"),
             garage_button("button_addcoins_no", rect((0.55, 0.6), (0.9, 0.9)), "NO"),
         ]),
-        prompt("panel_addcoins_watchvideo", "WATCH A VIDEO FOR 1", [
+        prompt("panel_addcoins_watchvideo", "WATCH A VIDEO FOR 1    ", [
+            icon("crystal_icon", rect((0.5, 0.25), (0.5, 0.25), (150, -16), (182, 16)), "crystal"),
             garage_button("button_addcoins_watch", rect((0.1, 0.6), (0.45, 0.9)), "WATCH"),
             garage_button("button_addcoins_no", rect((0.55, 0.6), (0.9, 0.9)), "NO"),
         ]),
-        prompt("panel_exchange", "1000 MONEY FOR 1 CRYSTAL", [
+        prompt("panel_exchange", "1000        =  1      ", [
+            icon("money_icon", rect((0.5, 0.25), (0.5, 0.25), (-70, -18), (-34, 18)), "money"),
+            icon("crystal_icon", rect((0.5, 0.25), (0.5, 0.25), (88, -18), (124, 18)), "crystal"),
             label("exchange_text_ok", rect((0, 0.4), (1, 0.55)), "", 26),
             label("exchange_text_no_money", rect((0, 0.4), (1, 0.55)), "", 26),
             garage_button("button_exchange_ok", rect((0.1, 0.6), (0.45, 0.9)), "OK"),
@@ -448,30 +519,72 @@ def game_ui():
                 for i in range(2, 7)]
     return panel("game", rect(*FULL), None, children=[
         panel("panel_up", rect((0, 0), (0, 0), (12, 12), (432, 122), (0, 0)), DARK, [
-            label("money_menu_text", rect((0, 0), (0.55, 0.7)), "x 900", 34),
-            label("crystal_menu_text", rect((0.55, 0), (1, 0.7)), "x 0", 34),
+            icon("money_icon", rect((0, 0), (0, 0.7), (14, 20), (54, 60)), "money"),
+            label("money_menu_text", rect((0, 0), (0.55, 0.7), (50, 0), (0, 0)), "x 900", 34),
+            icon("crystal_icon", rect((0.55, 0), (0.55, 0.7), (4, 20), (44, 60)), "crystal"),
+            label("crystal_menu_text", rect((0.55, 0), (1, 0.7), (40, 0), (0, 0)), "x 0", 34),
             panel("life_bar", rect((0, 0.72), (1, 0.72), (12, 0), (-12, 22)), [0.2, 0.05, 0.05, 1], [
                 panel("life_line", rect((0, 0), (1, 1), pivot=(0, 0.5)), [0.2, 0.85, 0.25, 1]),
             ]),
         ]),
-        panel("panel_right", rect((1, 0), (1, 0), (-132, 12), (-12, 400), (1, 0)), None, [
-            button("button_change_view", rect((0, 0), (1, 0), (0, 0), (0, 120)), "VIEW",
-                   "Main Camera", "CamManager", "button_change_view"),
-            button("button_evac", rect((0, 0), (1, 0), (0, 134), (0, 254)), "TOW",
+        # Controls stand 50 units (over 4 mm on a 6-inch phone) apart.
+        panel("panel_right", rect((1, 0), (1, 0), (-302, 12), (-12, 302), (1, 0)), None, [
+            with_state(button("button_change_view", rect((1, 0), (1, 0), (-120, 0), (0, 120)),
+                              "VIEW", "Main Camera", "CamManager", "button_change_view"),
+                       "view", "Main Camera", "COCKPIT", "VIEW"),
+            button("button_evac", rect((1, 0), (1, 0), (-120, 170), (0, 290)), "TOW",
                    "car01", "evacuation", "button_evac"),
-            button("button_migalka", rect((0, 0), (1, 0), (0, 268), (0, 388)), "LIGHT",
-                   "car01", "Migalka", "button_migalka"),
+            panel("evac_cooldown", rect((1, 0), (1, 0), (-120, 170), (0, 290)),
+                  [0.35, 0.35, 0.38, 0.8], [
+                      label("title", rect((0, 0.1), (1, 0.5)), "TOW", 28, (0.7, 0.7, 0.7, 1)),
+                      label("seconds_text", rect((0, 0.5), (1, 0.9)), "", 26,
+                            (0.8, 0.8, 0.8, 1)),
+                  ], active=False),
+            with_state(button("button_migalka", rect((1, 0), (1, 0), (-290, 0), (-170, 120)),
+                              "LIGHT", "car01", "Migalka", "button_migalka"),
+                       "beacon", "car01", "LIGHT ON", "LIGHT"),
         ]),
-        panel("panel_left_top", rect((0, 0), (0, 0), (12, 134), (132, 374), (0, 0)), None, [
-            button("button_garage_enter", rect((0, 0), (1, 0), (0, 0), (0, 110)), "GARAGE",
+        panel("panel_left_top", rect((0, 0), (0, 0), (12, 134), (302, 244), (0, 0)), None, [
+            button("button_garage_enter", rect((0, 0), (0, 1), (0, 0), (120, 0)), "GARAGE",
                    "Garage", "menugarage", "button_garage_enter"),
-            button("button_pause", rect((0, 0), (1, 0), (0, 122), (0, 232)), "PAUSE",
+            button("button_pause", rect((0, 0), (0, 1), (170, 0), (290, 0)), "PAUSE",
                    "Garage", "menugarage", "button_pause"),
         ]),
+        dashboard(),
+        panel("repair", rect((0.5, 0), (0.5, 0), (-170, 130), (170, 190)), [0.1, 0.5, 0.2, 0.85],
+              [label("text", rect(*FULL), "REPAIR", 30)], active=False),
         mobile_controls(),
         *buy_cars,
         panel("panel_rate_it", rect((0.5, 0.5), (0.5, 0.5), (-320, -180), (320, 180)), DARK,
               [label("title", rect((0, 0), (1, 0.4)), "RATE THE GAME", 40)], active=False),
+    ])
+
+
+def with_state(control, kind, source, on_text, off_text):
+    control["components"]["toggle_state"] = {"kind": kind, "source": source,
+                                             "label": "Canvas/game/panel_right/" + control["name"] + "/label",
+                                             "on_text": on_text, "off_text": off_text}
+    return control
+
+
+def dashboard():
+    """Speed, gear and revs, low in the middle between the thumbs."""
+    return panel("dashboard", rect((0.5, 1), (0.5, 1), (-110, -130), (110, -16)), DARK, [
+        label("speed_text", rect((0, 0), (0.62, 0.72)), "0", 56, align="right"),
+        label("unit", rect((0.64, 0.1), (1, 0.42)), "km/h", 22, (0.8, 0.8, 0.8, 1), "left"),
+        label("gear_text", rect((0.64, 0.38), (1, 0.72)), "1", 30, GOLD, "left"),
+        panel("rpm", rect((0, 0.78), (1, 0.78), (12, 0), (-12, 14)), [0.2, 0.2, 0.22, 1], [
+            panel("rpm_bar", rect(*FULL, pivot=(0, 0.5)), [0.95, 0.45, 0.15, 1]),
+        ]),
+    ])
+
+
+def pause_ui():
+    """Over the game while it is paused; RESUME is the pause control again."""
+    return panel("pause", rect(*FULL), [0, 0, 0, 0.55], active=False, children=[
+        label("title", rect((0.2, 0.25), (0.8, 0.45)), "PAUSED", 64),
+        button("button_resume", rect((0.5, 0.6), (0.5, 0.6), (-160, -60), (160, 60)), "RESUME",
+               "Garage", "menugarage", "button_pause", (0.15, 0.65, 0.3, 0.95)),
     ])
 
 
@@ -487,7 +600,7 @@ def mobile_controls():
                        "OnScreenJoystick": {"horizontal_axis": "", "vertical_axis": "Vertical",
                                             "radius": 110, "color": stick_color}},
             layer=LAYER_UI),
-        obj("handbrake", {**rect((1, 1), (1, 1), (-440, -160), (-320, -40)),
+        obj("handbrake", {**rect((1, 1), (1, 1), (-470, -160), (-350, -40)),
                           "UIImage": {"color": [0.8, 0.2, 0.2, 0.6]},
                           "OnScreenButton": {"button": "Jump"}},
             [label("label", rect(*FULL), "BRAKE", 24)], layer=LAYER_UI),
@@ -510,8 +623,18 @@ def canvas():
     for field in ["panel_up", "panel_right"] + [f"panel_buy_car0{i}" for i in range(2, 7)] + [
             "panel_rate_it"]:
         ratio["UIgame_" + field] = "Canvas/game/" + field
-    return obj("Canvas", {"Canvas": {"reference_size": [1280, 720]}, "UI_ratio_size": ratio},
-               [garage_ui(), game_ui(), gameover_ui()], layer=LAYER_UI)
+    hud = {"speedometer": {"car": "car01", "speed_text": "Canvas/game/dashboard/speed_text",
+                           "gear_text": "Canvas/game/dashboard/gear_text",
+                           "rpm_bar": "Canvas/game/dashboard/rpm/rpm_bar"},
+           "cooldown_display": {"evacuation": "car01",
+                                "placeholder": "Canvas/game/panel_right/evac_cooldown",
+                                "seconds_text": "Canvas/game/panel_right/evac_cooldown/seconds_text"},
+           "repair_indicator": {"car": "car01", "indicator": "Canvas/game/repair",
+                                "text": "Canvas/game/repair/text"},
+           "pause_overlay": {"garage": "Garage", "overlay": "Canvas/pause"}}
+    return obj("Canvas", {"Canvas": {"reference_size": [1280, 720]}, "UI_ratio_size": ratio,
+                          **hud},
+               [garage_ui(), game_ui(), gameover_ui(), pause_ui()], layer=LAYER_UI)
 
 
 def scene():

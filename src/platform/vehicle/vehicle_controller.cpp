@@ -476,6 +476,7 @@ void VehicleController::drive(float dt) {
         }
     }
     if (speed > kStandstill) reversing_ = false;
+    throttle_ = drive_force != 0.0f ? std::abs(pedal) : 0.0f;
 
     const float handbrake_force = handbrake_torque / rig_->radius;
     for (int i = 0; i < kSlots; ++i) {
@@ -527,6 +528,7 @@ void VehicleController::park(float dt) {
     btRaycastVehicle& car = rig_->car;
     const float brake = brake_torque / rig_->radius * kUnattendedBrake;
     handbrake_ = false;
+    throttle_ = 0.0f;
     for (int i = 0; i < kSlots; ++i) {
         car.applyEngineForce(0.0f, i);
         car.setBrake(std::max(brake, 0.0f) * dt, i);

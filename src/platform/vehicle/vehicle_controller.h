@@ -120,6 +120,9 @@ public:
     // [Units: degrees] the front wheels' angle now, above zero to the right.
     float steer_angle() const { return steer_angle_; }
     bool reversing() const { return reversing_; }
+    // The driver's pedal share the engine pulls with now, 0..1.
+    float throttle() const { return throttle_; }
+    bool handbrake() const { return handbrake_; }
     // Null until mounted.
     btRaycastVehicle* bullet_vehicle() const;
 
@@ -167,6 +170,7 @@ private:
     float steer_angle_ = 0.0f;
     bool reversing_ = false;
     bool handbrake_ = false;
+    float throttle_ = 0.0f;
     bool said_no_body_ = false;
     bool said_bad_panel_ = false;
     std::string said_missing_;
