@@ -428,7 +428,7 @@ DARK = [0.05, 0.07, 0.1, 0.72]
 
 def exchange_button():
     """1000 money for 1 crystal, told by the icons: 1000 (coin) = 1 (crystal)."""
-    b = button("button_exchange_open", rect((0.05, 0.3), (0.95, 0.3), (0, 0), (0, 100)), "",
+    b = button("button_exchange_open", rect((0.05, 0.3), (0.95, 0.3), (0, 0), (0, 112)), "",
                "Garage", "menugarage", "button_exchange_open")
     b["children"] = [
         label("money", rect((0, 0), (0.42, 1)), "1000", 30, align="right"),
@@ -445,7 +445,7 @@ def garage_ui():
     upgrades = []
     for i, (key, title) in enumerate([("engine", "ENGINE"), ("trans", "GEARBOX"),
                                       ("wheel", "WHEELS"), ("color", "PAINT")]):
-        x0 = 0.04 + i * 0.24
+        x0 = i * 0.25
         children = [label("title", rect((0, 0), (1, 0.35)), title, 24)]
         if key != "color":
             children.append(label(f"{key}_lvl_text", rect((0, 0.35), (1, 0.65)), "0", 30))
@@ -456,7 +456,8 @@ def garage_ui():
                                   label(f"{key}_price_text", rect((0.5, 0), (1, 1), (0, 0),
                                                                   (0, 0)), "1", 28, CYAN,
                                         "left")]))
-        components = {**rect((x0, 0), (x0 + 0.2, 1)), "UIImage": {"color": DARK},
+        # 52 units apart: over 4 mm on a 6-inch phone at every shape.
+        components = {**rect((x0, 0), (x0 + 0.25, 1), (26, 0), (-26, 0)), "UIImage": {"color": DARK},
                       "Button": {"target": g, "component": "menugarage",
                                  "operation": f"button_{key}_lvl"}}
         upgrades.append(obj(f"button_{key}_lvl", components, children, layer=LAYER_UI))
@@ -527,27 +528,27 @@ def game_ui():
                 panel("life_line", rect((0, 0), (1, 1), pivot=(0, 0.5)), [0.2, 0.85, 0.25, 1]),
             ]),
         ]),
-        # Controls stand 50 units (over 4 mm on a 6-inch phone) apart.
-        panel("panel_right", rect((1, 0), (1, 0), (-302, 12), (-12, 302), (1, 0)), None, [
+        # Controls stand 60 units apart: over 4 mm on a 6-inch phone at every shape.
+        panel("panel_right", rect((1, 0), (1, 0), (-312, 12), (-12, 312), (1, 0)), None, [
             with_state(button("button_change_view", rect((1, 0), (1, 0), (-120, 0), (0, 120)),
                               "VIEW", "Main Camera", "CamManager", "button_change_view"),
                        "view", "Main Camera", "COCKPIT", "VIEW"),
-            button("button_evac", rect((1, 0), (1, 0), (-120, 170), (0, 290)), "TOW",
+            button("button_evac", rect((1, 0), (1, 0), (-120, 180), (0, 300)), "TOW",
                    "car01", "evacuation", "button_evac"),
-            panel("evac_cooldown", rect((1, 0), (1, 0), (-120, 170), (0, 290)),
+            panel("evac_cooldown", rect((1, 0), (1, 0), (-120, 180), (0, 300)),
                   [0.35, 0.35, 0.38, 0.8], [
                       label("title", rect((0, 0.1), (1, 0.5)), "TOW", 28, (0.7, 0.7, 0.7, 1)),
                       label("seconds_text", rect((0, 0.5), (1, 0.9)), "", 26,
                             (0.8, 0.8, 0.8, 1)),
                   ], active=False),
-            with_state(button("button_migalka", rect((1, 0), (1, 0), (-290, 0), (-170, 120)),
+            with_state(button("button_migalka", rect((1, 0), (1, 0), (-300, 0), (-180, 120)),
                               "LIGHT", "car01", "Migalka", "button_migalka"),
                        "beacon", "car01", "LIGHT ON", "LIGHT"),
         ]),
-        panel("panel_left_top", rect((0, 0), (0, 0), (12, 134), (302, 244), (0, 0)), None, [
+        panel("panel_left_top", rect((0, 0), (0, 0), (12, 134), (312, 254), (0, 0)), None, [
             button("button_garage_enter", rect((0, 0), (0, 1), (0, 0), (120, 0)), "GARAGE",
                    "Garage", "menugarage", "button_garage_enter"),
-            button("button_pause", rect((0, 0), (0, 1), (170, 0), (290, 0)), "PAUSE",
+            button("button_pause", rect((0, 0), (0, 1), (180, 0), (300, 0)), "PAUSE",
                    "Garage", "menugarage", "button_pause"),
         ]),
         dashboard(),
