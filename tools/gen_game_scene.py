@@ -486,8 +486,9 @@ def garage_ui():
         # Below the left panel, left of DRIVE: wide enough for four buttons at 4:3.
         panel("panel_upgrades_buttons", rect((0, 1), (1, 1), (12, -190), (-300, -12), (0.5, 1)),
               None, upgrades),
-        panel("panel_rewarded", rect((1, 0.5), (1, 0.5), (-300, -120), (-12, 120), (1, 0.5)), DARK, [
-            label("watch_video_text", rect((0, 0), (1, 0.5)), "+1", 34),
+        # Under the balances, clear of the showroom car.
+        panel("panel_rewarded", rect((1, 0), (1, 0), (-300, 100), (-12, 170), (1, 0)), DARK, [
+            label("watch_video_text", rect(*FULL), "+1", 34),
         ]),
         garage_button("button_back", rect((1, 1), (1, 1), (-280, -130), (-20, -20)), "DRIVE",
                       (0.15, 0.65, 0.3, 0.95)),
@@ -520,9 +521,9 @@ def game_ui():
                 for i in range(2, 7)]
     return panel("game", rect(*FULL), None, children=[
         panel("panel_up", rect((0, 0), (0, 0), (12, 12), (432, 122), (0, 0)), DARK, [
-            icon("money_icon", rect((0, 0), (0, 0.7), (14, 20), (54, 60)), "money"),
+            icon("money_icon", rect((0, 0.35), (0, 0.35), (14, -20), (54, 20)), "money"),
             label("money_menu_text", rect((0, 0), (0.55, 0.7), (50, 0), (0, 0)), "x 900", 34),
-            icon("crystal_icon", rect((0.55, 0), (0.55, 0.7), (4, 20), (44, 60)), "crystal"),
+            icon("crystal_icon", rect((0.55, 0.35), (0.55, 0.35), (4, -20), (44, 20)), "crystal"),
             label("crystal_menu_text", rect((0.55, 0), (1, 0.7), (40, 0), (0, 0)), "x 0", 34),
             panel("life_bar", rect((0, 0.72), (1, 0.72), (12, 0), (-12, 22)), [0.2, 0.05, 0.05, 1], [
                 panel("life_line", rect((0, 0), (1, 1), pivot=(0, 0.5)), [0.2, 0.85, 0.25, 1]),

@@ -30,19 +30,27 @@ void breakaway_base::describe(engine::ClassBuilder<breakaway_base>& c) {
 }
 
 void breakaway_base::on_collision_enter(const engine::Collision& hit) {
-    engine::Rigidbody* pole = get_component<engine::Rigidbody>();
     engine::Rigidbody* car = hit.rigidbody;
-    if (done_ || !pole || !car || car == pole) return;
+    if (done_ || !car || car->game_object().get_component<breakaway_base>()) return;
     done_ = true;
     // The step that found the touch stopped the car on a pole that was still
     // fixed; give it back most of the speed it came in with. The relative
     // velocity is the car's own, the pole having stood still.
-    const glm::vec3 before = hit.relative_velocity;
-    car->set_velocity(before * std::clamp(kept_speed, 0.0f, 1.0f));
+    push_ = hit.relative_velocity;
+    car->set_velocity(push_ * std::clamp(kept_speed, 0.0f, 1.0f));
+    pending_ = true;
+}
+
+void breakaway_base::fixed_update() {
+    if (!pending_) return;
+    // stolb_RB_Destroy has loosened the pole by now: make it light, and send
+    // it along with the car, toppling, rather than struck again.
+    engine::Rigidbody* pole = get_component<engine::Rigidbody>();
+    if (!pole) return;
+    pending_ = false;
     pole->mass = pole_mass;
-    // Knocked along with the car, and toppling, rather than struck again.
-    pole->set_velocity(before + glm::vec3(0.0f, 1.0f, 0.0f));
-    pole->set_angular_velocity(glm::cross(glm::vec3(0.0f, 1.0f, 0.0f), before) * 0.3f);
+    pole->set_velocity(push_ + glm::vec3(0.0f, 1.0f, 0.0f));
+    pole->set_angular_velocity(glm::cross(glm::vec3(0.0f, 1.0f, 0.0f), push_) * 0.3f);
 }
 
 }  // namespace game

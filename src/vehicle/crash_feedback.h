@@ -1,5 +1,6 @@
 #pragma once
 
+#include <glm/vec3.hpp>
 #include <string>
 
 #include "platform/core/class_registry.h"
@@ -27,8 +28,7 @@ public:
 
 // A pole on a breakaway base: when the car hits it, the car ploughs on with
 // most of its speed instead of stopping dead, and the pole, which
-// stolb_RB_Destroy has just loosened, is light and flies off. Comes after
-// stolb_RB_Destroy on the pole's object.
+// stolb_RB_Destroy has just loosened, is light and flies off.
 class breakaway_base : public engine::Component {
 public:
     float kept_speed = 0.85f;  // [Limit: 0..1] share of the car's speed it keeps
@@ -36,9 +36,12 @@ public:
 
     static void describe(engine::ClassBuilder<breakaway_base>& c);
     void on_collision_enter(const engine::Collision& hit);
+    void fixed_update();
 
 private:
+    glm::vec3 push_{0.0f};  // [Units: m/s] the car's velocity as it hit
     bool done_ = false;
+    bool pending_ = false;  // the pole is still to be sent flying
 };
 
 }  // namespace game
