@@ -18,6 +18,7 @@
 #include "vehicle/car_live.h"
 #include "vehicle/crash_feedback.h"
 #include "vehicle/evacuation.h"
+#include "vehicle/fall_guard.h"
 #include "vehicle/migalka.h"
 #include "vehicle/stolb_rb_destroy.h"
 
@@ -45,6 +46,7 @@ void register_game_classes(engine::ClassRegistry& registry) {
     // Vehicle condition and world hazards
     registry.add<car_live>("car_live");
     registry.add<evacuation>("evacuation");
+    registry.add<FallGuard>("FallGuard");
     registry.add<blackout_display>("blackout_display");
     registry.add<stolb_RB_Destroy>("stolb_RB_Destroy");
     registry.add<Migalka>("Migalka");

@@ -16,7 +16,7 @@ namespace game {
 class GameSession {
 public:
     struct Config {
-        std::filesystem::path content_dir = GAME_CONTENT_DIR;
+        std::filesystem::path content_dir;  // holds scenes/, templates/, materials.json
         std::filesystem::path data_dir;
         std::uint64_t seed = 1;
         engine::ScreenSize screen;

@@ -2,6 +2,7 @@
 
 #include <fstream>
 
+#include "app/runner/content_location.h"
 #include "app/runner/state_dump.h"
 #include "platform/core/log.h"
 
@@ -9,6 +10,9 @@ namespace game {
 
 std::variant<PreparedRun, int> prepare_run(const Options& options) {
     GameSession::Config config;
+    const auto content = locate_content();
+    if (!content) return 1;
+    config.content_dir = *content;
     PreparedRun run;
     run.settings = engine::Settings::load(
         options.settings_file.value_or(config.content_dir / "settings.json"));

@@ -39,7 +39,8 @@ void AudioSource::describe(ClassBuilder<AudioSource>& c) {
         .field("min_distance", &AudioSource::min_distance)
         .field("max_distance", &AudioSource::max_distance)
         .field("pitch", &AudioSource::pitch)
-        .field("ignore_time_scale", &AudioSource::ignore_time_scale);
+        .field("ignore_time_scale", &AudioSource::ignore_time_scale)
+        .field("spatial", &AudioSource::spatial);
     c.operation("play", &AudioSource::play).operation("stop", &AudioSource::stop);
 }
 
@@ -102,6 +103,7 @@ float AudioSource::playback_rate() const {
 }
 
 float AudioSource::gain_from(const glm::vec3& listener) const {
+    if (!spatial) return std::clamp(volume, 0.0f, 1.0f);
     const float distance = glm::length(transform().position() - listener);
     return std::clamp(volume, 0.0f, 1.0f) * distance_gain(distance, min_distance, max_distance);
 }

@@ -30,6 +30,9 @@ public:
     float pitch = 1.0f;           // [Limit: 0.05..4] playback speed; raises the tone with it
     // Plays on while the game is paused (time scale 0): menus, the pause screen.
     bool ignore_time_scale = false;
+    // False: a screen sound (interface clicks) at its volume in both ears,
+    // wherever its object is.
+    bool spatial = true;
 
     static void describe(ClassBuilder<AudioSource>& c);
 
@@ -49,7 +52,7 @@ public:
     // pitch clamped to its limits.
     float playback_rate() const;
 
-    // volume (clamped) times distance_gain from `listener`.
+    // volume (clamped), times distance_gain from `listener` when spatial.
     float gain_from(const glm::vec3& listener) const;
 
 private:

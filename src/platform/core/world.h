@@ -59,6 +59,8 @@ struct FrameHooks {
 //   6. render, then on_gui()
 //   7. destruction of what was destroyed during the frame; then a requested
 //      scene change
+// Within each pass, components run by their class's update order, then in
+// the order they started (see Component).
 class World {
 public:
     World(const ClassRegistry& registry, std::uint64_t seed = 1);
@@ -162,6 +164,7 @@ private:
     void queue_start(Component& component);
     void run_starts();
     void run_pass(const std::vector<Entry>& pass);
+    static void join_pass(std::vector<Entry>& pass, Entry entry);
     void flush_destroyed();
     void apply_scene_change();
 

@@ -8,7 +8,8 @@ void Button::describe(ClassBuilder<Button>& c) {
     c.field("target", &Button::target)
         .field("component", &Button::component)
         .field("operation", &Button::operation)
-        .field("pressed_tint", &Button::pressed_tint);
+        .field("pressed_tint", &Button::pressed_tint)
+        .binding("target", "component", "operation");
 }
 
 std::string Button::press() {
