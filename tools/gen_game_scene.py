@@ -339,7 +339,9 @@ def garage():
                                 "panel_color_price/color_price_text")
     # Its clicks are screen sounds: the object sits far from the showroom camera.
     return obj("Garage", {"menugarage": refs,
-                          "AudioSource": {"play_on_awake": False, "spatial": False}})
+                          # Its clicks sound while paused too: RESUME is the pause control.
+                          "AudioSource": {"play_on_awake": False, "spatial": False,
+                                          "ignore_time_scale": True}})
 
 
 def showroom():
@@ -610,7 +612,8 @@ def with_state(control, kind, source, on_text, off_text):
 
 def dashboard():
     """Speed, gear and revs, low in the middle between the thumbs."""
-    return panel("dashboard", rect((0.5, 1), (0.5, 1), (-110, -130), (110, -16)), DARK, [
+    # Above BRAKE's row, so the two stay apart on a 4:3 tablet.
+    return panel("dashboard", rect((0.5, 1), (0.5, 1), (-100, -300), (100, -190)), DARK, [
         label("speed_text", rect((0, 0), (0.62, 0.72)), "0", 56, align="right"),
         label("unit", rect((0.64, 0.1), (1, 0.42)), "km/h", 22, (0.8, 0.8, 0.8, 1), "left"),
         label("gear_text", rect((0.64, 0.38), (1, 0.72)), "1", 30, GOLD, "left"),
