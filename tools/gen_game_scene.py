@@ -675,7 +675,9 @@ def canvas():
                                 "seconds_text": "Canvas/game/panel_right/evac_cooldown/seconds_text"},
            "repair_indicator": {"car": "car01", "indicator": "Canvas/game/repair",
                                 "text": "Canvas/game/repair/text"},
-           "pause_overlay": {"garage": "Garage", "overlay": "Canvas/pause"}}
+           "pause_overlay": {"garage": "Garage", "overlay": "Canvas/pause"},
+           "gameover_cover": {"gameover": "Canvas/gameover",
+                              "hidden": ["Canvas/game", "Canvas/garage", "Canvas/pause"]}}
     return obj("Canvas", {"Canvas": {"reference_size": [1280, 720]}, "UI_ratio_size": ratio,
                           **hud},
                [garage_ui(), game_ui(), gameover_ui(), pause_ui()], layer=LAYER_UI)

@@ -6,16 +6,19 @@
 #include "platform/core/component.h"
 #include "platform/core/game_object.h"
 #include "platform/core/handle.h"
+#include "scene/update_order.h"
 
 namespace game {
 
 // A sense of speed on the main camera, added on top of whatever placed it:
 // the follow view's field of view widens a little with the car's speed, and
-// impacts shake the camera. Runs after the camera components of its object
-// (it comes after them on the object), and takes its last shake back out
-// before they move the camera again, so nothing builds up.
+// impacts shake the camera. Runs after the camera components and the views
+// in each pass, and takes its last shake back out before they move the
+// camera again, so nothing builds up.
 class camera_feel : public engine::Component {
 public:
+    static constexpr int kUpdateOrder = update_order::kCameraFeel;
+
     engine::Handle<engine::GameObject> car;  // carries the DashboardInputs read for speed
     float wide_fov = 12.0f;         // [Units: degrees] added to the follow view at full_fov_kmh
     float full_fov_kmh = 150.0f;    // [Units: km/h] [Limit: > 0]

@@ -97,4 +97,22 @@ TEST(Hud, PauseShowsTheOverlayAndResumeTakesItAway) {
     EXPECT_NE(not_paused.code, 0) << "resume is there without a pause";
 }
 
+TEST(Hud, GameOverKeepsTheGameScreenHiddenAsLifeHealsBack) {
+    // Backs out west, turns down the north-south street and swerves into the
+    // pond: life drops below 0, and heals back above it within the run.
+    const GameRun r = play(
+        "at 0.3 press button_back\n"
+        "at 0.5 axis Vertical -1 for 6.8\n"
+        "at 7.3 axis Vertical 1 for 0.6\n"
+        "at 8.5 axis Vertical 0.5 for 60\n"
+        "at 8.5 axis Horizontal 1 for 3.0\n"
+        "at 17 axis Horizontal 1 for 1\n",
+        "21");
+    ASSERT_EQ(r.code, 0) << r.output;
+    ASSERT_TRUE(r.active("Canvas/gameover")) << "the drive no longer reaches the pond";
+    EXPECT_GT(r.state["statics"]["car_live"]["health"].get<double>(), 0.0);
+    EXPECT_FALSE(r.active("Canvas/game")) << "the game's controls came back under GAME OVER";
+    EXPECT_TRUE(r.active("car01/destroy_effect"));
+}
+
 }  // namespace

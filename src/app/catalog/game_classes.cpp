@@ -19,6 +19,7 @@
 #include "vehicle/crash_feedback.h"
 #include "vehicle/evacuation.h"
 #include "vehicle/fall_guard.h"
+#include "vehicle/gameover_cover.h"
 #include "vehicle/migalka.h"
 #include "vehicle/stolb_rb_destroy.h"
 
@@ -53,6 +54,7 @@ void register_game_classes(engine::ClassRegistry& registry) {
     registry.add<AIcar_randomcolor>("AIcar_randomcolor");
     registry.add<crash_feedback>("crash_feedback");
     registry.add<breakaway_base>("breakaway_base");
+    registry.add<gameover_cover>("gameover_cover");
 
     // Scene flow and presentation
     registry.add<play>("play");

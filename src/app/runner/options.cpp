@@ -22,7 +22,7 @@ const char* const kUsage =
     "  --dump-state FILE      write the final state as JSON\n"
     "  --window WxH           window size (default from the settings)\n"
     "  --fullscreen           fill the screen\n"
-    "  --screenshot FILE@S    save a PNG of the frame drawn at S seconds of game time "
+    "  --screenshot FILE@S    save a PNG of the frame drawn at S seconds of the run's clock "
     "(repeatable)\n"
     "  --help                 this text\n";
 
