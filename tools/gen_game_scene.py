@@ -291,12 +291,12 @@ def wreck():
     shell["active"] = False
     shell["children"] = [
         obj("smoke", layer=LAYER_CAR, position=[0, 0.9, 0.8], components={"ParticleBurst": {
-            "material": "smoke", "count": 24, "lifetime": 2.5, "speed": 1.5, "spread": 0.4,
-            "gravity": -0.6, "start_size": 0.4, "end_size": 1.6, "loop": True,
+            "material": "smoke", "count": 30, "lifetime": 3.0, "speed": 1.2, "spread": 0.5,
+            "gravity": -0.5, "start_size": 0.3, "end_size": 1.3, "loop": True,
             "layer": LAYER_CAR}}),
         obj("sparks", layer=LAYER_CAR, position=[0, 0.9, 1.6], components={"ParticleBurst": {
-            "material": "spark", "count": 16, "lifetime": 0.5, "speed": 5, "spread": 1,
-            "gravity": 9.81, "start_size": 0.08, "end_size": 0.02, "loop": True,
+            "material": "spark", "count": 24, "lifetime": 0.6, "speed": 5, "spread": 1,
+            "gravity": 9.81, "start_size": 0.14, "end_size": 0.04, "loop": True,
             "layer": LAYER_CAR}}),
     ]
     return shell
@@ -484,7 +484,7 @@ def garage_ui():
     for i, (key, title) in enumerate([("engine", "ENGINE"), ("trans", "GEARBOX"),
                                       ("wheel", "WHEELS"), ("color", "PAINT")]):
         x0 = i * 0.25
-        children = [label("title", rect((0, 0), (1, 0.35)), title, 24)]
+        children = [label("title", rect((0, 0), (1, 0.35)), title, 21)]
         if key != "color":
             children.append(label(f"{key}_lvl_text", rect((0, 0.35), (1, 0.65)), "0", 30))
         children.append(panel(f"panel_{key}_price", rect((0.1, 0.65), (0.9, 0.98)),
