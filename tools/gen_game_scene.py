@@ -250,7 +250,9 @@ def body_elements(layer):
 def player_car():
     vehicle = {"engine_torque": 1400, "max_speed": 90, "control": True,
                "use_on_screen_controls": True,
-               "on_screen_controls": "Canvas/game/mobile_controls", "dashboard": "car01"}
+               "on_screen_controls": "Canvas/game/mobile_controls", "dashboard": "car01",
+               # Each wheel level holds the road a little better.
+               "set0_grip": 2.0, "set1_grip": 2.3, "set2_grip": 2.6}
     names = ["front_left", "front_right", "rear_left", "rear_right"]
     for level in range(3):
         for i, slot in enumerate(names):

@@ -81,8 +81,12 @@ Lap drive_lap(const Level& level) {
 
 // [Units: g] the most sideways acceleration held on a full-lock circle
 // entered at `kmh` with the throttle holding it.
-float lateral_grip(const Level& level, float kmh) {
-    CarRig rig(car_scene({{"engine_torque", level.torque}, {"max_speed", level.max_speed}}));
+float lateral_grip(const Level& level, float kmh, const json& more = json::object(),
+                   int wheel_set = 0) {
+    json fields = {{"engine_torque", level.torque}, {"max_speed", level.max_speed}};
+    fields.update(more);
+    CarRig rig(car_scene(fields));
+    rig.controller().use_wheel_set(wheel_set);
     rig.settle();
     rig.launch(kmh);
     float best = 0.0f;
@@ -120,6 +124,25 @@ TEST(Handling, LevelsOnTheCourse) {
         EXPECT_LT(laps[i].zero_to_60, laps[i - 1].zero_to_60 * 0.95f) << "level " << i;
         EXPECT_LT(laps[i].time, laps[i - 1].time) << "level " << i;
     }
+}
+
+TEST(Handling, BetterWheelsHoldTheRoadBetter) {
+    // The game scene's grip per wheel level; the rig has wheel sets 0 and 1.
+    const json grips = {{"set0_grip", 2.0}, {"set1_grip", 2.3}};
+    const float level0 = lateral_grip(kLevels[0], 60.0f, grips, 0);
+    const float level1 = lateral_grip(kLevels[0], 60.0f, grips, 1);
+    std::printf("lateral grip at 60 km/h: wheels level 0 %.2f g, level 1 %.2f g\n", level0, level1);
+    EXPECT_GT(level1, level0 * 1.05f);
+
+    // The best wheels, flat out through a full-lock turn, stay on them.
+    CarRig rig(car_scene({{"engine_torque", 2700}, {"max_speed", 150}, {"set0_grip", 2.6}}));
+    rig.settle();
+    rig.launch(120.0f);
+    float worst = 0.0f;
+    rig.drive(1.0f, 1.0f);
+    rig.run_for(3.0f, [&] { worst = std::max(worst, rig.tilt()); });
+    std::printf("best wheels at 120 km/h, full lock: most tilt %.1f degrees\n", worst);
+    EXPECT_LT(worst, 25.0f) << "rolled over";
 }
 
 TEST(Handling, PullsHardestFromStandstill) {

@@ -10,6 +10,7 @@
 #include <glm/gtc/quaternion.hpp>
 #include <sstream>
 #include <string>
+#include <utility>
 
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
@@ -350,6 +351,9 @@ void VehicleController::describe(ClassBuilder<VehicleController>& c) {
         .field("suspension_compression", &V::suspension_compression)
         .field("suspension_damping", &V::suspension_damping)
         .field("friction_slip", &V::friction_slip)
+        .field("set0_grip", &V::set0_grip)
+        .field("set1_grip", &V::set1_grip)
+        .field("set2_grip", &V::set2_grip)
         .field("roll_influence", &V::roll_influence);
 }
 
@@ -479,6 +483,7 @@ void VehicleController::drive(float dt) {
     throttle_ = drive_force != 0.0f ? std::abs(pedal) : 0.0f;
 
     const float handbrake_force = handbrake_torque / rig_->radius;
+    const float grip = tyre_grip();
     for (int i = 0; i < kSlots; ++i) {
         const bool locked = handbrake_ && is_rear(i);
         // Rear-wheel drive; the two rear wheels share the engine.
@@ -490,7 +495,7 @@ void VehicleController::drive(float dt) {
         const float held = drive_force != 0.0f ? 0.0f : wheel_brake;
         car.setBrake(std::max(held, 0.0f) * dt, i);
         car.getWheelInfo(i).m_frictionSlip =
-            locked ? friction_slip * std::clamp(handbrake_grip, 0.0f, 1.0f) : friction_slip;
+            locked ? grip * std::clamp(handbrake_grip, 0.0f, 1.0f) : grip;
     }
 
     hold_yaw(speed, dt);
@@ -526,14 +531,28 @@ void VehicleController::hold_yaw(float speed, float dt) {
 
 void VehicleController::park(float dt) {
     btRaycastVehicle& car = rig_->car;
+    const float grip = tyre_grip();
     const float brake = brake_torque / rig_->radius * kUnattendedBrake;
     handbrake_ = false;
     throttle_ = 0.0f;
     for (int i = 0; i < kSlots; ++i) {
         car.applyEngineForce(0.0f, i);
         car.setBrake(std::max(brake, 0.0f) * dt, i);
-        car.getWheelInfo(i).m_frictionSlip = friction_slip;
+        car.getWheelInfo(i).m_frictionSlip = grip;
     }
+}
+
+float VehicleController::tyre_grip() const {
+    // By the models in the slots, which the garage and the restart may set directly.
+    const GameObject* in_use = front_left.get();
+    const std::array<std::pair<const Handle<GameObject>*, float>, kWheelSetCount> sets{
+        {{&set0_front_left, set0_grip},
+         {&set1_front_left, set1_grip},
+         {&set2_front_left, set2_grip}}};
+    for (const auto& [model, grip] : sets) {
+        if (in_use && model->get() == in_use && grip > 0.0f) return grip;
+    }
+    return friction_slip;
 }
 
 float VehicleController::forward_speed() const {
@@ -775,6 +794,9 @@ void VehicleController::check_fields() {
     finite(suspension_compression, defaults.suspension_compression, "suspension_compression");
     finite(suspension_damping, defaults.suspension_damping, "suspension_damping");
     finite(friction_slip, defaults.friction_slip, "friction_slip");
+    finite(set0_grip, defaults.set0_grip, "set0_grip");
+    finite(set1_grip, defaults.set1_grip, "set1_grip");
+    finite(set2_grip, defaults.set2_grip, "set2_grip");
     finite(engine_torque, defaults.engine_torque, "engine_torque");
     finite(brake_torque, defaults.brake_torque, "brake_torque");
     finite(handbrake_torque, defaults.handbrake_torque, "handbrake_torque");

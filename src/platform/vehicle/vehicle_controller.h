@@ -94,7 +94,12 @@ public:
     float suspension_compression = 2.4f;  // [Units: 1/s] damping while compressing
     float suspension_damping = 3.0f;      // [Units: 1/s] damping while extending
     float friction_slip = 2.0f;           // [Limit: >= 0] tyre grip, about g's of cornering
-    float roll_influence = 0.2f;          // [Limit: 0..1] share of cornering force that rolls
+    // [Limit: >= 0] tyre grip while wheel set n's models are in use (better
+    // wheels hold the road better); 0 keeps friction_slip.
+    float set0_grip = 0.0f;
+    float set1_grip = 0.0f;
+    float set2_grip = 0.0f;
+    float roll_influence = 0.2f;  // [Limit: 0..1] share of cornering force that rolls
 
     static void describe(ClassBuilder<VehicleController>& c);
 
@@ -145,6 +150,8 @@ private:
     void unmount();
     void drive(float dt);
     void park(float dt);
+    // friction_slip, or the grip of the wheel set whose models are in the slots.
+    float tyre_grip() const;
     // Takes out yaw beyond the turn the steering asks for, so a slide ends
     // in a drift the driver can hold rather than a spin.
     void hold_yaw(float speed, float dt);
