@@ -466,17 +466,33 @@ def icon(name, r, kind):
 DARK = [0.05, 0.07, 0.1, 0.72]
 
 
+def exchange_rate(r, size):
+    """1000 (coin) = 1 (crystal), in the rect `r` of its parent."""
+    (x0, y0), (x1, y1) = r["UIRect"]["anchor_min"], r["UIRect"]["anchor_max"]
+    w = x1 - x0
+    ym = (y0 + y1) / 2
+    icon_half = size * 0.45
+
+    def at(a, b):
+        return (x0 + a * w, y0), (x0 + b * w, y1)
+
+    def icon_at(f):
+        return rect((x0 + f * w, ym), (x0 + f * w, ym), (4, -icon_half), (4 + 2 * icon_half, icon_half))
+
+    return [
+        label("money", rect(*at(0, 0.42)), "1000", size, align="right"),
+        icon("money_icon", icon_at(0.42), "money"),
+        label("equals", rect(*at(0.5, 0.66), (8, 0), (8, 0)), "=", size),
+        label("crystal", rect(*at(0.66, 0.8)), "1", size, align="right"),
+        icon("crystal_icon", icon_at(0.8), "crystal"),
+    ]
+
+
 def exchange_button():
-    """1000 money for 1 crystal, told by the icons: 1000 (coin) = 1 (crystal)."""
+    """1000 money for 1 crystal, told by the icons rather than in words."""
     b = button("button_exchange_open", rect((0.05, 0.3), (0.95, 0.3), (0, 0), (0, 112)), "",
                "Garage", "menugarage", "button_exchange_open")
-    b["children"] = [
-        label("money", rect((0, 0), (0.42, 1)), "1000", 30, align="right"),
-        icon("money_icon", rect((0.42, 0.5), (0.42, 0.5), (4, -14), (32, 14)), "money"),
-        label("equals", rect((0.5, 0), (0.66, 1), (8, 0), (8, 0)), "=", 30),
-        label("crystal", rect((0.66, 0), (0.8, 1)), "1", 30, align="right"),
-        icon("crystal_icon", rect((0.8, 0.5), (0.8, 0.5), (4, -14), (32, 14)), "crystal"),
-    ]
+    b["children"] = exchange_rate(rect((0, 0), (1, 1)), 30)
     return b
 
 
@@ -542,14 +558,14 @@ def garage_ui():
             garage_button("button_addcoins_ok", rect((0.1, 0.6), (0.45, 0.9)), "GET"),
             garage_button("button_addcoins_no", rect((0.55, 0.6), (0.9, 0.9)), "NO"),
         ]),
-        prompt("panel_addcoins_watchvideo", "WATCH A VIDEO FOR 1    ", [
-            icon("crystal_icon", rect((0.5, 0.25), (0.5, 0.25), (150, -16), (182, 16)), "crystal"),
+        prompt("panel_addcoins_watchvideo", "", [
+            label("watch", rect((0, 0.05), (0.8, 0.45)), "WATCH A VIDEO FOR 1", 32, align="right"),
+            icon("crystal_icon", rect((0.8, 0.25), (0.8, 0.25), (10, -16), (42, 16)), "crystal"),
             garage_button("button_addcoins_watch", rect((0.1, 0.6), (0.45, 0.9)), "WATCH"),
             garage_button("button_addcoins_no", rect((0.55, 0.6), (0.9, 0.9)), "NO"),
         ]),
-        prompt("panel_exchange", "1000        =  1      ", [
-            icon("money_icon", rect((0.5, 0.25), (0.5, 0.25), (-70, -18), (-34, 18)), "money"),
-            icon("crystal_icon", rect((0.5, 0.25), (0.5, 0.25), (88, -18), (124, 18)), "crystal"),
+        prompt("panel_exchange", "", [
+            *exchange_rate(rect((0.2, 0.05), (0.8, 0.45)), 32),
             label("exchange_text_ok", rect((0, 0.4), (1, 0.55)), "", 26),
             label("exchange_text_no_money", rect((0, 0.4), (1, 0.55)), "", 26),
             garage_button("button_exchange_ok", rect((0.1, 0.6), (0.45, 0.9)), "OK"),
