@@ -603,7 +603,7 @@ def game_ui():
                   ], active=False),
             with_state(button("button_migalka", rect((1, 0), (1, 0), (-300, 0), (-180, 120)),
                               "LIGHT", "car01", "Migalka", "button_migalka"),
-                       "beacon", "car01", "LIGHT ON", "LIGHT"),
+                       "beacon", "car01", "LIGHT\nON", "LIGHT"),
         ]),
         panel("panel_left_top", rect((0, 0), (0, 0), (12, 134), (312, 254), (0, 0)), None, [
             button("button_garage_enter", rect((0, 0), (0, 1), (0, 0), (120, 0)), "GARAGE",

@@ -76,7 +76,7 @@ TEST(Hud, SpeedGearTowCooldownAndTogglesShowWhatTheyControl) {
     EXPECT_TRUE(r.active(game + "panel_right/evac_cooldown"));
     EXPECT_EQ(r.text(game + "panel_right/evac_cooldown/seconds_text"), "119 s");
 
-    EXPECT_EQ(r.text(game + "panel_right/button_migalka/label"), "LIGHT ON");
+    EXPECT_EQ(r.text(game + "panel_right/button_migalka/label"), "LIGHT\nON");
     EXPECT_EQ(r.text(game + "panel_right/button_change_view/label"), "COCKPIT");
     EXPECT_FALSE(r.active(game + "repair")) << "no repair outside the fuel station";
 }
