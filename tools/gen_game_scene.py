@@ -422,6 +422,28 @@ def environment():
     ]
 
 
+# ---- Ads and the rate prompt ---------------------------------------------------
+
+ADS = "Ads"
+RATE = "Rate"
+
+
+def ads():
+    """The ad trigger, the controller and the second network's two loaders share
+    one object; identifiers and the probe address come from the settings."""
+    return [
+        obj(ADS, {
+            "rotator_reclam": {},
+            "reclam_controller": {
+                "text_whatchvideo":
+                    "Canvas/garage/panel_addcoins_watchvideo/button_addcoins_watch/text_whatchvideo"},
+            "Reclam_contr_ya": {},
+            "Reclam_contr_ya_rewarded": {},
+        }),
+        obj(RATE, {"RateGame": {"Panel_Rate": "Canvas/game/panel_rate_it"}}),
+    ]
+
+
 # ---- The interface ----------------------------------------------------------------
 # Canvas units: a 1280x720 landscape phone screen, y down. Buttons are at least
 # 96 units (about 9 mm on a phone) on their short side.
@@ -446,11 +468,17 @@ def label(name, r, text, size=32, color=(1, 1, 1, 1), align="center"):
     return obj(name, components, layer=LAYER_UI)
 
 
-def button(name, r, text, target, component, operation, color=(0.15, 0.45, 0.85, 0.95)):
+def button(name, r, text, target, component, operation, color=(0.15, 0.45, 0.85, 0.95),
+           also=None, label_name="label"):
+    """`also`: more (target, component, operation) calls made by the same press."""
     components = dict(r)
     components["UIImage"] = {"color": list(color)}
     components["Button"] = {"target": target, "component": component, "operation": operation}
-    return obj(name, components, [label("label", rect((0, 0), (1, 1)), text, 30)], layer=LAYER_UI)
+    if also:
+        components["Button"]["also"] = [{"target": t, "component": c, "operation": o}
+                                        for t, c, o in also]
+    return obj(name, components, [label(label_name, rect((0, 0), (1, 1)), text, 30)],
+               layer=LAYER_UI)
 
 
 FULL = ((0, 0), (1, 1))
@@ -519,8 +547,9 @@ def garage_ui():
         upgrades.append(obj(f"button_{key}_lvl", components, children, layer=LAYER_UI))
 
     # A garage control calls the garage operation it is named after, unless told otherwise.
-    def garage_button(name, r, text, color=(0.15, 0.45, 0.85, 0.95), operation=None):
-        return button(name, r, text, g, "menugarage", operation or name, color)
+    def garage_button(name, r, text, color=(0.15, 0.45, 0.85, 0.95), operation=None, also=None,
+                      label_name="label"):
+        return button(name, r, text, g, "menugarage", operation or name, color, also, label_name)
 
     def prompt(name, title, buttons):
         return panel(name, rect((0.5, 0.5), (0.5, 0.5), (-320, -180), (320, 180)), DARK,
@@ -555,13 +584,18 @@ def garage_ui():
         garage_button("Button_turn_cam_right", rect((1, 0.5), (1, 0.5), (-430, -60), (-320, 60)),
                       ">", operation="button_turn_cam_right"),
         prompt("panel_addcoins", "NOT ENOUGH CRYSTALS", [
-            garage_button("button_addcoins_ok", rect((0.1, 0.6), (0.45, 0.9)), "GET"),
+            # Opening the watch-video panel asks for the first rewarded video.
+            garage_button("button_addcoins_ok", rect((0.1, 0.6), (0.45, 0.9)), "GET",
+                          also=[(ADS, "reclam_controller", "First_Load_Rewarded_AD")]),
             garage_button("button_addcoins_no", rect((0.55, 0.6), (0.9, 0.9)), "NO"),
         ]),
         prompt("panel_addcoins_watchvideo", "", [
             label("watch", rect((0, 0.05), (0.8, 0.45)), "WATCH A VIDEO FOR 1", 32, align="right"),
             icon("crystal_icon", rect((0.8, 0.25), (0.8, 0.25), (10, -16), (42, 16)), "crystal"),
-            garage_button("button_addcoins_watch", rect((0.1, 0.6), (0.45, 0.9)), "WATCH"),
+            # The ad controller rewrites this label every frame.
+            garage_button("button_addcoins_watch", rect((0.1, 0.6), (0.45, 0.9)), "WATCH",
+                          also=[(ADS, "reclam_controller", "ShowRewardedAD")],
+                          label_name="text_whatchvideo"),
             garage_button("button_addcoins_no", rect((0.55, 0.6), (0.9, 0.9)), "NO"),
         ]),
         prompt("panel_exchange", "", [
@@ -606,8 +640,10 @@ def game_ui():
                        "beacon", "car01", "LIGHT\nON", "LIGHT"),
         ]),
         panel("panel_left_top", rect((0, 0), (0, 0), (12, 134), (312, 254), (0, 0)), None, [
+            # Back in the garage is a calm moment to ask for a rating.
             button("button_garage_enter", rect((0, 0), (0, 1), (0, 0), (120, 0)), "GARAGE",
-                   "Garage", "menugarage", "button_garage_enter"),
+                   "Garage", "menugarage", "button_garage_enter",
+                   also=[(RATE, "RateGame", "RateOpenPanel_randomChance")]),
             button("button_pause", rect((0, 0), (0, 1), (180, 0), (300, 0)), "PAUSE",
                    "Garage", "menugarage", "button_pause"),
         ]),
@@ -616,8 +652,15 @@ def game_ui():
               [label("text", rect(*FULL), "REPAIR", 30)], active=False),
         mobile_controls(),
         *buy_cars,
-        panel("panel_rate_it", rect((0.5, 0.5), (0.5, 0.5), (-320, -180), (320, 180)), DARK,
-              [label("title", rect((0, 0), (1, 0.4)), "RATE THE GAME", 40)], active=False),
+        panel("panel_rate_it", rect((0.5, 0.5), (0.5, 0.5), (-320, -180), (320, 180)), DARK, [
+            label("title", rect((0, 0), (1, 0.4)), "RATE THE GAME", 40),
+            button("button_rate_now", rect((0.05, 0.55), (0.35, 0.9)), "RATE", RATE, "RateGame",
+                   "RateAndReview", (0.15, 0.65, 0.3, 0.95)),
+            button("button_rate_later", rect((0.375, 0.55), (0.625, 0.9)), "LATER", RATE,
+                   "RateGame", "RateClosePanel_Later"),
+            button("button_rate_off", rect((0.65, 0.55), (0.95, 0.9)), "NO", RATE, "RateGame",
+                   "RateClosePanel_Off"),
+        ], active=False),
     ])
 
 
@@ -713,6 +756,7 @@ def scene():
         garage(),
         showroom(),
         canvas(),
+        *ads(),
     ]}
 
 

@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "support/game_binary.h"
 #include "support/game_process.h"
 #include "support/test_world.h"
 
@@ -44,8 +45,9 @@ GameRun play(const std::string& script, const std::string& seconds) {
     const fs::path dump = dir.path() / "state.json";
     GameRun run;
     run.code = testing_support::run_game_until(
-        {"--headless", "--scene", "2", "--seconds", seconds, "--data-dir",
-         (dir.path() / "data").string(), "--dump-state", dump.string(), "--input", file.string()},
+        {"--headless", "--settings", testing_support::quiet_ads_settings().string(), "--scene", "2",
+         "--seconds", seconds, "--data-dir", (dir.path() / "data").string(), "--dump-state",
+         dump.string(), "--input", file.string()},
         "", std::chrono::milliseconds(0), run.output);
     std::ifstream in(dump);
     run.state = json::parse(in, nullptr, false);

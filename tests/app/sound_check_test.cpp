@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "support/game_binary.h"
 #include "support/game_process.h"
 #include "support/gl_context.h"
 #include "support/test_world.h"
@@ -76,7 +77,8 @@ TEST(SoundCheck, EngineRisesWithSpeedInTheRecording) {
     std::string output;
     // Paced to the clock (no --seconds), so the recording follows game time.
     const int code = testing_support::run_game_until(
-        {"--scene", "2", "--data-dir", (dir.path() / "data").string(), "--input", script.string()},
+        {"--settings", testing_support::quiet_ads_settings().string(), "--scene", "2", "--data-dir",
+         (dir.path() / "data").string(), "--input", script.string()},
         kTenSeconds, std::chrono::milliseconds(500), output);
     unsetenv("SDL_AUDIODRIVER");
     unsetenv("SDL_DISKAUDIOFILE");

@@ -1,5 +1,9 @@
 #include "app/catalog/game_classes.h"
 
+#include "ads/rate_game.h"
+#include "ads/reclam_contr_ya.h"
+#include "ads/reclam_contr_ya_rewarded.h"
+#include "ads/reclam_controller.h"
 #include "ads/rotator_reclam.h"
 #include "control/camera_feel.h"
 #include "control/camera_views.h"
@@ -73,8 +77,12 @@ void register_game_classes(engine::ClassRegistry& registry) {
     registry.add<pause_overlay>("pause_overlay");
     registry.add<toggle_state>("toggle_state");
 
-    // Advertising
+    // Advertising and rating
     registry.add<rotator_reclam>("rotator_reclam");
+    registry.add<reclam_controller>("reclam_controller");
+    registry.add<Reclam_contr_ya>("Reclam_contr_ya");
+    registry.add<Reclam_contr_ya_rewarded>("Reclam_contr_ya_rewarded");
+    registry.add<RateGame>("RateGame");
 }
 
 }  // namespace game

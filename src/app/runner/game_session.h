@@ -7,6 +7,7 @@
 #include "platform/input/input.h"
 #include "platform/prefs/pref_store.h"
 #include "platform/scene_io/scene_loader.h"
+#include "platform/settings/settings.h"
 #include "platform/ui/ui_system.h"
 
 namespace game {
@@ -20,18 +21,19 @@ public:
         std::filesystem::path data_dir;
         std::uint64_t seed = 1;
         engine::ScreenSize screen;
+        engine::Settings settings;
+        // Nobody watches a headless run: a shown ad closes itself once watched.
+        bool headless = true;
     };
 
     explicit GameSession(const Config& config);
 
     // Loads the first scene; false (logged) if it is refused.
     bool start(int scene);
-    // One frame: the input that arrived for it is already in input(); the
-    // user interface takes its touches first.
-    void run_frame(float delta_seconds) {
-        ui_.process_pointers(world_);
-        world_.run_frame(delta_seconds);
-    }
+    // One frame: the input that arrived for it is already in input(). The
+    // platform's results and ad events come in first; an ad on the screen
+    // takes every touch, otherwise the user interface takes its touches.
+    void run_frame(float delta_seconds);
 
     engine::World& world() { return world_; }
     engine::PrefStore& prefs() { return prefs_; }
@@ -40,6 +42,9 @@ public:
 
     // The scene files of the build, by index, from content/scenes/list.json.
     static std::vector<std::filesystem::path> scene_list(const std::filesystem::path& content_dir);
+
+    // The run's settings, HTTP and ad networks, from the settings.
+    static void configure_services(engine::World& world, const Config& config);
 
 private:
     engine::ClassRegistry registry_;

@@ -33,10 +33,12 @@ struct ClassValueInfo {
 // Three fields of a control that together name an operation to call: the
 // target object, the component class on it and the operation of that class.
 // Scene files are refused when they do not resolve.
+// With `list_field` set, each item of that list field holds the three.
 struct BindingInfo {
     std::string target_field;
     std::string component_field;
     std::string operation_field;
+    std::string list_field;
 };
 
 // Everything the engine knows of one component class by name.
@@ -90,7 +92,15 @@ public:
     ClassBuilder& binding(std::string target_field, std::string component_field,
                           std::string operation_field) {
         info_.bindings.push_back(BindingInfo{std::move(target_field), std::move(component_field),
-                                             std::move(operation_field)});
+                                             std::move(operation_field), ""});
+        return *this;
+    }
+
+    // A list field whose items each name an operation to call.
+    ClassBuilder& binding_list(std::string list_field, std::string target_key,
+                               std::string component_key, std::string operation_key) {
+        info_.bindings.push_back(BindingInfo{std::move(target_key), std::move(component_key),
+                                             std::move(operation_key), std::move(list_field)});
         return *this;
     }
 

@@ -189,7 +189,15 @@ private:
                     }
                 }
                 for (const BindingInfo& binding : info->bindings) {
-                    check_binding(path, class_name, binding, fields);
+                    if (binding.list_field.empty()) {
+                        check_binding(path, class_name, binding, fields);
+                        continue;
+                    }
+                    // Each item was checked by its field as an object of the three.
+                    if (const auto list = fields.find(binding.list_field); list != fields.end()) {
+                        for (const json& item : *list)
+                            check_binding(path, class_name, binding, item);
+                    }
                 }
             }
         }
