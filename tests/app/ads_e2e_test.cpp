@@ -9,7 +9,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "support/game_binary.h"
+#include "support/game_process.h"
 #include "support/gl_context.h"
 #include "support/https_server.h"
 #include "support/test_world.h"

@@ -21,11 +21,9 @@
 #include <string>
 #include <vector>
 
-#include "support/game_binary.h"
+#include "support/game_process.h"
 #include "support/gl_context.h"
 #include "support/test_world.h"
-
-extern char** environ;
 
 namespace {
 
@@ -198,9 +196,12 @@ TEST(GameCommandLineTest, BadCommandLinesExitWithCodeTwoAndSayWhy) {
         {{"--seconds", "soon"}, "--seconds"},
         {{"--dt", "0"}, "--dt"},
         {{"--dt", "2"}, "--dt"},
+        {{"--dt", "1e-9"}, "--dt"},
         {{"--screen", "1280"}, "--screen"},
         {{"--screen", "0x720"}, "--screen"},
         {{"--scene", "-1"}, "--scene"},
+        {{"--scene", "3"}, "--scene 3: not in the scene list (scenes 0 to 2)"},
+        {{"--input", "/"}, "/: cannot read the input script (is a directory, not a file)"},
         {{"--pref", "crystal_save"}, "--pref"},
         {{"--pref", "=3"}, "--pref"},
         {{"--pref", "crystal_save=lots"}, "--pref"},

@@ -9,7 +9,6 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "support/game_binary.h"
 #include "support/game_process.h"
 #include "support/test_world.h"
 
@@ -18,7 +17,7 @@ namespace {
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-struct GameRun {
+struct HudRun {
     int code = -1;
     std::string output;
     json state;
@@ -38,12 +37,12 @@ struct GameRun {
     bool active(const std::string& path) const { return object(path).value("active", false); }
 };
 
-GameRun play(const std::string& script, const std::string& seconds) {
+HudRun play(const std::string& script, const std::string& seconds) {
     testing_support::TempDir dir;
     const fs::path file = dir.path() / "script.txt";
     std::ofstream(file) << script;
     const fs::path dump = dir.path() / "state.json";
-    GameRun run;
+    HudRun run;
     run.code = testing_support::run_game_until(
         {"--headless", "--settings", testing_support::quiet_ads_settings().string(), "--scene", "2",
          "--seconds", seconds, "--data-dir", (dir.path() / "data").string(), "--dump-state",
@@ -55,7 +54,7 @@ GameRun play(const std::string& script, const std::string& seconds) {
 }
 
 TEST(Hud, SpeedGearTowCooldownAndTogglesShowWhatTheyControl) {
-    const GameRun r = play(
+    const HudRun r = play(
         "at 0.2 press button_back\n"
         "at 0.5 axis Vertical 1 for 4\n"
         "at 4.6 press button_migalka\n"
@@ -86,7 +85,7 @@ TEST(Hud, SpeedGearTowCooldownAndTogglesShowWhatTheyControl) {
 TEST(Hud, PauseShowsTheOverlayAndResumeTakesItAway) {
     // A script stops the run when the control it presses is not shown, so
     // the resume press itself proves the overlay is up while paused.
-    const GameRun r = play(
+    const HudRun r = play(
         "at 0.2 press button_back\n"
         "at 1 press button_pause\n"
         "at 1.5 press button_resume\n",
@@ -95,14 +94,14 @@ TEST(Hud, PauseShowsTheOverlayAndResumeTakesItAway) {
     EXPECT_FALSE(r.active("Canvas/pause"));
     EXPECT_NEAR(r.state["time"].get<double>(), 2.0, 0.05) << "the game did not run on";
 
-    const GameRun not_paused = play("at 0.2 press button_back\nat 1.5 press button_resume\n", "2");
+    const HudRun not_paused = play("at 0.2 press button_back\nat 1.5 press button_resume\n", "2");
     EXPECT_NE(not_paused.code, 0) << "resume is there without a pause";
 }
 
 TEST(Hud, GameOverKeepsTheGameScreenHiddenAsLifeHealsBack) {
     // Backs out west, turns down the north-south street and swerves into the
     // pond: life drops below 0, and heals back above it within the run.
-    const GameRun r = play(
+    const HudRun r = play(
         "at 0.3 press button_back\n"
         "at 0.5 axis Vertical -1 for 6.8\n"
         "at 7.3 axis Vertical 1 for 0.6\n"

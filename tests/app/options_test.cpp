@@ -26,6 +26,7 @@ void expect_same(const Options& got, const Options& want) {
     EXPECT_EQ(got.screen_height, want.screen_height);
     EXPECT_EQ(got.data_dir, want.data_dir);
     EXPECT_EQ(got.settings_file, want.settings_file);
+    EXPECT_EQ(got.content_dir, want.content_dir);
     EXPECT_EQ(got.scene, want.scene);
     EXPECT_EQ(got.input_file, want.input_file);
     EXPECT_EQ(got.prefs, want.prefs);
@@ -45,6 +46,8 @@ TEST(OptionsTest, GoodCommandLines) {
         {{"--seconds", "0"}, [](Options& o) { o.seconds = 0.0; }},
         {{"--dt", "0.02"}, [](Options& o) { o.dt = 0.02f; }},
         {{"--dt", "1"}, [](Options& o) { o.dt = 1.0f; }},
+        {{"--dt", "0.001"}, [](Options& o) { o.dt = 0.001f; }},
+        {{"--content", "mods/city"}, [](Options& o) { o.content_dir = "mods/city"; }},
         {{"--seed", "0"}, [](Options& o) { o.seed = 0; }},
         {{"--seed", "18446744073709551615"}, [](Options& o) { o.seed = UINT64_MAX; }},
         {{"--screen", "800x600"},
@@ -111,6 +114,10 @@ TEST(OptionsTest, BadCommandLinesNameTheOption) {
         {{"--dt", "abc"}, "--dt"},
         {{"--dt", "1.5"}, "--dt"},
         {{"--dt", "nan"}, "--dt"},
+        // Frames this short make a run of a second take for ever.
+        {{"--dt", "1e-9"}, "--dt"},
+        {{"--dt", "0.0009"}, "--dt"},
+        {{"--content", ""}, "--content"},
         {{"--seconds", "-1"}, "--seconds"},
         {{"--seconds", "inf"}, "--seconds"},
         {{"--seed", "-1"}, "--seed"},

@@ -14,7 +14,6 @@
 #include <string>
 #include <vector>
 
-#include "support/game_binary.h"
 #include "support/game_process.h"
 #include "support/gl_context.h"
 #include "support/test_world.h"

@@ -24,6 +24,7 @@
 #include <nlohmann/json.hpp>
 #include <random>
 #include <set>
+#include <sstream>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -313,6 +314,13 @@ TEST_P(UnreadableStoreTest, IsMovedAsideAndStoreStartsEmpty) {
     EXPECT_TRUE(contains(line, store.file().string())) << line;
     EXPECT_TRUE(contains(line, aside.string())) << line;
     EXPECT_TRUE(contains(line, c.reason)) << line;
+    // Whatever the file holds, the report quotes only a little of it.
+    EXPECT_LT(line.size(), 400u) << line.substr(0, 400);
+}
+
+std::string nested_arrays(int levels) {
+    return std::string(static_cast<std::size_t>(levels), '[') +
+           std::string(static_cast<std::size_t>(levels), ']');
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -332,7 +340,7 @@ INSTANTIATE_TEST_SUITE_P(
         UnreadableCase{"NotAnObject", R"([1, 2, 3])", "not a JSON object"},
         UnreadableCase{"MissingVersion", R"({"values": {"money_save": 900}})", "no version"},
         UnreadableCase{"OtherVersion", R"({"version": 2, "values": {"money_save": 900}})",
-                       "unsupported version 2"},
+                       "unsupported version number 2"},
         UnreadableCase{"VersionAsString", R"({"version": "1", "values": {"money_save": 900}})",
                        "unsupported version"},
         UnreadableCase{"MissingValues", R"({"version": 1})", "no \"values\" object"},
@@ -343,7 +351,20 @@ INSTANTIATE_TEST_SUITE_P(
         UnreadableCase{"NullValue", R"({"version": 1, "values": {"a": 1, "money_save": null}})",
                        "\"money_save\" is not a number"},
         UnreadableCase{"BoolValue", R"({"version": 1, "values": {"money_save": true}})",
-                       "\"money_save\" is not a number"}),
+                       "\"money_save\" is not a number"},
+        // Deep enough to overflow the stack of anything that walks it recursively.
+        UnreadableCase{"DeeplyNestedVersion",
+                       R"({"version": )" + nested_arrays(65000) + R"(, "values": {}})",
+                       "nested deeper than 128 levels at line 1, column 140"},
+        UnreadableCase{"NestedVersion", R"({"version": )" + nested_arrays(100) + "}",
+                       "unsupported version array [[[[[[["},
+        UnreadableCase{"LongStringVersion",
+                       R"({"version": ")" + std::string(100000, 'x') + R"(", "values": {}})",
+                       "unsupported version string \"xxxxx"},
+        UnreadableCase{
+            "LongKeyWithAString",
+            R"({"version": 1, "values": {")" + std::string(100000, 'k') + R"(": "900"}})",
+            "\"kkkkk"}),
     [](const ::testing::TestParamInfo<UnreadableCase>& info) { return info.param.name; });
 
 TEST_F(PrefStoreTest, LaterUnreadableStoreDoesNotOverwriteEarlierOne) {
@@ -371,6 +392,150 @@ TEST_F(PrefStoreTest, LaterUnreadableStoreDoesNotOverwriteEarlierOne) {
     LogCapture log;
     EXPECT_EQ(PrefStore(folder_).values(), (Values{{"money_save", 10.0f}}));
     EXPECT_TRUE(log.lines().empty()) << log.joined();
+}
+
+TEST_F(PrefStoreTest, StoreThatIsNotAFileIsMovedAsideWithoutWaiting) {
+    // A FIFO would block a plain open for ever; a directory cannot be renamed over.
+    const std::vector<std::pair<const char*, std::function<void(const fs::path&)>>> cases = {
+        {"FIFO", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); }},
+        {"directory", [](const fs::path& p) { fs::create_directory(p); }},
+    };
+    for (const auto& [kind, make] : cases) {
+        SCOPED_TRACE(kind);
+        fs::remove_all(folder_);
+        fs::create_directories(folder_);
+        make(folder_ / "prefs.json");
+
+        LogCapture log;
+        {
+            PrefStore store(folder_);
+            ASSERT_EQ(log.lines().size(), 1u) << log.joined();
+            EXPECT_TRUE(contains(log.lines()[0], std::string("is a ") + kind)) << log.joined();
+            EXPECT_TRUE(contains(log.lines()[0], "prefs.json.unreadable-1")) << log.joined();
+            store.set_float("money_save", 900.0f);
+        }
+        EXPECT_EQ(PrefStore(folder_).values(), (Values{{"money_save", 900.0f}}));
+    }
+}
+
+TEST_F(PrefStoreTest, DirectoriesInTheWayOfTemporaryNamesDoNotStopSaves) {
+    // The fixed name older versions used, and the first name this process would pick.
+    fs::create_directories(folder_ / "prefs.json.tmp");
+    const std::string first_name = "prefs.json.tmp-" + std::to_string(::getpid()) + "-1";
+    fs::create_directories(folder_ / first_name);
+
+    LogCapture log;
+    {
+        PrefStore store(folder_);
+        store.set_float("money_save", 900.0f);
+        store.set_float("money_save", 950.0f);
+    }
+    EXPECT_TRUE(log.lines().empty()) << log.joined();
+    EXPECT_EQ(PrefStore(folder_).values(), (Values{{"money_save", 950.0f}}));
+    EXPECT_EQ(names_in(folder_),
+              (std::set<std::string>{"prefs.json", "prefs.json.tmp", first_name}));
+}
+
+TEST_F(PrefStoreTest, SecondStoreOnALockedFolderReadsButNeverWrites) {
+    auto first = std::make_unique<PrefStore>(folder_);
+    first->set_float("money_save", 900.0f);
+    // What a save of the first store in flight looks like to anyone else.
+    const fs::path in_flight = folder_ / "prefs.json.tmp-999999-1";
+    write_bytes(in_flight, R"({"version": 1, "values": {"money_sa)");
+    const std::string saved = read_bytes(first->file());
+
+    LogCapture log;
+    {
+        PrefStore second(folder_);
+        ASSERT_EQ(log.lines().size(), 1u) << log.joined();
+        EXPECT_TRUE(contains(log.lines()[0], "another instance")) << log.joined();
+        EXPECT_TRUE(contains(log.lines()[0], "does not save")) << log.joined();
+        EXPECT_FALSE(second.saving());
+        EXPECT_EQ(second.values(), (Values{{"money_save", 900.0f}}));
+        second.set_float("money_save", 1.0f);
+        second.delete_all();
+        EXPECT_EQ(second.get_float("money_save", -1.0f), -1.0f) << "it still works in memory";
+        EXPECT_EQ(read_bytes(first->file()), saved);
+        EXPECT_TRUE(fs::exists(in_flight)) << "only the lock holder clears temporary files";
+    }
+    EXPECT_EQ(log.lines().size(), 1u) << log.joined();
+
+    // The first store keeps saving; once it is gone the folder is free again.
+    first->set_float("money_save", 950.0f);
+    EXPECT_TRUE(first->saving());
+    first.reset();
+    log.clear();
+    PrefStore third(folder_);
+    EXPECT_TRUE(third.saving());
+    EXPECT_EQ(third.values(), (Values{{"money_save", 950.0f}}));
+    EXPECT_FALSE(fs::exists(in_flight));
+    EXPECT_TRUE(log.lines().empty()) << log.joined();
+}
+
+// Runs `body` in a child process without root's power to read anything, so permissions bite;
+// returns the log lines it wrote.
+std::vector<std::string> run_unprivileged(const std::function<void()>& body) {
+    int fds[2];
+    if (::pipe(fds) != 0) return {"pipe: " + os_error(errno)};
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(fds[0]);
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) _exit(3);
+        engine::log::set_sink([fd = fds[1]](std::string_view line) {
+            const std::string text = std::string(line) + "\n";
+            if (::write(fd, text.data(), text.size()) < 0) _exit(4);
+        });
+        body();
+        _exit(0);
+    }
+    ::close(fds[1]);
+    std::string output;
+    char buffer[4096];
+    for (ssize_t got; (got = ::read(fds[0], buffer, sizeof buffer)) > 0;) {
+        output.append(buffer, static_cast<std::size_t>(got));
+    }
+    ::close(fds[0]);
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    std::vector<std::string> lines;
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        lines.push_back("child failed, status " + std::to_string(status));
+    }
+    std::istringstream in(output);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+TEST_F(PrefStoreTest, IntactStoreThatCannotBeOpenedIsLeftInPlaceAndNothingIsSaved) {
+    {
+        PrefStore store(folder_);
+        store.set_float("money_save", 4321.0f);
+    }
+    const fs::path file = folder_ / "prefs.json";
+    const std::string saved = read_bytes(file);
+    // Everyone may write the folder, nobody may read the store.
+    fs::permissions(root_, fs::perms::all);
+    fs::permissions(folder_, fs::perms::all);
+    fs::permissions(file, fs::perms::none);
+
+    const std::vector<std::string> lines = run_unprivileged([this] {
+        PrefStore store(folder_);
+        if (store.saving() || !store.values().empty()) _exit(5);
+        store.set_float("money_save", 900.0f);
+        store.delete_all();
+    });
+    fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
+
+    std::string all;
+    for (const auto& line : lines) all += "\n  " + line;
+    ASSERT_EQ(lines.size(), 1u) << all;
+    EXPECT_TRUE(contains(lines[0], "Permission denied")) << all;
+    EXPECT_TRUE(contains(lines[0], "leaving it in place")) << all;
+    EXPECT_TRUE(contains(lines[0], "does not save")) << all;
+    EXPECT_EQ(names_in(folder_), (std::set<std::string>{"prefs.json"}));
+    EXPECT_EQ(read_bytes(file), saved);
+    EXPECT_EQ(PrefStore(folder_).values(), (Values{{"money_save", 4321.0f}}));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -484,6 +649,7 @@ TEST_P(FailingWriteTest, IsLoggedOnceKeepsOldFileAndRetries) {
     store.set_float("trophy", 2.0f);
     EXPECT_TRUE(log.lines().empty()) << log.joined();
     EXPECT_EQ(PrefStore(folder_).values(), (Values{{"fuel", 0.25f}, {"trophy", 2.0f}}));
+    log.clear();  // that second store found the folder locked by the first, and said so
 
     // After a success, a new failure is news again.
     ASSERT_EQ(breaker.break_writes(folder_), "");
@@ -554,12 +720,13 @@ public:
         return {};
     }
 
-    // True once the child reports that its first save has returned.
-    bool wait_ready() {
+    // Once the child's first save has returned: '1' when it saves, '0' when it runs without
+    // saving; 0 when it never got there.
+    char wait_ready() {
         pollfd ready = {ready_fd_, POLLIN, 0};
-        if (::poll(&ready, 1, 20000) != 1) return false;
+        if (::poll(&ready, 1, 20000) != 1) return 0;
         char byte = 0;
-        return ::read(ready_fd_, &byte, 1) == 1 && byte == '1';
+        return ::read(ready_fd_, &byte, 1) == 1 ? byte : 0;
     }
 
     int kill_and_reap() {
@@ -576,8 +743,11 @@ private:
     int ready_fd_ = -1;
 };
 
-TEST_F(PrefStoreTest, KilledWriterAlwaysLeavesAWholeStore) {
-    constexpr int kRounds = 200;
+// Each round a writer saves in a loop while a second one, started on the same folder, must find
+// it taken and write nothing; both are killed at a random moment. The store that is left must
+// always be one complete save of the first.
+TEST_F(PrefStoreTest, KilledWritersAlwaysLeaveAWholeStore) {
+    constexpr int kRounds = 300;
     constexpr int kGarageSlots = 64;  // written once by the crash writer
     std::mt19937 rng(0x5afe5a7e);
     std::uniform_int_distribution<int> delay_us(0, 30000);
@@ -587,27 +757,39 @@ TEST_F(PrefStoreTest, KilledWriterAlwaysLeavesAWholeStore) {
         SCOPED_TRACE("round " + std::to_string(round));
         {
             CrashWriter writer;
+            CrashWriter intruder;
             ASSERT_EQ(writer.start(folder_), "");
-            ASSERT_TRUE(writer.wait_ready()) << "crash writer never completed a save";
+            ASSERT_EQ(writer.wait_ready(), '1') << "crash writer never completed a save";
+            ASSERT_EQ(intruder.start(folder_), "");
+            ASSERT_EQ(intruder.wait_ready(), '0') << "second writer did not yield the folder";
             std::this_thread::sleep_for(std::chrono::microseconds(delay_us(rng)));
-            const int status = writer.kill_and_reap();
-            ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
-                << "crash writer ended by itself, status " << status;
+            CrashWriter& first_killed = round % 2 == 0 ? writer : intruder;
+            CrashWriter& second_killed = round % 2 == 0 ? intruder : writer;
+            for (CrashWriter* killed : {&first_killed, &second_killed}) {
+                const int status = killed->kill_and_reap();
+                ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
+                    << "crash writer ended by itself, status " << status;
+            }
         }
 
         LogCapture log;
         PrefStore store(folder_);
         ASSERT_TRUE(log.lines().empty()) << log.joined();
+        // The killed writer's temporary file, if any, is gone with the next lock holder's start.
         EXPECT_EQ(names_in(folder_), (std::set<std::string>{"prefs.json"}));
 
         const auto doc = nlohmann::json::parse(read_bytes(store.file()), nullptr, false);
         ASSERT_FALSE(doc.is_discarded()) << "store file does not parse";
         EXPECT_EQ(doc.value("version", 0), 1);
 
-        // Each run finished at least one save of counter + 1 before it was killed.
+        // Each run finished at least one save of counter + 1 before it was killed, and the lap
+        // time belongs to this counter (its save came last) or to the one before.
         const float counter = store.get_float("counter");
         ASSERT_GT(counter, last_counter);
         last_counter = counter;
+        const float lap_time = store.get_float("lap_time", -1.0f);
+        EXPECT_TRUE(lap_time == counter * 0.25f || lap_time == (counter - 1.0f) * 0.25f)
+            << "counter " << counter << ", lap_time " << lap_time;
         for (int slot = 0; slot < kGarageSlots; ++slot) {
             const std::string key = "garage_slot_" + std::to_string(slot);
             ASSERT_EQ(store.get_float(key, -1.0f), static_cast<float>(slot) * 1.5f) << key;

@@ -1,6 +1,7 @@
 #include "platform/settings/settings.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -98,6 +99,77 @@ TEST_F(SettingsTest, AFileThatIsNotAJsonObjectGivesTheDefaults) {
         const std::size_t lines_before = log.lines().size();
         expect_defaults(Settings::load(write(text)));
         EXPECT_EQ(log.lines().size(), lines_before + 1);
+    }
+}
+
+TEST_F(SettingsTest, HostileFilesGiveTheDefaultsWithOneShortLine) {
+    const std::string deep(100000, '[');
+    struct Case {
+        const char* name;
+        std::string text;
+        const char* fragment;
+    };
+    const Case cases[] = {
+        {"number beyond a double", R"({"window_width": 800, "max_frame_delta": 1e999})",
+         "number overflow"},
+        {"number beyond a double under an unknown key", R"({"zoom": -1e999})", "number overflow"},
+        {"deep nesting", deep, "nested deeper than"},
+        {"invalid UTF-8", "{\"window_width\": \"\xff\xfe\"}", "syntax error"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::size_t lines_before = log.lines().size();
+        expect_defaults(Settings::load(write(c.text)));
+        ASSERT_EQ(log.lines().size(), lines_before + 1);
+        EXPECT_TRUE(log.lines().back().find(c.fragment) != std::string::npos) << log.lines().back();
+        EXPECT_LT(log.lines().back().size(), 400u);
+    }
+}
+
+TEST_F(SettingsTest, BadValuesAreQuotedByTypeAndAShortPrefix) {
+    const std::string deep_value = std::string(100000, '[') + std::string(100000, ']');
+    const std::string long_key(100000, 'k');
+    struct Case {
+        const char* name;
+        std::string text;
+        std::string fragment;
+    };
+    const Case cases[] = {
+        // Within the nesting limit, but far too much to print.
+        {"nested value",
+         R"({"window_width": )" + std::string(120, '[') + std::string(120, ']') + "}",
+         "\"window_width\": array [[[["},
+        {"long string", R"({"window_height": ")" + std::string(100000, 'x') + "\"}",
+         "\"window_height\": string \"xxxx"},
+        {"long unknown key", "{\"" + long_key + "\": 1}", "unknown key \"kkkk"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::size_t lines_before = log.lines().size();
+        expect_defaults(Settings::load(write(c.text)));
+        ASSERT_EQ(log.lines().size(), lines_before + 1);
+        const std::string& line = log.lines().back();
+        EXPECT_NE(line.find(c.fragment), std::string::npos) << line.substr(0, 400);
+        EXPECT_LT(line.size(), 400u);
+    }
+    // Deeper than the limit, it is the file that is refused.
+    expect_defaults(Settings::load(write(R"({"window_width": )" + deep_value + "}")));
+    EXPECT_TRUE(log.contains("nested deeper than"));
+}
+
+TEST_F(SettingsTest, APathThatIsNotAFileGivesTheDefaultsAtOnce) {
+    const std::filesystem::path fifo = dir.path() / "fifo.json";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    const std::pair<std::filesystem::path, const char*> cases[] = {
+        {dir.path(), "is a directory"},
+        {fifo, "is a FIFO"},  // a plain open would wait for a writer for ever
+    };
+    for (const auto& [path, fragment] : cases) {
+        SCOPED_TRACE(path.string());
+        const std::size_t lines_before = log.lines().size();
+        expect_defaults(Settings::load(path));
+        ASSERT_EQ(log.lines().size(), lines_before + 1);
+        EXPECT_NE(log.lines().back().find(fragment), std::string::npos) << log.lines().back();
     }
 }
 

@@ -1,17 +1,58 @@
 #pragma once
 
+#include <algorithm>
 #include <chrono>
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <vector>
 
+// Runs the built game binary as a player or CI would, and reads what it prints and the files it
+// leaves behind.
 namespace testing_support {
+
+struct GameRun {
+    int exit_code = -1;  // -1: did not exit normally
+    std::string output;  // standard output and standard error, interleaved
+    std::vector<std::string> lines;
+
+    int count(const std::string& line) const {
+        return static_cast<int>(std::count(lines.begin(), lines.end(), line));
+    }
+    int count_containing(const std::string& fragment) const {
+        return static_cast<int>(std::count_if(lines.begin(), lines.end(), [&](const auto& l) {
+            return l.find(fragment) != std::string::npos;
+        }));
+    }
+    // Index of the first line equal to `line`, or -1.
+    int index_of(const std::string& line) const {
+        const auto found = std::find(lines.begin(), lines.end(), line);
+        return found == lines.end() ? -1 : static_cast<int>(found - lines.begin());
+    }
+};
+
+// The shipped settings with ads that never finish loading, for runs about
+// something else: a start-up interstitial would cover the screen and take
+// the script's touches.
+const std::filesystem::path& quiet_ads_settings();
+
+// Runs the game to its end (killing it, and failing the test, if it hangs),
+// with quiet ads unless `args` name a settings file. `environment`, when
+// given, replaces the test's own ("NAME=value" entries).
+GameRun run_game(std::vector<std::string> args,
+                 const std::optional<std::vector<std::string>>& environment = std::nullopt);
 
 // Starts the game binary with `args`, its output captured; once a line
 // holding `marker` shows up, waits `after` and sends SIGINT, which SDL turns
 // into a quit, so a clock-paced windowed run ends cleanly; with an empty
-// marker the game ends by itself. Killed after 90 s
-// whatever happens. Returns the exit code, -1 when it did not exit normally.
+// marker the game ends by itself. Killed when it hangs. Returns the exit
+// code, -1 when it did not exit normally.
 int run_game_until(const std::vector<std::string>& args, const std::string& marker,
                    std::chrono::milliseconds after, std::string& output);
+
+nlohmann::json read_json(const std::filesystem::path& file);
+void write_file(const std::filesystem::path& file, const std::string& text);
+std::string read_file(const std::filesystem::path& file);
 
 }  // namespace testing_support

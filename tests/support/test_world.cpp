@@ -79,6 +79,8 @@ std::vector<engine::GameObject*> TestWorld::build(const std::string& scene_json)
 }
 
 void TestWorld::reopen_prefs() {
+    // The old store lets go of the folder's lock first, as a quitting game does.
+    prefs_.reset();
     prefs_ = std::make_unique<engine::PrefStore>(dir_.path());
     world_->set_prefs(prefs_.get());
 }

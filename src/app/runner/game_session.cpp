@@ -2,13 +2,13 @@
 
 #include <SDL.h>
 
-#include <fstream>
-
 #include "app/catalog/game_classes.h"
 #include "platform/ads/ad_networks.h"
 #include "platform/between_frames.h"
+#include "platform/core/json_input.h"
 #include "platform/core/log.h"
 #include "platform/net/http_get.h"
+#include "platform/os/read_file.h"
 #include "platform/physics/physics_world.h"
 #include "platform/platform_classes.h"
 #include "platform/render/visibility.h"
@@ -26,15 +26,25 @@ engine::ClassRegistry& with_game_classes(engine::ClassRegistry& registry) {
 std::vector<std::filesystem::path> GameSession::scene_list(
     const std::filesystem::path& content_dir) {
     const std::filesystem::path list_file = content_dir / "scenes" / "list.json";
+    const auto refuse = [&](const std::string& why) {
+        engine::log::write(list_file.string() + ": " + why + "; the scene list is refused");
+        return std::vector<std::filesystem::path>();
+    };
+    const engine::FileRead read = engine::read_file(list_file, std::size_t{1} << 20);
+    if (read.status != engine::FileRead::Status::kOk)
+        return refuse("cannot read it (" + read.error + ")");
+    const auto parsed = engine::parse_json<nlohmann::json>(read.text);
+    if (!parsed.document) return refuse(parsed.error);
+    const nlohmann::json& list = *parsed.document;
+    if (!list.is_array()) return refuse("expected a list of scene file names");
     std::vector<std::filesystem::path> scenes;
-    std::ifstream in(list_file);
-    nlohmann::json list = nlohmann::json::parse(in, nullptr, false);
-    if (!list.is_array()) {
-        engine::log::write(list_file.string() + ": expected a list of scene file names");
-        return scenes;
-    }
-    for (const auto& name : list) {
-        if (name.is_string()) scenes.push_back(content_dir / "scenes" / name.get<std::string>());
+    // Scenes are addressed by position, so skipping an entry would renumber every one after it.
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        if (!list[i].is_string() || list[i].get_ref<const std::string&>().empty()) {
+            return refuse("entry " + std::to_string(i) + " is not a scene file name but " +
+                          engine::describe_json(list[i]));
+        }
+        scenes.push_back(content_dir / "scenes" / list[i].get<std::string>());
     }
     return scenes;
 }
@@ -46,7 +56,7 @@ GameSession::GameSession(const Config& config)
     engine::install_platform_assets(world_.assets(), config.content_dir);
     world_.set_prefs(&prefs_);
     world_.set_input(&input_);
-    world_.set_content(&loader_);
+    world_.set_content(&content_);
     world_.screen() = config.screen;
     // Without a window nothing draws, but renderers still learn what a camera
     // would see.
@@ -81,13 +91,32 @@ void GameSession::run_frame(float delta_seconds) {
 
 bool GameSession::start(int scene) { return loader_.load_scene(world_, scene); }
 
+bool GameSession::WatchedContent::load_scene(engine::World& world, int index) {
+    const bool loaded = loader.load_scene(world, index);
+    if (!loaded) ++refusals;
+    return loaded;
+}
+
+engine::GameObject* GameSession::WatchedContent::instantiate(engine::World& world,
+                                                             std::string_view template_name,
+                                                             const glm::vec3& position,
+                                                             const glm::quat& rotation) {
+    engine::GameObject* built = loader.instantiate(world, template_name, position, rotation);
+    if (!built) ++refusals;
+    return built;
+}
+
 std::filesystem::path default_data_dir() {
     // SDL picks the platform's per-user data folder and creates it.
     char* path = SDL_GetPrefPath("garage-drive", "garage-drive");
     if (!path) {
+        // Say where that is: a relative name means nothing to someone reading the log later.
+        std::error_code ec;
+        std::filesystem::path fallback = std::filesystem::absolute("save", ec);
+        if (ec) fallback = "save";
         engine::log::write(std::string("No user data folder (") + SDL_GetError() +
-                           "); saving progress in ./save");
-        return "save";
+                           "); saving progress in " + fallback.string());
+        return fallback;
     }
     std::filesystem::path folder(path);
     SDL_free(path);

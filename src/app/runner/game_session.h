@@ -39,6 +39,9 @@ public:
     engine::PrefStore& prefs() { return prefs_; }
     engine::Input& input() { return input_; }
     engine::UISystem& ui() { return ui_; }
+    int scene_count() const { return loader_.scene_count(); }
+    // Scene changes and templates refused since the session began (each logged when it happened).
+    int content_refusals() const { return content_.refusals; }
 
     // The scene files of the build, by index, from content/scenes/list.json.
     static std::vector<std::filesystem::path> scene_list(const std::filesystem::path& content_dir);
@@ -47,10 +50,24 @@ public:
     static void configure_services(engine::World& world, const Config& config);
 
 private:
+    // The world's view of the loader, counting what it refuses mid-run.
+    struct WatchedContent : engine::SceneContent {
+        explicit WatchedContent(engine::SceneLoader& loader) : loader(loader) {}
+        int scene_count() const override { return loader.scene_count(); }
+        bool load_scene(engine::World& world, int index) override;
+        engine::GameObject* instantiate(engine::World& world, std::string_view template_name,
+                                        const glm::vec3& position,
+                                        const glm::quat& rotation) override;
+
+        engine::SceneLoader& loader;
+        int refusals = 0;
+    };
+
     engine::ClassRegistry registry_;
     engine::PrefStore prefs_;
     engine::Input input_;
     engine::SceneLoader loader_;
+    WatchedContent content_{loader_};
     engine::World world_;
     engine::UISystem ui_;
 };

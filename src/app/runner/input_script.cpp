@@ -3,14 +3,18 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <fstream>
 #include <sstream>
 
 #include "platform/ads/ad_networks.h"
+#include "platform/core/json_input.h"
+#include "platform/os/read_file.h"
 #include "platform/ui/button.h"
 
 namespace game {
 namespace {
+
+// A script is typed by hand or written by a test; megabytes of it are a mistake.
+constexpr std::size_t kMaxScriptBytes = std::size_t{4} << 20;
 
 bool to_number(const std::string& word, double& out) {
     const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), out);
@@ -44,7 +48,7 @@ std::variant<InputScript, std::string> InputScript::parse(const std::string& tex
             event.name = words[3];
         } else if (command == "key" && words.size() == 4) {
             const auto key = engine::Input::key_from_name(words[3]);
-            if (!key) return where + "unknown key \"" + words[3] + "\"";
+            if (!key) return where + "unknown key \"" + engine::clip_text(words[3]) + "\"";
             event.kind = Event::Kind::Key;
             event.key = *key;
         } else if (command == "axis" && words.size() == 7 && words[5] == "for") {
@@ -92,7 +96,7 @@ std::variant<InputScript, std::string> InputScript::parse(const std::string& tex
             event.to = command == "drag" ? glm::vec2(numbers[2], numbers[3]) : event.from;
             event.duration = duration;
         } else {
-            return where + "unknown command \"" + line + "\"";
+            return where + "unknown command \"" + engine::clip_text(line, 80) + "\"";
         }
         script.events_.push_back(event);
     }
@@ -102,11 +106,11 @@ std::variant<InputScript, std::string> InputScript::parse(const std::string& tex
 }
 
 std::variant<InputScript, std::string> InputScript::load(const std::filesystem::path& file) {
-    std::ifstream in(file);
-    if (!in) return file.string() + ": cannot read the input script";
-    std::stringstream text;
-    text << in.rdbuf();
-    return parse(text.str(), file.string());
+    const engine::FileRead read = engine::read_file(file, kMaxScriptBytes);
+    if (read.status != engine::FileRead::Status::kOk) {
+        return file.string() + ": cannot read the input script (" + read.error + ")";
+    }
+    return parse(read.text, file.string());
 }
 
 void InputScript::move_fingers(engine::Input& input, double now) {

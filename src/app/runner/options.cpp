@@ -11,11 +11,13 @@ const char* const kUsage =
     "usage: game [options]\n"
     "  --headless             run without a window\n"
     "  --seconds S            stop after S seconds of game time\n"
-    "  --dt D                 fixed frame delta in seconds (default 1/60)\n"
+    "  --dt D                 fixed frame delta in seconds, 0.001 to 1 (default 1/60)\n"
     "  --seed N               seed of the random generator (default 1)\n"
     "  --screen WxH           screen size the game sees (default 1280x720)\n"
     "  --data-dir DIR         folder of the saved progress (default: the user's data folder)\n"
     "  --settings FILE        settings file (default content/settings.json)\n"
+    "  --content DIR          content folder: scenes, templates, materials (default: the\n"
+    "                         game's own, beside it or installed)\n"
     "  --scene N              first scene: 0 opening, 1 loading, 2 game (default 0)\n"
     "  --input FILE           timed input script\n"
     "  --pref KEY=VALUE       write a saved-progress key before the first scene (repeatable)\n"
@@ -63,8 +65,10 @@ std::variant<Options, std::string> parse_options(const std::vector<std::string>&
          }},
         {"--dt",
          [&](const std::string& v) {
-             if (!parse_number(v, options.dt) || options.dt <= 0 || options.dt > 1) {
-                 return std::string("must be a number of seconds in (0, 1]");
+             // Below a millisecond a run of a few seconds takes millions of frames.
+             if (!parse_number(v, options.dt) || !(options.dt >= Options::kMinDt) ||
+                 options.dt > Options::kMaxDt) {
+                 return std::string("must be a number of seconds from 0.001 to 1");
              }
              options.dt_given = true;
              return std::string();
@@ -88,6 +92,12 @@ std::variant<Options, std::string> parse_options(const std::vector<std::string>&
         {"--settings",
          [&](const std::string& v) {
              options.settings_file = v;
+             return std::string();
+         }},
+        {"--content",
+         [&](const std::string& v) {
+             if (v.empty()) return std::string("must name a folder");
+             options.content_dir = v;
              return std::string();
          }},
         {"--scene",

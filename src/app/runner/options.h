@@ -14,12 +14,15 @@ namespace game {
 struct Options {
     bool headless = false;
     std::optional<double> seconds;  // stop after this much game time
-    float dt = 1.0f / 60.0f;        // fixed frame delta [Units: s]
+    static constexpr float kMinDt = 0.001f;
+    static constexpr float kMaxDt = 1.0f;
+    float dt = 1.0f / 60.0f;  // fixed frame delta [Limit: kMinDt..kMaxDt] [Units: s]
     std::uint64_t seed = 1;
     int screen_width = 1280;
     int screen_height = 720;
     std::optional<std::filesystem::path> data_dir;
     std::optional<std::filesystem::path> settings_file;
+    std::optional<std::filesystem::path> content_dir;  // default: the build's content folder
     int scene = 0;
     std::optional<std::filesystem::path> input_file;
     std::vector<std::pair<std::string, float>> prefs;

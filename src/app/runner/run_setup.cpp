@@ -10,13 +10,18 @@ namespace game {
 
 std::variant<PreparedRun, int> prepare_run(const Options& options) {
     GameSession::Config config;
-    const auto content = locate_content();
-    if (!content) return 1;
-    config.content_dir = *content;
+    if (options.content_dir) {
+        config.content_dir = *options.content_dir;
+    } else {
+        const auto content = locate_content();
+        if (!content) return 1;
+        config.content_dir = *content;
+    }
     PreparedRun run;
     run.settings = engine::Settings::load(
         options.settings_file.value_or(config.content_dir / "settings.json"));
-    config.data_dir = options.data_dir.value_or(default_data_dir());
+    // Only looked up when needed: finding the default creates it.
+    config.data_dir = options.data_dir ? *options.data_dir : default_data_dir();
     config.seed = options.seed;
     config.screen = {options.screen_width, options.screen_height};
     config.settings = run.settings;
@@ -32,6 +37,14 @@ std::variant<PreparedRun, int> prepare_run(const Options& options) {
     }
 
     run.session = std::make_unique<GameSession>(config);
+    const int scenes = run.session->scene_count();
+    if (scenes == 0) return 1;  // the scene list was refused, and said why
+    if (options.scene >= scenes) {
+        engine::log::write("--scene " + std::to_string(options.scene) +
+                           ": not in the scene list (scenes 0 to " + std::to_string(scenes - 1) +
+                           ")");
+        return 2;
+    }
     for (const auto& [key, value] : options.prefs) run.session->prefs().set_float(key, value);
     if (!run.session->start(options.scene)) return 1;
     return run;
@@ -48,14 +61,22 @@ bool PreparedRun::feed_script(float frame_delta) {
 }
 
 int finish_run(PreparedRun& run, const Options& options) {
-    if (!options.dump_state_file) return 0;
-    std::ofstream out(*options.dump_state_file);
-    out << dump_state(run.session->world(), run.session->prefs()).dump(2) << '\n';
-    if (!out) {
-        engine::log::write("Cannot write the state dump " + options.dump_state_file->string());
-        return 1;
+    int exit_code = 0;
+    if (options.dump_state_file) {
+        std::ofstream out(*options.dump_state_file);
+        out << dump_state(run.session->world(), run.session->prefs()).dump(2) << '\n';
+        if (!out) {
+            engine::log::write("Cannot write the state dump " + options.dump_state_file->string());
+            exit_code = 1;
+        }
     }
-    return 0;
+    // Broken content must fail a CI run, not hide in the middle of its log.
+    if (const int refused = run.session->content_refusals(); refused > 0) {
+        engine::log::write("Content was refused " + std::to_string(refused) +
+                           (refused == 1 ? " time" : " times") + " during the run");
+        exit_code = 1;
+    }
+    return exit_code;
 }
 
 }  // namespace game

@@ -1,6 +1,7 @@
 #include "platform/prefs/pref_store.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,7 +15,9 @@
 #include <utility>
 #include <vector>
 
+#include "platform/core/json_input.h"
 #include "platform/core/log.h"
+#include "platform/os/read_file.h"
 
 namespace engine {
 namespace {
@@ -25,7 +28,9 @@ namespace {
 using Json = nlohmann::basic_json<std::map, std::vector, std::string, bool, std::int64_t,
                                   std::uint64_t, float>;
 
-constexpr std::string_view kTempSuffix = ".tmp";
+// Temporary files are "prefs.json.tmp-PID-N": unique per write, so two processes never share
+// one, and recognisable, so the folder's lock holder can clear what a killed writer left.
+constexpr std::string_view kTempMarker = ".tmp";
 constexpr std::string_view kAsideSuffix = ".unreadable-";
 // Set-aside slots tried before giving up; reaching this means something is badly wrong anyway.
 constexpr int kMaxAsideSlots = 10000;
@@ -88,56 +93,18 @@ int write_all(int fd, std::string_view bytes) {
     return 0;
 }
 
-enum class ReadStatus { kOk, kMissing, kFailed };
-
-struct ReadResult {
-    ReadStatus status;
-    std::string text;
-    std::string error;
-};
-
-ReadResult read_whole_file(const std::filesystem::path& path) {
-    FileDescriptor fd(open_at(AT_FDCWD, path.c_str(), O_RDONLY));
-    if (!fd.valid()) {
-        // ENOTDIR: the folder itself is not there as a folder, so there is no store to read.
-        if (errno == ENOENT || errno == ENOTDIR) return {ReadStatus::kMissing, {}, {}};
-        const int err = errno;
-        return {ReadStatus::kFailed, {}, "cannot open: " + os_error(err)};
-    }
-    std::string text;
-    char buffer[8192];
-    for (;;) {
-        const ssize_t got = ::read(fd.get(), buffer, sizeof buffer);
-        if (got < 0) {
-            if (errno == EINTR) continue;
-            const int err = errno;
-            return {ReadStatus::kFailed, {}, "cannot read: " + os_error(err)};
-        }
-        if (got == 0) break;
-        if (text.size() + static_cast<std::size_t>(got) > kMaxFileBytes) {
-            return {
-                ReadStatus::kFailed, {}, "larger than " + std::to_string(kMaxFileBytes) + " bytes"};
-        }
-        text.append(buffer, static_cast<std::size_t>(got));
-    }
-    return {ReadStatus::kOk, std::move(text), {}};
-}
-
 // Parses the file text; returns an empty string on success, else why the text was refused.
 std::string parse_store(const std::string& text, std::map<std::string, float, std::less<>>& out) {
-    Json doc;
-    try {
-        doc = Json::parse(text);
-    } catch (const Json::exception& e) {
-        return std::string("not valid JSON: ") + e.what();
-    }
+    JsonParse<Json> parsed = parse_json<Json>(text);
+    if (!parsed.document) return "not valid JSON: " + parsed.error;
+    const Json& doc = *parsed.document;
     if (!doc.is_object()) return "not a JSON object";
 
     const auto version = doc.find("version");
     if (version == doc.end()) return "no version";
     if (!version->is_number_integer() ||
         version->get<std::int64_t>() != PrefStore::kFormatVersion) {
-        return "unsupported version " + version->dump();
+        return "unsupported version " + describe_json(*version);
     }
 
     const auto values = doc.find("values");
@@ -145,9 +112,13 @@ std::string parse_store(const std::string& text, std::map<std::string, float, st
 
     std::map<std::string, float, std::less<>> loaded;
     for (const auto& [key, value] : values->items()) {
-        if (!value.is_number()) return "value of \"" + key + "\" is not a number";
+        if (!value.is_number()) {
+            return "value of \"" + clip_text(key) + "\" is not a number but " +
+                   describe_json(value);
+        }
         const float number = value.get<float>();
-        if (!std::isfinite(number)) return "value of \"" + key + "\" is not a finite float";
+        if (!std::isfinite(number))
+            return "value of \"" + clip_text(key) + "\" is not a finite float";
         loaded.emplace(key, number);
     }
     out = std::move(loaded);
@@ -181,19 +152,63 @@ void sync_folder(const std::filesystem::path& folder) {
 
 }  // namespace
 
+PrefStore::Descriptor& PrefStore::Descriptor::operator=(Descriptor&& other) noexcept {
+    if (this != &other) {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = std::exchange(other.fd_, -1);
+    }
+    return *this;
+}
+
+PrefStore::Descriptor::~Descriptor() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
 PrefStore::PrefStore(std::filesystem::path folder)
     : folder_(folder.empty() ? std::filesystem::path(".") : std::move(folder)),
-      file_(folder_ / kFileName),
-      temp_file_(folder_ / (std::string(kFileName) + std::string(kTempSuffix))) {
+      file_(folder_ / kFileName) {
     std::error_code ec;
     std::filesystem::create_directories(folder_, ec);
     if (ec) {
         log::write("prefs: cannot create folder " + folder_.string() + ": " + ec.message());
     }
-    // A leftover temporary file is a save that never reached its rename; the store file itself is
-    // still whole, so the leftover is simply dropped.
-    ::unlink(temp_file_.c_str());
+    lock_folder();
+    remove_stale_temporaries();
     load();
+}
+
+void PrefStore::lock_folder() {
+    // Without a folder there is nothing to lock yet; saves fail and say so, and the first save
+    // that finds the folder takes the lock.
+    Descriptor dir(open_at(AT_FDCWD, folder_.c_str(), O_RDONLY | O_DIRECTORY));
+    if (dir.get() < 0) return;
+    if (::flock(dir.get(), LOCK_EX | LOCK_NB) != 0) {
+        if (errno == EWOULDBLOCK) {
+            return stop_saving("another instance of the game is using " + folder_.string());
+        }
+        // A file system without locks: carry on as the only writer rather than not save at all.
+        log::write("prefs: cannot lock " + folder_.string() + " (" + os_error(errno) +
+                   "); saving without the lock");
+    }
+    lock_ = std::move(dir);
+}
+
+void PrefStore::remove_stale_temporaries() {
+    // Only the lock holder may: anyone else's temporary file could be a save in flight.
+    if (lock_.get() < 0 || !saving_) return;
+    const std::string stale_prefix = std::string(kFileName) + std::string(kTempMarker);
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(folder_, ec)) {
+        const std::string name = entry.path().filename().string();
+        // A save that never reached its rename; the store file itself is still whole. unlinkat
+        // without AT_REMOVEDIR leaves a directory of that name alone.
+        if (name.starts_with(stale_prefix)) ::unlinkat(lock_.get(), name.c_str(), 0);
+    }
+}
+
+void PrefStore::stop_saving(const std::string& why) {
+    saving_ = false;
+    log::write("prefs: " + why + "; this run keeps progress in memory and does not save it");
 }
 
 bool PrefStore::has_key(std::string_view key) const { return values_.find(key) != values_.end(); }
@@ -227,17 +242,32 @@ const std::map<std::string, float, std::less<>>& PrefStore::values() const { ret
 const std::filesystem::path& PrefStore::file() const { return file_; }
 
 void PrefStore::load() {
-    ReadResult read = read_whole_file(file_);
-    if (read.status == ReadStatus::kMissing) return;
-    if (read.status == ReadStatus::kFailed) {
-        set_aside(read.error);
-        return;
+    FileRead read = read_file(file_, kMaxFileBytes);
+    switch (read.status) {
+        case FileRead::Status::kMissing:
+            return;
+        case FileRead::Status::kFailed:
+            // The bytes may be the player's whole progress; replacing them would lose it.
+            return stop_saving(file_.string() + " cannot be read (" + read.error +
+                               "); leaving it in place");
+        case FileRead::Status::kNotRegular:
+        case FileRead::Status::kTooLarge:
+            return set_aside(read.error);
+        case FileRead::Status::kOk:
+            break;
     }
     const std::string reason = parse_store(read.text, values_);
     if (!reason.empty()) set_aside(reason);
 }
 
 void PrefStore::set_aside(std::string_view reason) {
+    const std::string head =
+        "prefs: " + file_.string() + " is unreadable (" + printable(reason) + ")";
+    if (!saving_) {
+        // The folder belongs to another instance; what to do with the file is its call.
+        log::write(head + "; starting empty");
+        return;
+    }
     // The unreadable file may still be worth recovering by hand, so it is kept under the first
     // free name; RENAME_NOREPLACE makes "free" atomic, never clobbering an earlier set-aside file.
     std::filesystem::path aside;
@@ -264,8 +294,6 @@ void PrefStore::set_aside(std::string_view reason) {
         }
     }
 
-    const std::string head =
-        "prefs: " + file_.string() + " is unreadable (" + printable(reason) + ")";
     if (moved) {
         sync_folder(folder_);
         log::write(head + "; moved it to " + aside.string() + ", starting empty");
@@ -275,7 +303,23 @@ void PrefStore::set_aside(std::string_view reason) {
     }
 }
 
+bool PrefStore::holds_lock_on(int dir_fd) {
+    struct stat now;
+    struct stat held;
+    if (lock_.get() >= 0 && ::fstat(lock_.get(), &held) == 0 && ::fstat(dir_fd, &now) == 0 &&
+        held.st_dev == now.st_dev && held.st_ino == now.st_ino) {
+        return true;
+    }
+    // The folder appeared or was replaced since the lock was taken: lock the one there now.
+    Descriptor candidate(::fcntl(dir_fd, F_DUPFD_CLOEXEC, 0));
+    if (candidate.get() < 0) return false;
+    if (::flock(candidate.get(), LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) return false;
+    lock_ = std::move(candidate);
+    return true;
+}
+
 void PrefStore::save() {
+    if (!saving_) return;
     const auto fail = [this](std::string_view step, const std::string& error) {
         if (!save_failing_) {
             log::write("prefs: cannot save " + file_.string() + " (" + std::string(step) + ": " +
@@ -305,10 +349,23 @@ void PrefStore::save() {
         return fail("opening folder " + folder_.string(), os_error(err));
     }
 
-    const std::string temp_name = temp_file_.filename().string();
+    if (!holds_lock_on(dir.get())) {
+        return fail("locking folder " + folder_.string(), "another instance of the game holds it");
+    }
+
     const std::string file_name = file_.filename().string();
-    FileDescriptor temp(
-        open_at(dir.get(), temp_name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW, 0644));
+    const std::string temp_prefix =
+        file_name + std::string(kTempMarker) + "-" + std::to_string(::getpid()) + "-";
+    std::string temp_name;
+    int temp_fd = -1;
+    // O_EXCL: a name that is somehow taken (by anything, even a directory) is never reused.
+    for (int attempt = 0; attempt < 100 && temp_fd < 0; ++attempt) {
+        temp_name = temp_prefix + std::to_string(++temp_serial_);
+        temp_fd =
+            open_at(dir.get(), temp_name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0644);
+        if (temp_fd < 0 && errno != EEXIST) break;
+    }
+    FileDescriptor temp(temp_fd);
     if (!temp.valid()) {
         const int err = errno;
         return fail("creating " + temp_name, os_error(err));

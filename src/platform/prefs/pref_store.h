@@ -5,23 +5,30 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace engine {
 
 // The saved-progress store: float values by key, kept in `<folder>/prefs.json`.
 //
-// Every change rewrites the whole file through a temporary file and a rename, so a crash at any
-// instant leaves either the previous file or the new one on disk. I/O problems never escape as
-// exceptions: they are logged through engine::log, the values stay in memory, and the next write
-// tries again.
+// Every change rewrites the whole file through a temporary file of its own and a rename, so a
+// crash at any instant leaves either the previous file or the new one on disk. I/O problems never
+// escape as exceptions: they are logged through engine::log, the values stay in memory, and the
+// next write tries again.
+//
+// One store writes a folder at a time: it holds an advisory lock (flock) on the folder while it
+// lives. A second store opened on a locked folder reads the values, says so and never writes.
 class PrefStore {
 public:
     static constexpr std::string_view kFileName = "prefs.json";
     static constexpr int kFormatVersion = 1;
 
     // Opens the store kept in `folder`; creates the folder when needed. A missing file is an
-    // empty store. A file that cannot be read is moved aside as "prefs.json.unreadable-N" (the
-    // first N not yet taken) and the store starts empty.
+    // empty store. A file whose bytes are not a store (or that is not a file at all) is moved
+    // aside as "prefs.json.unreadable-N" (the first N not yet taken) and the store starts empty.
+    // A file that is there but cannot be read (permissions, an I/O error) may still hold the
+    // player's progress: it is left alone and this store runs without saving, as it does when
+    // another store holds the folder's lock.
     explicit PrefStore(std::filesystem::path folder);
 
     PrefStore(const PrefStore&) = delete;
@@ -41,18 +48,42 @@ public:
 
     const std::map<std::string, float, std::less<>>& values() const;
     const std::filesystem::path& file() const;
+    // False when this store keeps its values in memory only (see the constructor).
+    bool saving() const { return saving_; }
 
 private:
+    // An owned descriptor; -1 when empty.
+    class Descriptor {
+    public:
+        Descriptor() = default;
+        explicit Descriptor(int fd) : fd_(fd) {}
+        Descriptor(Descriptor&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+        Descriptor& operator=(Descriptor&& other) noexcept;
+        ~Descriptor();
+        int get() const { return fd_; }
+
+    private:
+        int fd_ = -1;
+    };
+
+    void lock_folder();
+    void remove_stale_temporaries();
     void load();
     void set_aside(std::string_view reason);
+    void stop_saving(const std::string& why);
+    bool holds_lock_on(int dir_fd);
     void save();
 
     std::filesystem::path folder_;
     std::filesystem::path file_;
-    std::filesystem::path temp_file_;
     std::map<std::string, float, std::less<>> values_;
+    // The folder this store has locked, kept open for as long as the lock must hold.
+    Descriptor lock_;
+    bool saving_ = true;
     // Set while writes keep failing, so a run of failures is reported once.
     bool save_failing_ = false;
+    // Numbers this process's temporary files; with the pid it makes every name unique.
+    unsigned temp_serial_ = 0;
 };
 
 }  // namespace engine

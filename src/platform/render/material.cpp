@@ -1,11 +1,12 @@
 #include "platform/render/material.h"
 
-#include <fstream>
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
 
+#include "platform/core/json_input.h"
 #include "platform/core/log.h"
+#include "platform/os/read_file.h"
 
 namespace engine {
 namespace {
@@ -16,7 +17,7 @@ using nlohmann::json;
 std::string read_entry(const json& entry, glm::vec4& color) {
     if (!entry.is_object()) return "expected an object with a \"color\"";
     for (const auto& [key, value] : entry.items()) {
-        if (key != "color") return "unknown key \"" + key + "\"";
+        if (key != "color") return "unknown key \"" + clip_text(key) + "\"";
     }
     const auto found = entry.find("color");
     if (found == entry.end()) return "missing \"color\"";
@@ -36,14 +37,19 @@ std::string read_entry(const json& entry, glm::vec4& color) {
 
 std::map<std::string, glm::vec4, std::less<>> read_materials(const std::filesystem::path& file) {
     std::map<std::string, glm::vec4, std::less<>> colors;
-    std::ifstream in(file);
-    if (!in) {
-        log::write(file.string() +
-                   ": cannot read the materials file; every material is drawn "
-                   "in the default colour");
+    const FileRead read = read_file(file, std::size_t{16} << 20);
+    if (read.status != FileRead::Status::kOk) {
+        log::write(file.string() + ": cannot read the materials file (" + read.error +
+                   "); every material is drawn in the default colour");
         return colors;
     }
-    const json document = json::parse(in, nullptr, false);
+    const JsonParse<json> parsed = parse_json<json>(read.text);
+    if (!parsed.document) {
+        log::write(file.string() + ": " + parsed.error +
+                   "; every material is drawn in the default colour");
+        return colors;
+    }
+    const json& document = *parsed.document;
     if (!document.is_object()) {
         log::write(file.string() + ": expected a JSON object of materials by name; every " +
                    "material is drawn in the default colour");
@@ -53,7 +59,8 @@ std::map<std::string, glm::vec4, std::less<>> read_materials(const std::filesyst
         glm::vec4 color;
         const std::string problem = read_entry(entry, color);
         if (!problem.empty()) {
-            log::write(file.string() + ": material \"" + name + "\" skipped: " + problem);
+            log::write(file.string() + ": material \"" + clip_text(name) +
+                       "\" skipped: " + problem);
             continue;
         }
         colors.emplace(name, color);

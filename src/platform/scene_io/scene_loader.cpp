@@ -1,10 +1,10 @@
 #include "platform/scene_io/scene_loader.h"
 
-#include <fstream>
 #include <set>
-#include <sstream>
 
+#include "platform/core/json_input.h"
 #include "platform/core/log.h"
+#include "platform/os/read_file.h"
 
 namespace engine {
 namespace {
@@ -23,19 +23,10 @@ struct Refusal {
     std::string message;
 };
 
-std::string line_and_column(const std::string& text, std::size_t byte) {
-    std::size_t line = 1;
-    std::size_t column = 1;
-    for (std::size_t i = 0; i < byte && i < text.size(); ++i) {
-        if (text[i] == '\n') {
-            ++line;
-            column = 1;
-        } else {
-            ++column;
-        }
-    }
-    return "line " + std::to_string(line) + ", column " + std::to_string(column);
-}
+// The game scene is a few hundred kilobytes; a file far beyond that is not content of ours.
+constexpr std::size_t kMaxSceneFileBytes = std::size_t{64} << 20;
+// A refusal quotes names from the file; a message stays one readable line whatever they were.
+constexpr std::size_t kMaxMessageBytes = 400;
 
 bool is_vec3(const json& v) {
     return v.is_array() && v.size() == 3 && v[0].is_number() && v[1].is_number() &&
@@ -94,8 +85,12 @@ private:
             if (key == "tag") {
                 ok = value.is_string();
             } else if (key == "layer") {
-                ok = is_json_int(value) && value.get<int>() >= 0 &&
-                     value.get<int>() < GameObject::kLayerCount;
+                ok = is_json_int(value);
+                if (ok && (value.get<int>() < 0 || value.get<int>() >= GameObject::kLayerCount)) {
+                    refuse(path, "\"layer\" " + std::to_string(value.get<int>()) +
+                                     " is out of range 0.." +
+                                     std::to_string(GameObject::kLayerCount - 1));
+                }
             } else if (key == "active") {
                 ok = value.is_boolean();
             } else if (key == "position" || key == "euler" || key == "scale") {
@@ -269,18 +264,14 @@ SceneLoader::SceneLoader(std::vector<std::filesystem::path> scene_files,
 SceneLoader::Checked SceneLoader::check_text(const ClassRegistry& registry, const std::string& text,
                                              const std::string& file_label,
                                              const AssetLibrary* assets) {
-    json document;
-    try {
-        document = json::parse(text);
-    } catch (const json::parse_error& error) {
-        // The parser's byte counts from 1 and points just past the fault.
-        const std::size_t at = error.byte > 0 ? error.byte - 1 : 0;
-        return {std::nullopt, file_label + ": syntax error at " + line_and_column(text, at)};
-    }
+    // Nesting is bounded here, so the checker's and builder's recursion over children is too.
+    JsonParse<json> parsed = parse_json<json>(text);
+    if (!parsed.document) return {std::nullopt, file_label + ": " + parsed.error};
+    json& document = *parsed.document;
     try {
         Checker(registry, assets, file_label).check(document);
     } catch (const Refusal& refusal) {
-        return {std::nullopt, refusal.message};
+        return {std::nullopt, clip_text(refusal.message, kMaxMessageBytes)};
     }
     return {std::move(document), ""};
 }
@@ -288,11 +279,11 @@ SceneLoader::Checked SceneLoader::check_text(const ClassRegistry& registry, cons
 SceneLoader::Checked SceneLoader::check_file(const ClassRegistry& registry,
                                              const std::filesystem::path& file,
                                              const AssetLibrary* assets) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return {std::nullopt, file.string() + ": cannot open the file"};
-    std::stringstream text;
-    text << in.rdbuf();
-    return check_text(registry, text.str(), file.string(), assets);
+    const FileRead read = read_file(file, kMaxSceneFileBytes);
+    if (read.status != FileRead::Status::kOk) {
+        return {std::nullopt, file.string() + ": cannot open the file (" + read.error + ")"};
+    }
+    return check_text(registry, read.text, file.string(), assets);
 }
 
 std::vector<GameObject*> SceneLoader::build(World& world, const nlohmann::ordered_json& document,

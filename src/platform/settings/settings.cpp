@@ -1,17 +1,21 @@
 #include "platform/settings/settings.h"
 
-#include <fstream>
 #include <functional>
 #include <map>
 #include <nlohmann/json.hpp>
 
 #include "platform/core/field_codec.h"
+#include "platform/core/json_input.h"
 #include "platform/core/log.h"
+#include "platform/os/read_file.h"
 
 namespace engine {
 namespace {
 
 using nlohmann::json;
+
+// A settings file is a few lines; anything this big is not one.
+constexpr std::size_t kMaxSettingsBytes = std::size_t{1} << 20;
 
 // Reads an integer or float setting inside its limits; anything else keeps the default.
 template <class T>
@@ -22,7 +26,7 @@ std::function<void(const json&)> ranged(const std::string& key, T& slot, T min, 
             slot = value.get<T>();
             return;
         }
-        log::write("Settings: bad value for \"" + key + "\": " + value.dump() + "; using " +
+        log::write("Settings: bad value for \"" + key + "\": " + describe_json(value) + "; using " +
                    json(slot).dump());
     };
 }
@@ -93,22 +97,26 @@ std::string store_page_package(const std::string& url) {
 }
 
 Settings Settings::load(const std::filesystem::path& file) {
-    Settings settings;
-    std::ifstream in(file);
-    if (!in) {
-        log::write("Settings: cannot read " + file.string() + "; using the defaults");
-        return settings;
+    const FileRead read = read_file(file, kMaxSettingsBytes);
+    if (read.status != FileRead::Status::kOk) {
+        log::write("Settings: cannot read " + file.string() + " (" + read.error +
+                   "); using the defaults");
+        return {};
     }
-    json document;
-    try {
-        document = json::parse(in);
-    } catch (const json::parse_error& error) {
-        log::write("Settings: " + file.string() + " is not valid JSON (" + error.what() +
+    return parse(read.text, file.string());
+}
+
+Settings Settings::parse(std::string_view file_text, const std::string& file_label) {
+    Settings settings;
+    JsonParse<json> parsed = parse_json<json>(file_text);
+    if (!parsed.document) {
+        log::write("Settings: " + file_label + " is not valid JSON (" + parsed.error +
                    "); using the defaults");
         return settings;
     }
+    const json& document = *parsed.document;
     if (!document.is_object()) {
-        log::write("Settings: " + file.string() + " must hold a JSON object; using the defaults");
+        log::write("Settings: " + file_label + " must hold a JSON object; using the defaults");
         return settings;
     }
     const std::map<std::string, std::function<void(const json&)>> readers{
@@ -156,7 +164,7 @@ Settings Settings::load(const std::filesystem::path& file) {
     for (const auto& [key, value] : document.items()) {
         const auto reader = readers.find(key);
         if (reader == readers.end()) {
-            log::write("Settings: unknown key \"" + key + "\" in " + file.string());
+            log::write("Settings: unknown key \"" + clip_text(key) + "\" in " + file_label);
             continue;
         }
         reader->second(value);

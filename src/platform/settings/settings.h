@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace engine {
@@ -49,6 +50,8 @@ struct Settings {
     std::vector<std::string> open_url_hosts = {"store.example.com"};
 
     static Settings load(const std::filesystem::path& file);
+    // The same from the file's text; `file_label` names it in messages.
+    static Settings parse(std::string_view file_text, const std::string& file_label);
 };
 
 // The run's settings as a per-world service (world.service<RunSettings>());

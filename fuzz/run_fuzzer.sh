@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Runs one fuzzer from its seed corpus.
+# usage: run_fuzzer.sh FUZZER_BINARY [LIBFUZZER OPTIONS...]
+# The corpus folder is thrown away afterwards unless FUZZ_CORPUS names one to keep and grow.
+set -euo pipefail
+fuzzer=$1
+shift
+here="$(cd "$(dirname "$0")" && pwd)"
+content="$here/../content"
+# Seeds: the real content where there is some, hand-made files beside the harnesses otherwise.
+case "$(basename "$fuzzer")" in
+  scene_check_fuzz) seeds=("$content/scenes/opening.json" "$content/scenes/loading.json"
+                           "$content/templates"/*.json) ;;
+  settings_fuzz) seeds=("$content/settings.json") ;;
+  pref_store_fuzz) seeds=("$here/seeds/pref_store"/*) ;;
+  input_script_fuzz) seeds=("$here/seeds/input_script"/*) ;;
+  *) echo "run_fuzzer.sh: no seeds for $fuzzer" >&2; exit 2 ;;
+esac
+if [ -n "${FUZZ_CORPUS:-}" ]; then
+  corpus=$FUZZ_CORPUS
+  mkdir -p "$corpus"
+else
+  corpus=$(mktemp -d)
+  trap 'rm -rf "$corpus"' EXIT
+fi
+cp "${seeds[@]}" "$corpus"/
+# A fixed seed makes a short run the same run every time; crashes land in the current folder.
+# Entropic scheduling costs more than a run of these harnesses, with their large coverage.
+"$fuzzer" -seed=1 -entropic=0 -max_len=65536 -timeout=20 -dict="$here/json.dict" \
+  -artifact_prefix="$PWD/" "$@" "$corpus"
