@@ -26,7 +26,7 @@ const char* const kUsage =
     "(repeatable)\n"
     "  --window WxH           window size (default from the settings)\n"
     "  --fullscreen           fill the screen\n"
-    "  --screenshot FILE@S    save a PNG of the frame drawn at S seconds of game time "
+    "  --screenshot FILE@S    save a PNG of the frame drawn at S seconds of the run's clock "
     "(repeatable)\n"
     "  --help                 this text\n";
 

@@ -159,6 +159,35 @@ std::vector<float> synth_cry(float seconds, float from, float to, float vibrato)
     return s;
 }
 
+// A tyre's whine: two close tones beating, with a wobble, all whole cycles in
+// the clip's second so it loops seamlessly.
+std::vector<float> synth_tyre_squeal() {
+    auto s = make_clip(1.0f, [](float t) {
+        const float wobble = 1.0f + 0.3f * std::sin(kTwoPi * 7.0f * t);
+        return wobble * (std::sin(kTwoPi * 1100.0f * t) + 0.7f * std::sin(kTwoPi * 1137.0f * t) +
+                         0.2f * std::sin(kTwoPi * 2200.0f * t));
+    });
+    normalise(s, 0.4f);
+    return s;
+}
+
+// A pole snapping off its base, then its metal ringing down. Longer than a
+// pole lies on the road, so its looping source never repeats the snap.
+std::vector<float> synth_pole_snap() {
+    Noise noise;
+    std::vector<float> s(sample_count(6.5f));
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        const float t = static_cast<float>(i) / kRate;
+        const float crack = noise.next() * std::exp(-t / 0.03f);
+        const float ring = bell(t, 0.01f, 523.0f, 0.9f) + 0.6f * bell(t, 0.01f, 1390.0f, 0.5f) +
+                           0.4f * bell(t, 0.4f, 610.0f, 0.7f);
+        s[i] = 1.4f * crack + 0.5f * ring;
+    }
+    fade_edges(s, 0.001f, 0.2f);
+    normalise(s, 0.8f);
+    return s;
+}
+
 std::vector<float> synth_death_cry_1() { return synth_cry(0.7f, 520.0f, 260.0f, 0.03f); }
 std::vector<float> synth_death_cry_2() { return synth_cry(0.5f, 330.0f, 180.0f, 0.06f); }
 
@@ -173,6 +202,8 @@ const std::map<std::string, Synth, std::less<>>& synths() {
         {"pickup_money", synth_pickup_money},
         {"pickup_crystal", synth_pickup_crystal},
         {"engine", synth_engine},
+        {"tyre_squeal", synth_tyre_squeal},
+        {"pole_snap", synth_pole_snap},
     };
     return table;
 }

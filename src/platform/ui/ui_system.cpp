@@ -238,6 +238,22 @@ bool UISystem::pressed(const Component& control) const {
     });
 }
 
+void UISystem::draw_image(ImDrawList& list, const Rect& rect, const std::string& shape,
+                          std::uint32_t color) {
+    const glm::vec2 centre = rect.center();
+    const float radius = std::min(rect.w, rect.h) * 0.5f;
+    if (shape == "circle") {
+        list.AddCircleFilled(im(centre), radius, color, 24);
+    } else if (shape == "diamond") {
+        const float half_w = radius * 0.8f;
+        list.AddQuadFilled(im(centre + glm::vec2(0, -radius)), im(centre + glm::vec2(half_w, 0)),
+                           im(centre + glm::vec2(0, radius)), im(centre + glm::vec2(-half_w, 0)),
+                           color);
+    } else {
+        list.AddRectFilled(im(rect.min()), im(rect.max()), color);
+    }
+}
+
 void UISystem::draw(World& world) const {
     if (!imgui_frame_open()) return;
     draw(world, *ImGui::GetBackgroundDrawList());
@@ -249,7 +265,7 @@ void UISystem::draw(World& world, ImDrawList& list) const {
         const GameObject& object = *element.object;
         if (const UIImage* image = object.get_component<UIImage>(); image && image->enabled()) {
             const std::uint32_t color = pack_color(image->color * tint_of(object, *this));
-            list.AddRectFilled(im(element.rect.min()), im(element.rect.max()), color);
+            draw_image(list, element.rect, image->shape, color);
         }
         if (const auto* stick = object.get_component<OnScreenJoystick>();
             stick && stick->enabled()) {

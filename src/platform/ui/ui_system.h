@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <set>
 #include <string>
 #include <vector>
@@ -7,6 +8,7 @@
 #include "platform/core/handle.h"
 #include "platform/core/world.h"
 #include "platform/input/input.h"
+#include "platform/ui/rect.h"
 
 struct ImDrawList;
 
@@ -61,6 +63,8 @@ private:
     };
 
     void apply_outputs(Input& input);
+    static void draw_image(ImDrawList& list, const Rect& rect, const std::string& shape,
+                           std::uint32_t color);
 
     std::vector<Capture> captures_;
     // What the last pass drove, so it can let go of what nobody holds now.
