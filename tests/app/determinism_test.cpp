@@ -72,4 +72,17 @@ TEST(DeterminismTest, SameSeedDeltaAndScriptGiveIdenticalDumps) {
     EXPECT_EQ(first.log, second.log);
 }
 
+TEST(DeterminismTest, ProfilingPrintsCostsAndLeavesTheRunAsItWas) {
+    TempDir scratch;
+    const GameRun plain = run_game(scratch.path() / "plain", {});
+    const GameRun profiled = run_game(scratch.path() / "profiled", {"--profile"});
+    ASSERT_EQ(profiled.exit_code, 0) << profiled.log;
+    EXPECT_TRUE(plain.dump == profiled.dump) << "profiling changed the run";
+    EXPECT_NE(profiled.log.find("profile: 390 frames"), std::string::npos) << profiled.log;
+    for (const char* line : {"start-up:", "  frame ", "  physics_step ", "  update ", "  routines ",
+                             "  render ", "  physics ", "  ui ", "  visibility "}) {
+        EXPECT_NE(profiled.log.find(line), std::string::npos) << line << "\n" << profiled.log;
+    }
+}
+
 }  // namespace

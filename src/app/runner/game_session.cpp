@@ -45,10 +45,19 @@ GameSession::GameSession(const Config& config)
     world_.set_input(&input_);
     world_.set_content(&loader_);
     world_.screen() = config.screen;
+    world_.phases().join(engine::FramePhase::input, "ui",
+                         [this](float) { ui_.process_pointers(world_); });
+    engine::PhysicsWorld::install(world_);
     // Without a window nothing draws, but renderers still learn what a camera
     // would see.
-    world_.hooks().render = [this] { engine::cull_frame(world_); };
-    engine::PhysicsWorld::install(world_);
+    render_task_ = world_.phases().join(engine::FramePhase::render, "visibility",
+                                        [this](float) { engine::cull_frame(world_); });
+}
+
+void GameSession::draw_with(std::function<void()> draw) {
+    world_.phases().leave(render_task_);
+    render_task_ = world_.phases().join(engine::FramePhase::render, "drawing",
+                                        [draw = std::move(draw)](float) { draw(); });
 }
 
 bool GameSession::start(int scene) { return loader_.load_scene(world_, scene); }

@@ -27,11 +27,11 @@ public:
     // Loads the first scene; false (logged) if it is refused.
     bool start(int scene);
     // One frame: the input that arrived for it is already in input(); the
-    // user interface takes its touches first.
-    void run_frame(float delta_seconds) {
-        ui_.process_pointers(world_);
-        world_.run_frame(delta_seconds);
-    }
+    // user interface takes its touches first (the input phase).
+    void run_frame(float delta_seconds) { world_.run_frame(delta_seconds); }
+    // Draws each frame with `draw` (a window's renderer) in place of the
+    // headless visibility pass.
+    void draw_with(std::function<void()> draw);
 
     engine::World& world() { return world_; }
     engine::PrefStore& prefs() { return prefs_; }
@@ -48,6 +48,7 @@ private:
     engine::SceneLoader loader_;
     engine::World world_;
     engine::UISystem ui_;
+    engine::FramePhases::TaskId render_task_;
 };
 
 // The user's data folder for saved progress.

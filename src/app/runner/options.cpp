@@ -20,6 +20,7 @@ const char* const kUsage =
     "  --input FILE           timed input script\n"
     "  --pref KEY=VALUE       write a saved-progress key before the first scene (repeatable)\n"
     "  --dump-state FILE      write the final state as JSON\n"
+    "  --profile              print the cost per frame part and service (p50, p99) at the end\n"
     "  --window WxH           window size (default from the settings)\n"
     "  --fullscreen           fill the screen\n"
     "  --screenshot FILE@S    save a PNG of the frame drawn at S seconds of game time "
@@ -143,6 +144,8 @@ std::variant<Options, std::string> parse_options(const std::vector<std::string>&
         const std::string& arg = args[i];
         if (arg == "--headless") {
             options.headless = true;
+        } else if (arg == "--profile") {
+            options.profile = true;
         } else if (arg == "--fullscreen") {
             options.fullscreen = true;
         } else if (arg == "--help" || arg == "-h") {

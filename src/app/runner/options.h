@@ -24,6 +24,8 @@ struct Options {
     std::optional<std::filesystem::path> input_file;
     std::vector<std::pair<std::string, float>> prefs;
     std::optional<std::filesystem::path> dump_state_file;
+    // At the end, print the cost per frame part and per service (p50, p99).
+    bool profile = false;
     // Windowed runs
     std::optional<std::pair<int, int>> window_size;  // default from the settings
     bool fullscreen = false;

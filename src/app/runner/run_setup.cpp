@@ -1,5 +1,7 @@
 #include "app/runner/run_setup.h"
 
+#include <chrono>
+#include <cstdio>
 #include <fstream>
 
 #include "app/runner/state_dump.h"
@@ -25,9 +27,17 @@ std::variant<PreparedRun, int> prepare_run(const Options& options) {
         run.script = std::move(std::get<InputScript>(loaded));
     }
 
+    const auto started = std::chrono::steady_clock::now();
     run.session = std::make_unique<GameSession>(config);
     for (const auto& [key, value] : options.prefs) run.session->prefs().set_float(key, value);
     if (!run.session->start(options.scene)) return 1;
+    if (options.profile) {
+        run.startup_ms =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started)
+                .count();
+        run.profile = std::make_unique<engine::FrameProfile>();
+        run.session->world().set_profile(run.profile.get());
+    }
     return run;
 }
 
@@ -42,6 +52,11 @@ bool PreparedRun::feed_script(float frame_delta) {
 }
 
 int finish_run(PreparedRun& run, const Options& options) {
+    if (run.profile) {
+        run.session->world().set_profile(nullptr);
+        std::printf("start-up: %.1f ms\n%s", run.startup_ms, run.profile->report().c_str());
+        std::fflush(stdout);
+    }
     if (!options.dump_state_file) return 0;
     std::ofstream out(*options.dump_state_file);
     out << dump_state(run.session->world(), run.session->prefs()).dump(2) << '\n';

@@ -23,33 +23,80 @@ World::~World() { unload_all(); }
 // ---- The frame -------------------------------------------------------------
 
 void World::run_frame(float delta_seconds) {
-    time_.unscaled_delta_time = delta_seconds;
-    time_.delta_time = delta_seconds * time_.time_scale;
-    time_.time += time_.delta_time;
-    time_.unscaled_time += delta_seconds;
-    ++time_.frame_count;
+    if (profile_) profile_->begin_frame();
+    {
+        const ProfileScope whole(profile_, part_slots_[kFrame]);
+        run_phase(FramePhase::input, delta_seconds, kInput);
 
-    run_starts();
+        time_.unscaled_delta_time = delta_seconds;
+        time_.delta_time = delta_seconds * time_.time_scale;
+        time_.time += time_.delta_time;
+        time_.unscaled_time += delta_seconds;
+        ++time_.frame_count;
 
-    fixed_accumulator_ += time_.delta_time;
-    const float frame_delta = time_.delta_time;
-    // A small tolerance keeps a frame of exactly n steps from losing one to rounding.
-    while (fixed_accumulator_ >= Time::kFixedDeltaTime - 1e-7) {
-        fixed_accumulator_ -= Time::kFixedDeltaTime;
-        time_.delta_time = Time::kFixedDeltaTime;  // what fixed_update() reads
-        run_pass(fixed_update_pass_);
-        if (hooks_.physics_step) hooks_.physics_step(Time::kFixedDeltaTime);
+        {
+            const ProfileScope part(profile_, part_slots_[kStarts]);
+            run_starts();
+        }
+
+        fixed_accumulator_ += time_.delta_time;
+        const float frame_delta = time_.delta_time;
+        // A small tolerance keeps a frame of exactly n steps from losing one to rounding.
+        while (fixed_accumulator_ >= Time::kFixedDeltaTime - 1e-7) {
+            fixed_accumulator_ -= Time::kFixedDeltaTime;
+            time_.delta_time = Time::kFixedDeltaTime;  // what fixed_update() reads
+            run_timed_pass(fixed_update_pass_, kFixedUpdate);
+            run_phase(FramePhase::before_physics, Time::kFixedDeltaTime, kBeforePhysics);
+            run_phase(FramePhase::physics_step, Time::kFixedDeltaTime, kPhysicsStep);
+            run_phase(FramePhase::after_physics, Time::kFixedDeltaTime, kAfterPhysics);
+        }
+        time_.delta_time = frame_delta;
+
+        run_timed_pass(update_pass_, kUpdate);
+        {
+            const ProfileScope part(profile_, part_slots_[kRoutines]);
+            routines_.run_due();
+        }
+        run_timed_pass(late_update_pass_, kLateUpdate);
+        run_phase(FramePhase::before_render, frame_delta, kBeforeRender);
+        run_phase(FramePhase::render, frame_delta, kRender);
+        run_timed_pass(gui_pass_, kOnGui);
+
+        {
+            const ProfileScope part(profile_, part_slots_[kDestroy]);
+            flush_destroyed();
+        }
+        {
+            const ProfileScope part(profile_, part_slots_[kSceneChange]);
+            apply_scene_change();
+        }
     }
-    time_.delta_time = frame_delta;
+    // After the frame, so a profile set or cleared during it stays whole.
+    if (profile_) profile_->end_frame();
+}
 
-    run_pass(update_pass_);
-    routines_.run_due();
-    run_pass(late_update_pass_);
-    if (hooks_.render) hooks_.render();
-    run_pass(gui_pass_);
+void World::set_profile(FrameProfile* profile) {
+    profile_ = profile;
+    if (!profile_) return;
+    static constexpr const char* kPartNames[kPartCount] = {
+        "frame",         "input",         "starts", "fixed_update", "before_physics",
+        "physics_step",  "after_physics", "update", "routines",     "late_update",
+        "before_render", "render",        "on_gui", "destroy",      "scene_change"};
+    for (int i = 0; i < kPartCount; ++i) {
+        part_slots_[static_cast<std::size_t>(i)] =
+            profile_->slot(kPartNames[i], FrameProfile::Group::part);
+    }
+}
 
-    flush_destroyed();
-    apply_scene_change();
+void World::run_phase(FramePhase phase, float dt, int part) {
+    if (phases_.empty(phase)) return;
+    const ProfileScope scope(profile_, part_slots_[static_cast<std::size_t>(part)]);
+    phases_.run(phase, dt, profile_);
+}
+
+void World::run_timed_pass(const std::vector<Entry>& pass, int part) {
+    const ProfileScope scope(profile_, part_slots_[static_cast<std::size_t>(part)]);
+    run_pass(pass);
 }
 
 void World::run_pass(const std::vector<Entry>& pass) {

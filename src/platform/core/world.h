@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cassert>
 #include <functional>
 #include <glm/gtc/quaternion.hpp>
@@ -12,6 +13,8 @@
 
 #include "platform/core/assets.h"
 #include "platform/core/class_registry.h"
+#include "platform/core/frame_phases.h"
+#include "platform/core/frame_profile.h"
 #include "platform/core/game_object.h"
 #include "platform/core/random.h"
 #include "platform/core/routine.h"
@@ -40,25 +43,21 @@ struct ScreenSize {
     int height = 720;  // [Units: px]
 };
 
-// Hooks of services that later join the frame (physics, drawing).
-struct FrameHooks {
-    // One physics step of the given length, then its trigger and collision callbacks.
-    std::function<void(float step)> physics_step;
-    std::function<void()> render;
-};
-
 // One running game: the current scene's objects, the frame loop and the
 // services components reach through it.
 //
-// The frame, in order (run_frame):
+// The frame, in order (run_frame); services join the phases in capitals:
+//   0. INPUT (the UI takes the frame's touches)
 //   1. start() for components created since the last frame
-//   2. fixed steps of Time::kFixedDeltaTime: fixed_update(), physics step, contacts
+//   2. fixed steps of Time::kFixedDeltaTime, each: fixed_update(),
+//      BEFORE_PHYSICS, PHYSICS_STEP (the step and its contacts), AFTER_PHYSICS
 //   3. update()
 //   4. routines and delayed calls whose wait is over, in launch order
 //   5. late_update()
-//   6. render, then on_gui()
+//   6. BEFORE_RENDER, RENDER, then on_gui()
 //   7. destruction of what was destroyed during the frame; then a requested
 //      scene change
+// With a profile set, every numbered part and every service is timed.
 class World {
 public:
     World(const ClassRegistry& registry, std::uint64_t seed = 1);
@@ -133,7 +132,10 @@ public:
     void set_input(Input* input) { input_ = input; }
     ScreenSize& screen() { return screen_; }
     void set_content(SceneContent* content) { content_ = content; }
-    FrameHooks& hooks() { return hooks_; }
+    FramePhases& phases() { return phases_; }
+    // Times every frame into `profile` until set to null; the caller keeps it.
+    void set_profile(FrameProfile* profile);
+    FrameProfile* profile() const { return profile_; }
 
     // Per-world state of an engine service from another folder (the physics
     // world, the GUI): made from this world on first use, gone with it.
@@ -162,6 +164,8 @@ private:
     void queue_start(Component& component);
     void run_starts();
     void run_pass(const std::vector<Entry>& pass);
+    void run_timed_pass(const std::vector<Entry>& pass, int part);
+    void run_phase(FramePhase phase, float dt, int part);
     void flush_destroyed();
     void apply_scene_change();
 
@@ -183,7 +187,28 @@ private:
     Input* input_ = nullptr;
     SceneContent* content_ = nullptr;
     ScreenSize screen_;
-    FrameHooks hooks_;
+    FramePhases phases_;
+    FrameProfile* profile_ = nullptr;
+    // The profile's lines of the frame's parts; see set_profile.
+    enum Part {
+        kFrame,
+        kInput,
+        kStarts,
+        kFixedUpdate,
+        kBeforePhysics,
+        kPhysicsStep,
+        kAfterPhysics,
+        kUpdate,
+        kRoutines,
+        kLateUpdate,
+        kBeforeRender,
+        kRender,
+        kOnGui,
+        kDestroy,
+        kSceneChange,
+        kPartCount
+    };
+    std::array<int, kPartCount> part_slots_{};
     std::map<std::type_index, std::shared_ptr<void>> services_;
 };
 

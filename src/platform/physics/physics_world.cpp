@@ -101,7 +101,7 @@ PhysicsWorld::~PhysicsWorld() {
 
 void PhysicsWorld::install(World& world) {
     PhysicsWorld& p = physics(world);
-    world.hooks().physics_step = [&p](float dt) { p.step(dt); };
+    world.phases().join(FramePhase::physics_step, "physics", [&p](float dt) { p.step(dt); });
 }
 
 glm::vec3 PhysicsWorld::gravity() const { return to_glm(dynamics_->getGravity()); }
