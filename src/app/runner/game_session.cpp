@@ -48,10 +48,11 @@ GameSession::GameSession(const Config& config)
     world_.phases().join(engine::FramePhase::input, "ui",
                          [this](float) { ui_.process_pointers(world_); });
     engine::PhysicsWorld::install(world_);
-    // Without a window nothing draws, but renderers still learn what a camera
-    // would see.
-    render_task_ = world_.phases().join(engine::FramePhase::render, "visibility",
-                                        [this](float) { engine::cull_frame(world_); });
+    // Without a window nothing draws; renderers whose visibility someone
+    // reads still learn what a camera would see.
+    render_task_ = world_.phases().join(engine::FramePhase::render, "visibility", [this](float) {
+        engine::update_watched_visibility(world_);
+    });
 }
 
 void GameSession::draw_with(std::function<void()> draw) {

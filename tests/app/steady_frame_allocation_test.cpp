@@ -1,0 +1,126 @@
+// Steady frames of the real game scene allocate nothing: the whole test binary
+// counts its heap allocations (operator new and Bullet's allocator), and the
+// game scene runs here, in this process, driven by an input script through
+// its real controls.
+
+#include <LinearMath/btAlignedAllocator.h>
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <fstream>
+#include <new>
+#include <string>
+
+#include "app/runner/run_setup.h"
+#include "support/test_world.h"
+
+namespace {
+
+std::atomic<long> allocations{0};
+
+void* counted(std::size_t size) {
+    allocations.fetch_add(1, std::memory_order_relaxed);
+    return std::malloc(size == 0 ? 1 : size);
+}
+
+void* counted_aligned(std::size_t size, std::align_val_t align) {
+    allocations.fetch_add(1, std::memory_order_relaxed);
+    const auto a = static_cast<std::size_t>(align);
+    return std::aligned_alloc(a, (size + a - 1) / a * a);
+}
+
+void* bullet_alloc(std::size_t size) { return counted(size); }
+void bullet_free(void* p) { std::free(p); }
+
+// Before main, so every Bullet block is made and freed by the same pair.
+const bool bullet_counted = [] {
+    btAlignedAllocSetCustom(bullet_alloc, bullet_free);
+    return true;
+}();
+
+}  // namespace
+
+void* operator new(std::size_t size) {
+    if (void* p = counted(size)) return p;
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t size) { return ::operator new(size); }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return counted(size); }
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return counted(size); }
+void* operator new(std::size_t size, std::align_val_t align) {
+    if (void* p = counted_aligned(size, align)) return p;
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t size, std::align_val_t align) {
+    return ::operator new(size, align);
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+
+namespace {
+
+struct SteadyCase {
+    const char* name;
+    const char* script;  // input script of the run
+    double warm_up;      // [Units: s] game time before counting
+    int frames;          // frames counted
+};
+
+class SteadyFrameAllocationTest : public ::testing::TestWithParam<SteadyCase> {};
+
+TEST_P(SteadyFrameAllocationTest, SteadyFramesAllocateNothing) {
+    ASSERT_TRUE(bullet_counted);
+    const SteadyCase& c = GetParam();
+    testing_support::TempDir folder;
+    const auto script = folder.path() / "input.txt";
+    std::ofstream(script) << c.script;
+
+    game::Options options;
+    options.headless = true;
+    options.scene = 2;
+    options.data_dir = folder.path() / "data";
+    options.input_file = script;
+    auto prepared = game::prepare_run(options);
+    ASSERT_TRUE(std::holds_alternative<game::PreparedRun>(prepared));
+    game::PreparedRun& run = std::get<game::PreparedRun>(prepared);
+    game::GameSession& session = *run.session;
+
+    auto frame = [&] {
+        session.input().begin_frame();
+        ASSERT_TRUE(run.feed_script(options.dt));
+        session.run_frame(options.dt);
+    };
+    while (session.world().time().time < c.warm_up) frame();
+
+    const glm::vec3 car_before = session.world().find("car01")->transform().position();
+    const long before = allocations.load();
+    for (int i = 0; i < c.frames; ++i) frame();
+    const long made = allocations.load() - before;
+    const glm::vec3 car_after = session.world().find("car01")->transform().position();
+
+    EXPECT_EQ(made, 0) << made << " allocations in " << c.frames << " frames ("
+                       << static_cast<double>(made) / c.frames << " a frame)";
+    if (std::string(c.name) == "driving") {
+        EXPECT_GT(glm::distance(car_before, car_after), 5.0f) << "the car did not drive";
+    } else {
+        EXPECT_LT(glm::distance(car_before, car_after), 0.1f) << "the garage car moved";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(GameScene, SteadyFrameAllocationTest,
+                         ::testing::Values(SteadyCase{"garage", "", 2.0, 300},
+                                           SteadyCase{"driving",
+                                                      "at 0.2 press button_back\n"
+                                                      "at 0.5 axis Vertical 1 for 100\n"
+                                                      "at 3 axis Horizontal 0.4 for 100\n",
+                                                      2.5, 300}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
