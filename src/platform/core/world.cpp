@@ -16,7 +16,9 @@ Routine destroy_later(World& world, Handle<GameObject> target, float delay) {
 }  // namespace
 
 World::World(const ClassRegistry& registry, std::uint64_t seed)
-    : registry_(registry), random_(seed) {}
+    : registry_(registry), random_(seed) {
+    receivers_.reserve(64);
+}
 
 World::~World() { unload_all(); }
 
@@ -110,7 +112,8 @@ void World::run_pass(const std::vector<Entry>& pass) {
 }
 
 void World::run_starts() {
-    std::vector<Component*> queue;
+    // Starts queue more for the next frame; the two lists swap and keep their room.
+    std::vector<Component*>& queue = starting_;
     queue.swap(start_queue_);
     for (Component* c : queue) {
         c->start_queued_ = false;
@@ -124,6 +127,7 @@ void World::run_starts() {
         if (calls.late_update) late_update_pass_.push_back({c, calls.late_update});
         if (calls.on_gui) gui_pass_.push_back({c, calls.on_gui});
     }
+    queue.clear();
 }
 
 // ---- Components ------------------------------------------------------------
@@ -215,19 +219,21 @@ GameObject* World::instantiate(std::string_view template_name, const glm::vec3& 
     return content_->instantiate(*this, template_name, position, rotation);
 }
 
-namespace {
+namespace {}  // namespace
 
-// Components that a callback may add or destroy do not disturb the walk.
+// Components that a callback may add or destroy do not disturb the walk: it
+// runs over a copy of the list, kept on a stack that nested reports share.
 template <class Call>
-void send_to_components(GameObject& target, Call call) {
-    std::vector<Component*> receivers;
-    for (const auto& c : target.components()) receivers.push_back(c.get());
-    for (Component* c : receivers) {
+void World::send_to_components(GameObject& target, Call call) {
+    const std::size_t base = receivers_.size();
+    for (const auto& c : target.components()) receivers_.push_back(c.get());
+    const std::size_t end = receivers_.size();
+    for (std::size_t i = base; i < end; ++i) {
+        Component* c = receivers_[i];
         if (c->active_and_enabled()) call(*c);
     }
+    receivers_.resize(base);
 }
-
-}  // namespace
 
 void World::send_trigger_enter(GameObject& target, Collider& other) {
     send_to_components(target, [&other](Component& c) {
@@ -276,7 +282,8 @@ void World::flush_destroyed() {
     while (destroy_pending_) {
         destroy_pending_ = false;
 
-        std::vector<Component*> leaving;
+        std::vector<Component*>& leaving = leaving_;
+        leaving.clear();
         for (const auto& object : objects_) {
             for (const auto& c : object->components_) {
                 // Also catches components added to an object after it was destroyed.

@@ -164,6 +164,8 @@ private:
     void queue_start(Component& component);
     void run_starts();
     void run_pass(const std::vector<Entry>& pass);
+    template <class Call>
+    void send_to_components(GameObject& target, Call call);
     void run_timed_pass(const std::vector<Entry>& pass, int part);
     void run_phase(FramePhase phase, float dt, int part);
     void flush_destroyed();
@@ -178,6 +180,9 @@ private:
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<Entry> fixed_update_pass_, update_pass_, late_update_pass_, gui_pass_;
     std::vector<Component*> start_queue_;
+    std::vector<Component*> receivers_;  // of contact reports being sent
+    std::vector<Component*> starting_;   // the start queue being run
+    std::vector<Component*> leaving_;    // being destroyed
     std::vector<Component*> awake_queue_;
     int construction_depth_ = 0;
     bool destroy_pending_ = false;

@@ -110,6 +110,13 @@ private:
 }  // namespace
 
 std::vector<UiElement> layout_ui(World& world, ScreenSize screen) {
+    std::vector<UiElement> out;
+    layout_ui(world, screen, out);
+    return out;
+}
+
+void layout_ui(World& world, ScreenSize screen, std::vector<UiElement>& out) {
+    out.clear();
     std::vector<Handle<Canvas>>& woken = world.service<ui_detail::CanvasList>().canvases;
     std::erase_if(woken, [](const Handle<Canvas>& c) { return !c; });
 
@@ -136,10 +143,8 @@ std::vector<UiElement> layout_ui(World& world, ScreenSize screen) {
         roots = std::move(ordered);
     }
 
-    std::vector<UiElement> out;
     Builder builder(finder, screen, out);
     for (const Canvas* canvas : roots) builder.add_canvas(canvas->game_object(), *canvas);
-    return out;
 }
 
 }  // namespace engine

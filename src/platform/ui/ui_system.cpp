@@ -6,7 +6,6 @@
 #include <cmath>
 #include <glm/geometric.hpp>
 #include <map>
-#include <unordered_map>
 
 #include "platform/core/log.h"
 #include "platform/ui/button.h"
@@ -112,12 +111,25 @@ Pointer* find_pointer(Input& input, int id, const void* owner) {
 
 void UISystem::process_pointers(World& world) {
     Input& input = world.input();
-    const std::vector<UiElement> layout = layout_ui(world);
-    std::unordered_map<const GameObject*, std::size_t> element_of;
-    for (std::size_t i = 0; i < layout.size(); ++i) element_of.emplace(layout[i].object, i);
-
     // A tap within one frame held its on-screen button for that frame; now it lets go.
     std::erase_if(captures_, [](const Capture& c) { return c.lifted; });
+
+    // No finger going down and none held: nothing to hit, so no layout.
+    const bool touching =
+        !captures_.empty() || std::any_of(input.pointers().begin(), input.pointers().end(),
+                                          [](const Pointer& p) { return p.pressed && !p.owner; });
+    if (!touching) {
+        apply_outputs(input);
+        return;
+    }
+    layout_ui(world, world.screen(), layout_);
+    const std::vector<UiElement>& layout = layout_;
+    const auto element_of = [&layout](const GameObject& object) -> const UiElement* {
+        for (const UiElement& e : layout) {
+            if (e.object == &object) return &e;
+        }
+        return nullptr;
+    };
 
     for (Pointer& p : input.pointers()) {
         if (!p.pressed || p.owner) continue;
@@ -139,15 +151,16 @@ void UISystem::process_pointers(World& world) {
         captures_.push_back(Capture{p.id, kind, hit.control->handle_as<Component>(), p.owner});
     }
 
-    std::vector<Handle<Button>> to_press;
+    std::vector<Handle<Button>>& to_press = to_press_;
+    to_press.clear();
     std::erase_if(captures_, [&](Capture& c) {
         Component* control = c.control.get();
         Pointer* p = find_pointer(input, c.pointer, c.owner);
         // A finger that vanished, or a control that went away or hidden, ends unpressed.
         if (!p || !control || !control->active_and_enabled()) return true;
-        const auto at = element_of.find(&control->game_object());
-        if (at == element_of.end()) return true;  // its canvas is off
-        const UiElement& element = layout[at->second];
+        const UiElement* at = element_of(control->game_object());
+        if (!at) return true;  // its canvas is off
+        const UiElement& element = *at;
         c.over = hit_test(layout, p->position).control == control;
         if (c.kind == Kind::Joystick) {
             const auto& stick = static_cast<const OnScreenJoystick&>(*control);

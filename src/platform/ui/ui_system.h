@@ -7,8 +7,13 @@
 #include "platform/core/handle.h"
 #include "platform/core/world.h"
 #include "platform/input/input.h"
+#include "platform/ui/ui_layout.h"
 
 struct ImDrawList;
+
+namespace engine {
+class Button;
+}
 
 namespace engine {
 
@@ -63,6 +68,8 @@ private:
     void apply_outputs(Input& input);
 
     std::vector<Capture> captures_;
+    std::vector<UiElement> layout_;  // the last layout, its storage kept for the next
+    std::vector<Handle<Button>> to_press_;
     // What the last pass drove, so it can let go of what nobody holds now.
     std::set<std::string, std::less<>> driven_axes_;
     std::set<std::string, std::less<>> held_buttons_;
