@@ -132,11 +132,13 @@ TEST_P(SteadyFrameAllocationTest, SteadyFramesAllocateNothing) {
 
 INSTANTIATE_TEST_SUITE_P(GameScene, SteadyFrameAllocationTest,
                          ::testing::Values(SteadyCase{"garage", "", 2.0, 300, true},
+                                           // Up the main street at full throttle, between the
+                                           // pickups: collecting one saves the balances and spawns
+                                           // its effect, an event rather than a steady frame.
                                            SteadyCase{"driving",
                                                       "at 0.2 press button_back\n"
-                                                      "at 0.5 axis Vertical 1 for 100\n"
-                                                      "at 1 axis Horizontal 0.4 for 100\n",
-                                                      2.5, 300, false}),
+                                                      "at 0.5 axis Vertical 1 for 100\n",
+                                                      3.0, 300, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
