@@ -76,9 +76,6 @@ struct SteadyCase {
     const char* script;  // input script of the run
     double warm_up;      // [Units: s] game time before counting
     int frames;          // frames counted
-    // Bullet makes room for each new pair the car meets (a pickup, a kerb);
-    // a drive through the city keeps meeting new ones.
-    bool bullet_steady;
 };
 
 void PrintTo(const SteadyCase& c, std::ostream* out) { *out << c.name; }
@@ -119,10 +116,7 @@ TEST_P(SteadyFrameAllocationTest, SteadyFramesAllocateNothing) {
 
     EXPECT_EQ(made, 0) << made << " allocations in " << c.frames << " frames ("
                        << static_cast<double>(made) / c.frames << " a frame)";
-    RecordProperty("bullet_allocations", std::to_string(bullet_made));
-    if (c.bullet_steady) {
-        EXPECT_EQ(bullet_made, 0) << "Bullet allocated in a still scene";
-    }
+    EXPECT_EQ(bullet_made, 0) << bullet_made << " Bullet allocations in " << c.frames << " frames";
     if (std::string(c.name) == "driving") {
         EXPECT_GT(glm::distance(car_before, car_after), 5.0f) << "the car did not drive";
     } else {
@@ -131,14 +125,14 @@ TEST_P(SteadyFrameAllocationTest, SteadyFramesAllocateNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(GameScene, SteadyFrameAllocationTest,
-                         ::testing::Values(SteadyCase{"garage", "", 2.0, 300, true},
+                         ::testing::Values(SteadyCase{"garage", "", 2.0, 300},
                                            // Up the main street at full throttle, between the
                                            // pickups: collecting one saves the balances and spawns
                                            // its effect, an event rather than a steady frame.
                                            SteadyCase{"driving",
                                                       "at 0.2 press button_back\n"
                                                       "at 0.5 axis Vertical 1 for 100\n",
-                                                      3.0, 300, false}),
+                                                      3.0, 300}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
