@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cmath>
+#include <limits>
 
 #include "platform/core/component.h"
 
@@ -104,7 +106,39 @@ void RoutineScheduler::resume(RoutineId id) {
 }
 
 void RoutineScheduler::wait_for(RoutineId id, double seconds) {
-    timers_.push(Timer{time_.time + seconds, slots_[id.slot].launch_order, id});
+    // A wait of no number never ends (until its routine is stopped).
+    if (std::isnan(seconds)) seconds = std::numeric_limits<double>::infinity();
+    add_timer(Timer{time_.time + seconds, slots_[id.slot].launch_order, id});
+}
+
+void RoutineScheduler::add_timer(const Timer& timer) {
+    const double reach = static_cast<double>(next_slot_ + std::int64_t{kWheelSlots}) * kWheelSlot;
+    if (!(timer.due < reach)) {
+        far_timers_.push(timer);
+        return;
+    }
+    // A wait already over goes in the current slot, which the next pass runs.
+    const auto slot =
+        std::max(static_cast<std::int64_t>(std::floor(timer.due / kWheelSlot)), next_slot_);
+    std::uint32_t node = free_node_;
+    if (node == kNoNode) {
+        node = static_cast<std::uint32_t>(timer_nodes_.size());
+        timer_nodes_.emplace_back();
+    } else {
+        free_node_ = timer_nodes_[node].next;
+    }
+    timer_nodes_[node] = TimerNode{timer, kNoNode};
+    WheelSlot& list = wheel_[static_cast<std::size_t>(slot) % kWheelSlots];
+    if (list.tail == kNoNode) {
+        list.head = node;
+    } else {
+        timer_nodes_[list.tail].next = node;
+    }
+    list.tail = node;
+}
+
+void RoutineScheduler::collect(RoutineId id) {
+    if (alive(id)) due_scratch_.emplace_back(slots_[id.slot].launch_order, id);
 }
 
 void RoutineScheduler::wait_next_frame(RoutineId id) {
@@ -114,15 +148,43 @@ void RoutineScheduler::wait_next_frame(RoutineId id) {
 void RoutineScheduler::make_ready(RoutineId id) { ready_.push_back(id); }
 
 void RoutineScheduler::run_due() {
+    const double now = time_.time;
     due_scratch_.clear();
-    while (!timers_.empty() && timers_.top().due <= time_.time) {
-        const Timer timer = timers_.top();
-        timers_.pop();
-        if (alive(timer.id)) due_scratch_.emplace_back(timer.launch_order, timer.id);
+    // Far waits that are over already (a long frame), then the wheel's slots
+    // up to the one holding now, keeping what in them is still to come.
+    while (!far_timers_.empty() && far_timers_.top().due <= now) {
+        collect(far_timers_.top().id);
+        far_timers_.pop();
     }
-    auto collect = [this](RoutineId id) {
-        if (alive(id)) due_scratch_.emplace_back(slots_[id.slot].launch_order, id);
-    };
+    const auto now_slot =
+        std::max(static_cast<std::int64_t>(std::floor(now / kWheelSlot)), next_slot_);
+    const std::int64_t last = std::min(now_slot, next_slot_ + std::int64_t{kWheelSlots} - 1);
+    for (std::int64_t n = next_slot_; n <= last; ++n) {
+        WheelSlot& list = wheel_[static_cast<std::size_t>(n) % kWheelSlots];
+        std::uint32_t previous = kNoNode;
+        for (std::uint32_t node = list.head; node != kNoNode;) {
+            TimerNode& entry = timer_nodes_[node];
+            const std::uint32_t next = entry.next;
+            if (entry.timer.due <= now) {
+                collect(entry.timer.id);
+                (previous == kNoNode ? list.head : timer_nodes_[previous].next) = next;
+                if (list.tail == node) list.tail = previous;
+                entry.next = free_node_;
+                free_node_ = node;
+            } else {
+                previous = node;
+            }
+            node = next;
+        }
+    }
+    next_slot_ = now_slot;
+    // Far waits now within the wheel's reach move in.
+    const double reach = static_cast<double>(next_slot_ + std::int64_t{kWheelSlots}) * kWheelSlot;
+    while (!far_timers_.empty() && far_timers_.top().due < reach) {
+        add_timer(far_timers_.top());
+        far_timers_.pop();
+    }
+
     std::erase_if(next_frame_, [&](const std::pair<std::uint64_t, RoutineId>& waiting) {
         if (waiting.first >= time_.frame_count) return false;
         collect(waiting.second);
@@ -130,8 +192,12 @@ void RoutineScheduler::run_due() {
     });
     for (RoutineId id : ready_) collect(id);
     ready_.clear();
-    std::sort(due_scratch_.begin(), due_scratch_.end(),
-              [](const auto& a, const auto& b) { return a.first < b.first; });
+    // Routines that wait again each frame come back in the order they ran,
+    // which is launch order; only a mix needs sorting.
+    const auto by_launch = [](const auto& a, const auto& b) { return a.first < b.first; };
+    if (!std::is_sorted(due_scratch_.begin(), due_scratch_.end(), by_launch)) {
+        std::sort(due_scratch_.begin(), due_scratch_.end(), by_launch);
+    }
     // Waits that routines start during this pass land in the next pass.
     std::vector<std::pair<std::uint64_t, RoutineId>> due;
     due.swap(due_scratch_);

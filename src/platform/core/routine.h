@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <coroutine>
 #include <cstdint>
 #include <exception>
@@ -94,8 +95,10 @@ struct WaitNextFrame {
 inline WaitSeconds wait_seconds(float seconds) { return {seconds}; }
 inline WaitNextFrame next_frame() { return {}; }
 
-// Keeps every suspended routine of a world. A waiting routine costs one heap
-// entry and nothing per frame until it is due.
+// Keeps every suspended routine of a world. Timed waits sit in a wheel of
+// short slots covering the next few seconds (far ones in a heap until they
+// come near), so a wait costs a slot entry and nothing per frame until its
+// slot comes up.
 class RoutineScheduler {
 public:
     explicit RoutineScheduler(const Time& time) : time_(time) {}
@@ -112,7 +115,9 @@ public:
 
     // Resumes every routine whose wait is over, in launch order. A routine
     // that waits for the next frame resumes in the next frame's pass, never
-    // in the frame it asked in.
+    // in the frame it asked in; waits started during the pass land in the
+    // next pass. Finding what is due sorts nothing unless the due routines
+    // came in out of launch order.
     void run_due();
 
     void wait_for(RoutineId id, double seconds);
@@ -136,14 +141,37 @@ private:
             return due != other.due ? due > other.due : launch_order > other.launch_order;
         }
     };
+    // The wheel: slot n holds the waits due in [n, n + 1) * kWheelSlot, for
+    // the kWheelSlots slots from next_slot_ on.
+    static constexpr double kWheelSlot = 1.0 / 64.0;  // [Units: s] a power of two: exact
+    static constexpr std::size_t kWheelSlots = 256;   // 4 s ahead
+
+    // Wheel slots are lists threaded through one pool of nodes, so a slot
+    // used for the first time allocates nothing.
+    static constexpr std::uint32_t kNoNode = UINT32_MAX;
+    struct TimerNode {
+        Timer timer;
+        std::uint32_t next = kNoNode;
+    };
+    struct WheelSlot {
+        std::uint32_t head = kNoNode;
+        std::uint32_t tail = kNoNode;
+    };
 
     void resume(RoutineId id);
     void release(std::uint32_t slot);
+    void add_timer(const Timer& timer);
+    void collect(RoutineId id);
 
     const Time& time_;
     std::vector<Slot> slots_;
     std::vector<std::uint32_t> free_slots_;
-    std::priority_queue<Timer, std::vector<Timer>, std::greater<>> timers_;
+    std::array<WheelSlot, kWheelSlots> wheel_{};
+    std::vector<TimerNode> timer_nodes_;
+    std::uint32_t free_node_ = kNoNode;  // the first of the unused nodes
+    std::int64_t next_slot_ = 0;         // the first slot not yet run out
+    // Waits due past the wheel's reach, soonest first.
+    std::priority_queue<Timer, std::vector<Timer>, std::greater<>> far_timers_;
     // Waiting for a frame later than the one they asked in.
     std::vector<std::pair<std::uint64_t, RoutineId>> next_frame_;
     std::vector<RoutineId> ready_;
