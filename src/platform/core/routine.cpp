@@ -20,11 +20,6 @@ void AsyncOperation::Awaiter::await_suspend(Routine::Handle waiter) const {
     operation->waiters_.emplace_back(waiter.promise().scheduler, waiter.promise().id);
 }
 
-void WaitSeconds::await_suspend(Routine::Handle waiter) const {
-    auto& promise = waiter.promise();
-    promise.scheduler->wait_for(promise.id, seconds);
-}
-
 void WaitNextFrame::await_suspend(Routine::Handle waiter) const {
     auto& promise = waiter.promise();
     promise.scheduler->wait_next_frame(promise.id);
@@ -57,11 +52,6 @@ RoutineId RoutineScheduler::launch(Routine routine, Component* owner) {
     if (owner) owner->routines_.push_back(id);
     resume(id);
     return id;
-}
-
-bool RoutineScheduler::alive(RoutineId id) const {
-    return id.slot < slots_.size() && slots_[id.slot].generation == id.generation &&
-           slots_[id.slot].handle;
 }
 
 void RoutineScheduler::stop(RoutineId id) {
@@ -105,15 +95,17 @@ void RoutineScheduler::resume(RoutineId id) {
     if (after.handle.done() || after.stop_requested) release(id.slot);
 }
 
-void RoutineScheduler::wait_for(RoutineId id, double seconds) {
+void RoutineScheduler::add_far_or_first(const Timer& timer) {
     // A wait of no number never ends (until its routine is stopped).
-    if (std::isnan(seconds)) seconds = std::numeric_limits<double>::infinity();
-    add_timer(Timer{time_.time + seconds, slots_[id.slot].launch_order, id});
+    if (std::isnan(timer.due)) {
+        add_timer(Timer{std::numeric_limits<double>::infinity(), timer.launch_order, timer.id});
+        return;
+    }
+    add_timer(timer);
 }
 
 void RoutineScheduler::add_timer(const Timer& timer) {
-    const double reach = static_cast<double>(next_slot_ + std::int64_t{kWheelSlots}) * kWheelSlot;
-    if (!(timer.due < reach)) {
+    if (!(timer.due < wheel_reach_)) {
         far_timers_.push(timer);
         return;
     }
@@ -166,7 +158,8 @@ void RoutineScheduler::run_due() {
             TimerNode& entry = timer_nodes_[node];
             const std::uint32_t next = entry.next;
             if (entry.timer.due <= now) {
-                collect(entry.timer.id);
+                // Stopped routines' stale entries are skipped by resume().
+                due_scratch_.emplace_back(entry.timer.launch_order, entry.timer.id);
                 (previous == kNoNode ? list.head : timer_nodes_[previous].next) = next;
                 if (list.tail == node) list.tail = previous;
                 entry.next = free_node_;
@@ -178,9 +171,9 @@ void RoutineScheduler::run_due() {
         }
     }
     next_slot_ = now_slot;
+    wheel_reach_ = static_cast<double>(next_slot_ + std::int64_t{kWheelSlots}) * kWheelSlot;
     // Far waits now within the wheel's reach move in.
-    const double reach = static_cast<double>(next_slot_ + std::int64_t{kWheelSlots}) * kWheelSlot;
-    while (!far_timers_.empty() && far_timers_.top().due < reach) {
+    while (!far_timers_.empty() && far_timers_.top().due < wheel_reach_) {
         add_timer(far_timers_.top());
         far_timers_.pop();
     }

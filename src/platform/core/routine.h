@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <coroutine>
 #include <cstdint>
@@ -82,7 +83,7 @@ private:
 struct WaitSeconds {
     float seconds;
     bool await_ready() const noexcept { return false; }
-    void await_suspend(Routine::Handle waiter) const;
+    inline void await_suspend(Routine::Handle waiter) const;
     void await_resume() const noexcept {}
 };
 
@@ -110,7 +111,10 @@ public:
     RoutineId launch(Routine routine, Component* owner);
     // Destroys the routine if it is still alive; safe from inside it.
     void stop(RoutineId id);
-    bool alive(RoutineId id) const;
+    bool alive(RoutineId id) const {
+        return id.slot < slots_.size() && slots_[id.slot].generation == id.generation &&
+               slots_[id.slot].handle;
+    }
     std::size_t live_count() const { return live_count_; }
 
     // Resumes every routine whose wait is over, in launch order. A routine
@@ -120,7 +124,7 @@ public:
     // came in out of launch order.
     void run_due();
 
-    void wait_for(RoutineId id, double seconds);
+    inline void wait_for(RoutineId id, double seconds);
     void wait_next_frame(RoutineId id);
     void make_ready(RoutineId id);
 
@@ -161,6 +165,7 @@ private:
     void resume(RoutineId id);
     void release(std::uint32_t slot);
     void add_timer(const Timer& timer);
+    void add_far_or_first(const Timer& timer);
     void collect(RoutineId id);
 
     const Time& time_;
@@ -168,8 +173,9 @@ private:
     std::vector<std::uint32_t> free_slots_;
     std::array<WheelSlot, kWheelSlots> wheel_{};
     std::vector<TimerNode> timer_nodes_;
-    std::uint32_t free_node_ = kNoNode;  // the first of the unused nodes
-    std::int64_t next_slot_ = 0;         // the first slot not yet run out
+    std::uint32_t free_node_ = kNoNode;              // the first of the unused nodes
+    std::int64_t next_slot_ = 0;                     // the first slot not yet run out
+    double wheel_reach_ = kWheelSlots * kWheelSlot;  // [Units: s] where the wheel ends
     // Waits due past the wheel's reach, soonest first.
     std::priority_queue<Timer, std::vector<Timer>, std::greater<>> far_timers_;
     // Waiting for a frame later than the one they asked in.
@@ -179,5 +185,30 @@ private:
     std::uint64_t next_launch_order_ = 0;
     std::size_t live_count_ = 0;
 };
+
+// Inline: every timed wait of every routine comes through here.
+inline void RoutineScheduler::wait_for(RoutineId id, double seconds) {
+    const Timer timer{time_.time + seconds, slots_[id.slot].launch_order, id};
+    // Within the wheel with a spare node: straight into its slot. A NaN
+    // fails the test and is handled with the far waits.
+    if (!(timer.due < wheel_reach_) || free_node_ == kNoNode) {
+        add_far_or_first(timer);
+        return;
+    }
+    // Truncating is flooring here: a due time below zero lands in next_slot_ anyway.
+    const std::int64_t slot =
+        std::max(static_cast<std::int64_t>(timer.due / kWheelSlot), next_slot_);
+    const std::uint32_t node = free_node_;
+    free_node_ = timer_nodes_[node].next;
+    timer_nodes_[node] = TimerNode{timer, kNoNode};
+    WheelSlot& list = wheel_[static_cast<std::size_t>(slot) % kWheelSlots];
+    (list.tail == kNoNode ? list.head : timer_nodes_[list.tail].next) = node;
+    list.tail = node;
+}
+
+inline void WaitSeconds::await_suspend(Routine::Handle waiter) const {
+    auto& promise = waiter.promise();
+    promise.scheduler->wait_for(promise.id, seconds);
+}
 
 }  // namespace engine
