@@ -40,7 +40,7 @@ GameSession::GameSession(const Config& config)
     : prefs_(config.data_dir),
       loader_(scene_list(config.content_dir), config.content_dir / "templates"),
       world_(with_game_classes(registry_), config.seed) {
-    engine::install_platform_assets(world_.assets(), config.content_dir);
+    engine::install_platform_assets(world_.assets(), config.content_dir, config.muted);
     world_.set_prefs(&prefs_);
     world_.set_input(&input_);
     world_.set_content(&loader_);

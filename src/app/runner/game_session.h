@@ -20,6 +20,8 @@ public:
         std::filesystem::path data_dir;
         std::uint64_t seed = 1;
         engine::ScreenSize screen;
+        // Nothing will be heard (a headless run): made sounds are not synthesised.
+        bool muted = false;
     };
 
     explicit GameSession(const Config& config);

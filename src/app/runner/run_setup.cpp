@@ -17,6 +17,7 @@ std::variant<PreparedRun, int> prepare_run(const Options& options) {
     config.data_dir = options.data_dir.value_or(default_data_dir());
     config.seed = options.seed;
     config.screen = {options.screen_width, options.screen_height};
+    config.muted = options.headless;
 
     if (options.input_file) {
         auto loaded = InputScript::load(*options.input_file);
