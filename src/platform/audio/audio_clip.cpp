@@ -8,7 +8,6 @@
 #include <functional>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <numbers>
 
 #include "platform/core/log.h"
@@ -154,11 +153,9 @@ const std::map<std::string, Synth, std::less<>>& synths() {
 }
 
 // Made the first time a scene names it and kept for the process, so every
-// world after the first shares the work.
+// world after the first shares the work. Scenes load on the main thread only.
 const std::vector<float>& synthesised(const std::string& name, const Synth& synth) {
-    static std::mutex guard;
     static std::map<std::string, std::vector<float>, std::less<>> made;
-    const std::lock_guard lock(guard);
     auto found = made.find(name);
     if (found == made.end()) found = made.emplace(name, synth.make()).first;
     return found->second;
