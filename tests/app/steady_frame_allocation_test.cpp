@@ -117,22 +117,28 @@ TEST_P(SteadyFrameAllocationTest, SteadyFramesAllocateNothing) {
     EXPECT_EQ(made, 0) << made << " allocations in " << c.frames << " frames ("
                        << static_cast<double>(made) / c.frames << " a frame)";
     EXPECT_EQ(bullet_made, 0) << bullet_made << " Bullet allocations in " << c.frames << " frames";
-    if (std::string(c.name) == "driving") {
+    if (std::string(c.name) != "garage") {
         EXPECT_GT(glm::distance(car_before, car_after), 5.0f) << "the car did not drive";
     } else {
         EXPECT_LT(glm::distance(car_before, car_after), 0.1f) << "the garage car moved";
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(GameScene, SteadyFrameAllocationTest,
-                         ::testing::Values(SteadyCase{"garage", "", 2.0, 300},
-                                           // Up the main street at full throttle, between the
-                                           // pickups: collecting one saves the balances and spawns
-                                           // its effect, an event rather than a steady frame.
-                                           SteadyCase{"driving",
-                                                      "at 0.2 press button_back\n"
-                                                      "at 0.5 axis Vertical 1 for 100\n",
-                                                      3.0, 300}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    GameScene, SteadyFrameAllocationTest,
+    ::testing::Values(SteadyCase{"garage", "", 2.0, 300},
+                      // Up the main street at full throttle, between the pickups:
+                      // collecting one saves the balances and spawns its effect,
+                      // an event rather than a steady frame.
+                      SteadyCase{"driving",
+                                 "at 0.2 press button_back\n"
+                                 "at 0.5 axis Vertical 1 for 100\n",
+                                 3.0, 300},
+                      // The same as on a phone: a thumb held on the right stick.
+                      SteadyCase{"stick",
+                                 "at 0.2 press button_back\n"
+                                 "at 0.5 hold 1110 480 for 100\n",
+                                 3.0, 300}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

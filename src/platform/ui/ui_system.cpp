@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cmath>
 #include <glm/geometric.hpp>
-#include <map>
 
 #include "platform/core/log.h"
 #include "platform/ui/button.h"
@@ -204,8 +203,28 @@ void UISystem::apply_outputs(Input& input) {
     }
     shown_held_.clear();
 
-    std::map<std::string, float, std::less<>> axes;
-    std::set<std::string, std::less<>> buttons;
+    // What the fingers drive now, by name; a later stick on the same axis wins.
+    std::vector<std::pair<const std::string*, float>>& axes = axes_now_;
+    std::vector<const std::string*>& buttons = buttons_now_;
+    axes.clear();
+    buttons.clear();
+    const auto set_axis = [&axes](const std::string& name, float value) {
+        for (auto& [known, v] : axes) {
+            if (*known == name) {
+                v = value;
+                return;
+            }
+        }
+        axes.emplace_back(&name, value);
+    };
+    const auto has_axis = [&axes](const std::string& name) {
+        return std::any_of(axes.begin(), axes.end(),
+                           [&name](const auto& entry) { return *entry.first == name; });
+    };
+    const auto has_button = [&buttons](const std::string& name) {
+        return std::any_of(buttons.begin(), buttons.end(),
+                           [&name](const std::string* entry) { return *entry == name; });
+    };
     for (const Capture& c : captures_) {
         Component* control = c.control.get();
         if (!control || c.kind == Kind::Button) continue;
@@ -214,30 +233,34 @@ void UISystem::apply_outputs(Input& input) {
             stick.held = true;
             stick.value = c.value;
             stick.knob = c.knob;
-            if (!stick.horizontal_axis.empty()) axes[stick.horizontal_axis] = c.value.x;
-            if (!stick.vertical_axis.empty()) axes[stick.vertical_axis] = c.value.y;
+            if (!stick.horizontal_axis.empty()) set_axis(stick.horizontal_axis, c.value.x);
+            if (!stick.vertical_axis.empty()) set_axis(stick.vertical_axis, c.value.y);
         } else {
             auto& hold = static_cast<OnScreenButton&>(*control);
             hold.held = true;
-            if (!hold.button.empty()) buttons.insert(hold.button);
+            if (!hold.button.empty() && !has_button(hold.button)) {
+                buttons.push_back(&hold.button);
+            }
         }
         shown_held_.push_back(c.control);
     }
 
     for (const std::string& name : driven_axes_) {
-        if (!axes.contains(name)) input.set_axis(name, 0.0f);
+        if (!has_axis(name)) input.set_axis(name, 0.0f);
     }
-    driven_axes_.clear();
-    for (const auto& [name, value] : axes) {
-        input.set_axis(name, value);
-        driven_axes_.insert(name);
+    // Kept as copies (the controls may go), assigned in place to keep their storage.
+    driven_axes_.resize(axes.size());
+    for (std::size_t i = 0; i < axes.size(); ++i) {
+        input.set_axis(*axes[i].first, axes[i].second);
+        driven_axes_[i] = *axes[i].first;
     }
     for (const std::string& name : held_buttons_) {
-        if (!buttons.contains(name)) input.set_button(name, false);
+        if (!has_button(name)) input.set_button(name, false);
     }
     // Held again every frame, so a key let go elsewhere cannot drop a finger's hold.
-    for (const std::string& name : buttons) input.set_button(name, true);
-    held_buttons_ = std::move(buttons);
+    for (const std::string* name : buttons) input.set_button(*name, true);
+    held_buttons_.resize(buttons.size());
+    for (std::size_t i = 0; i < buttons.size(); ++i) held_buttons_[i] = *buttons[i];
 }
 
 void UISystem::cancel_all(Input& input) {

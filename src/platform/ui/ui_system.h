@@ -1,6 +1,5 @@
 #pragma once
 
-#include <set>
 #include <string>
 #include <vector>
 
@@ -71,8 +70,11 @@ private:
     std::vector<UiElement> layout_;  // the last layout, its storage kept for the next
     std::vector<Handle<Button>> to_press_;
     // What the last pass drove, so it can let go of what nobody holds now.
-    std::set<std::string, std::less<>> driven_axes_;
-    std::set<std::string, std::less<>> held_buttons_;
+    std::vector<std::string> driven_axes_;
+    std::vector<std::string> held_buttons_;
+    // This pass's outputs, their storage kept between frames.
+    std::vector<std::pair<const std::string*, float>> axes_now_;
+    std::vector<const std::string*> buttons_now_;
     std::vector<Handle<Component>> shown_held_;
 };
 
