@@ -2,12 +2,15 @@
 # Instructions and heap allocations per steady frame of the game scene, for
 # one or more game binaries side by side (callgrind and memcheck: counts, not
 # times). Each case runs twice, short and long; the difference over the extra
-# frames is the steady cost, so start-up drops out.
+# frames is the steady cost, so start-up drops out. Cases: the title screen,
+# the garage, driving up the main street on the throttle axis, and the same
+# with a thumb held on the on-screen stick.
 #   tools/frame_cost.sh build/release/game [other/game ...]
 set -euo pipefail
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 printf 'at 0.2 press button_back\nat 0.5 axis Vertical 1 for 100\n' > "$work/drive.txt"
+printf 'at 0.2 press button_back\nat 0.5 hold 1110 480 for 100\n' > "$work/stick.txt"
 printf 'at 100 press button_back\n' > "$work/garage.txt"
 printf 'at 100 press Play\n' > "$work/title.txt"
 short=3
@@ -31,7 +34,7 @@ count() {  # binary tool scene script seconds -> instructions or allocations
 
 printf '%-28s %14s %14s %14s %14s\n' binary case start-up instr/frame allocs/frame
 for game in "$@"; do
-    for case in title:0:title garage:2:garage drive:2:drive; do
+    for case in title:0:title garage:2:garage drive:2:drive stick:2:stick; do
         IFS=: read -r name scene script <<< "$case"
         s=$(count "$game" callgrind "$scene" "$work/$script.txt" 0)
         a=$(count "$game" callgrind "$scene" "$work/$script.txt" "$short")
