@@ -219,8 +219,6 @@ GameObject* World::instantiate(std::string_view template_name, const glm::vec3& 
     return content_->instantiate(*this, template_name, position, rotation);
 }
 
-namespace {}  // namespace
-
 // Components that a callback may add or destroy do not disturb the walk: it
 // runs over a copy of the list, kept on a stack that nested reports share.
 template <class Call>
