@@ -57,6 +57,18 @@ public:
     }
 };
 
+Routine next_frame_then_wait(Host& host, std::string name, float wait) {
+    co_await engine::next_frame();
+    co_await engine::wait_seconds(wait);
+    host.log.push_back(name + " end");
+}
+
+Routine stop_other_after(Host& host, const engine::RoutineId& other, float wait) {
+    co_await engine::wait_seconds(wait);
+    host.log.push_back("stopping the other");
+    host.stop_routine(other);
+}
+
 class RoutineTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -137,6 +149,26 @@ TEST_F(RoutineTest, ALongFrameEndsEveryWaitItPassesInLaunchOrder) {
     EXPECT_EQ(host->log, (std::vector<std::string>{"near end", "mid end", "later end"}));
     world().run_frame(80.0f);
     EXPECT_EQ(host->log.back(), "far end");
+}
+
+// Waits that share one short slot of time: queued out of launch order they
+// still resume in launch order; one stopped by another due beside it never runs.
+TEST_F(RoutineTest, WaitsSharingATimeSlotKeepLaunchOrderAndStops) {
+    host->start_routine(next_frame_then_wait(*host, "first", 0.008f));
+    host->start_routine(host->steps("second", 0.012f));  // queued before the first's wait
+    host->log.clear();
+    world().run_frame(0.002f);  // the first now waits until 0.010
+    world().run_frame(0.012f);  // 0.014: both over
+    EXPECT_EQ(host->log, (std::vector<std::string>{"first end", "second end"}));
+
+    host->log.clear();
+    engine::RoutineId victim;
+    host->start_routine(stop_other_after(*host, victim, 0.003f));
+    victim = host->start_routine(host->steps("victim", 0.004f));
+    host->log.clear();
+    world().run_frame(0.01f);
+    EXPECT_EQ(host->log, (std::vector<std::string>{"stopping the other"}));
+    EXPECT_EQ(world().routines().live_count(), 0u);
 }
 
 TEST_F(RoutineTest, AWaitOfNoNumberNeverEndsAndHoldsNothingUp) {

@@ -119,14 +119,8 @@ void RoutineScheduler::add_timer(const Timer& timer) {
     } else {
         free_node_ = timer_nodes_[node].next;
     }
-    timer_nodes_[node] = TimerNode{timer, kNoNode};
-    WheelSlot& list = wheel_[static_cast<std::size_t>(slot) % kWheelSlots];
-    if (list.tail == kNoNode) {
-        list.head = node;
-    } else {
-        timer_nodes_[list.tail].next = node;
-    }
-    list.tail = node;
+    timer_nodes_[node].timer = timer;
+    link(node, slot);
 }
 
 void RoutineScheduler::collect(RoutineId id) {
@@ -139,18 +133,59 @@ void RoutineScheduler::wait_next_frame(RoutineId id) {
 
 void RoutineScheduler::make_ready(RoutineId id) { ready_.push_back(id); }
 
+// The usual frame: everything due sits in one slot, in launch order, and no
+// other kind of wait is over. Then the slot's routines resume as it is walked,
+// with nothing collected or sorted. False (nothing done) otherwise.
+bool RoutineScheduler::resume_straight_from_slot(double now, std::int64_t now_slot,
+                                                 std::int64_t last) {
+    if (!next_frame_.empty() || !ready_.empty()) return false;
+    if (!far_timers_.empty() && far_timers_.top().due <= now) return false;
+    std::int64_t busy = -1;
+    for (std::int64_t n = next_slot_; n <= last; ++n) {
+        if (wheel_[static_cast<std::size_t>(n) % kWheelSlots].head == kNoNode) continue;
+        if (busy >= 0) return false;
+        busy = n;
+    }
+    WheelSlot* list = busy >= 0 ? &wheel_[static_cast<std::size_t>(busy) % kWheelSlots] : nullptr;
+    if (list && !list->in_launch_order) return false;
+    // Waits started from here on land in the live lists, for the next pass.
+    std::uint32_t node = list ? list->head : kNoNode;
+    if (list) *list = WheelSlot{};
+    next_slot_ = now_slot;
+    wheel_reach_ = static_cast<double>(next_slot_ + std::int64_t{kWheelSlots}) * kWheelSlot;
+    while (!far_timers_.empty() && far_timers_.top().due < wheel_reach_) {
+        add_timer(far_timers_.top());
+        far_timers_.pop();
+    }
+    while (node != kNoNode) {
+        TimerNode& entry = timer_nodes_[node];
+        const std::uint32_t next = entry.next;
+        if (entry.timer.due <= now) {
+            const RoutineId id = entry.timer.id;
+            entry.next = free_node_;
+            free_node_ = node;
+            resume(id);  // skips a stopped routine's stale entry
+        } else {
+            link(node, busy);
+        }
+        node = next;
+    }
+    return true;
+}
+
 void RoutineScheduler::run_due() {
     const double now = time_.time;
     due_scratch_.clear();
     // Far waits that are over already (a long frame), then the wheel's slots
     // up to the one holding now, keeping what in them is still to come.
+    const auto now_slot =
+        std::max(static_cast<std::int64_t>(std::floor(now / kWheelSlot)), next_slot_);
+    const std::int64_t last = std::min(now_slot, next_slot_ + std::int64_t{kWheelSlots} - 1);
+    if (resume_straight_from_slot(now, now_slot, last)) return;
     while (!far_timers_.empty() && far_timers_.top().due <= now) {
         collect(far_timers_.top().id);
         far_timers_.pop();
     }
-    const auto now_slot =
-        std::max(static_cast<std::int64_t>(std::floor(now / kWheelSlot)), next_slot_);
-    const std::int64_t last = std::min(now_slot, next_slot_ + std::int64_t{kWheelSlots} - 1);
     for (std::int64_t n = next_slot_; n <= last; ++n) {
         WheelSlot& list = wheel_[static_cast<std::size_t>(n) % kWheelSlots];
         std::uint32_t previous = kNoNode;
@@ -162,6 +197,7 @@ void RoutineScheduler::run_due() {
                 due_scratch_.emplace_back(entry.timer.launch_order, entry.timer.id);
                 (previous == kNoNode ? list.head : timer_nodes_[previous].next) = next;
                 if (list.tail == node) list.tail = previous;
+                if (list.head == kNoNode) list.in_launch_order = true;
                 entry.next = free_node_;
                 free_node_ = node;
             } else {

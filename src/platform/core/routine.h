@@ -160,11 +160,28 @@ private:
     struct WheelSlot {
         std::uint32_t head = kNoNode;
         std::uint32_t tail = kNoNode;
+        bool in_launch_order = true;  // every entry launched after the one before it
     };
 
     void resume(RoutineId id);
     void release(std::uint32_t slot);
     void add_timer(const Timer& timer);
+    // Appends a filled node to wheel slot `slot` (absolute).
+    void link(std::uint32_t node, std::int64_t slot) {
+        WheelSlot& list = wheel_[static_cast<std::size_t>(slot) % kWheelSlots];
+        timer_nodes_[node].next = kNoNode;
+        if (list.tail == kNoNode) {
+            list.head = node;
+            list.in_launch_order = true;
+        } else {
+            TimerNode& last = timer_nodes_[list.tail];
+            list.in_launch_order = list.in_launch_order &&
+                                   last.timer.launch_order < timer_nodes_[node].timer.launch_order;
+            last.next = node;
+        }
+        list.tail = node;
+    }
+    bool resume_straight_from_slot(double now, std::int64_t now_slot, std::int64_t last);
     void add_far_or_first(const Timer& timer);
     void collect(RoutineId id);
 
@@ -200,10 +217,8 @@ inline void RoutineScheduler::wait_for(RoutineId id, double seconds) {
         std::max(static_cast<std::int64_t>(timer.due / kWheelSlot), next_slot_);
     const std::uint32_t node = free_node_;
     free_node_ = timer_nodes_[node].next;
-    timer_nodes_[node] = TimerNode{timer, kNoNode};
-    WheelSlot& list = wheel_[static_cast<std::size_t>(slot) % kWheelSlots];
-    (list.tail == kNoNode ? list.head : timer_nodes_[list.tail].next) = node;
-    list.tail = node;
+    timer_nodes_[node].timer = timer;
+    link(node, slot);
 }
 
 inline void WaitSeconds::await_suspend(Routine::Handle waiter) const {
