@@ -59,6 +59,7 @@ int main(int argc, char** argv) {
             std::filesystem::temp_directory_path() / ("render_bench_" + std::to_string(getpid()));
         game::GameSession::Config config;
         config.data_dir = data;
+        config.content_dir = GAME_CONTENT_DIR;
         config.screen = {width, height};
         game::GameSession session(config);
         if (!session.start(2)) return 1;

@@ -3,18 +3,19 @@
 # one or more game binaries side by side (callgrind and memcheck: counts, not
 # times). Each case runs twice, short and long; the difference over the extra
 # frames is the steady cost, so start-up drops out. Cases: the title screen,
-# the garage, driving up the main street on the throttle axis, and the same
-# with a thumb held on the on-screen stick.
+# the garage, driving up the main street at half throttle, and the same with a
+# thumb held on the on-screen stick.
 #   tools/frame_cost.sh build/release/game [other/game ...]
 set -euo pipefail
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-printf 'at 0.2 press button_back\nat 0.5 axis Vertical 1 for 100\n' > "$work/drive.txt"
-printf 'at 0.2 press button_back\nat 0.5 hold 1110 480 for 100\n' > "$work/stick.txt"
+printf 'at 0.2 press button_back\nat 0.5 axis Vertical 0.5 for 100\n' > "$work/drive.txt"
+printf 'at 0.2 press button_back\nat 7.5 hold 1110 480 for 100\n' > "$work/stick.txt"
 printf 'at 100 press button_back\n' > "$work/garage.txt"
 printf 'at 100 press Play\n' > "$work/title.txt"
-short=3
-long=6
+# Past the ads of the scene's start and of leaving the garage, which come and go.
+short=12
+long=15
 frames=$(( (long - short) * 60 ))
 
 count() {  # binary tool scene script seconds -> instructions or allocations

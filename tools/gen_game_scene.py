@@ -2,10 +2,12 @@
 """Writes content/scenes/game.json: the game scene's world, cameras, cars and
 interface. Deterministic: the same script always writes the same file.
 
-Run from the repository root: tools/gen_game_scene.py
+Run from the repository root: tools/gen_game_scene.py [OUTPUT]
+(OUTPUT defaults to content/scenes/game.json)
 """
 import json
 import random
+import sys
 
 # Layers: what each camera mask draws.
 LAYER_DEFAULT = 0
@@ -25,7 +27,8 @@ RESTART_POSITION = [-68.3, 1.7, -1244.6]  # where a restart puts the car
 RESTART_BLOCK = (0, 3)  # the city block holding it, kept open
 STATION_BLOCK = (2, 2)  # the fuel station's block, beside the evacuation street
 CITY_CENTRE = (0.0, -1327.8)  # x, z: an east-west street runs through the spawn
-SHOWROOM_CAR = [616.21, -23.94, -759.59]
+SHOWROOM_CAR = [616.21, -23.94, -759.59]  # where the garage puts it, on a podium
+SHOWROOM_FLOOR = -25.45  # below both views' pivots, which the cameras look down at
 
 
 def obj(name, components=None, children=None, layer=None, tag=None, active=None,
@@ -84,6 +87,13 @@ def city():
                             [cx + offset, 0.06, cz], collide=True))
         pieces.append(solid(f"line_ew_{i}", "box", [300, 0.02, 0.3], "road_line_white",
                             LAYER_ROADS, [cx, 0.12, cz + offset]))
+    # A wall round the city just past the street ends: the car cannot drive off the ground.
+    edge = 158
+    for side, (dx, dz, sx, sz) in {"n": (0, edge, 2 * edge + 2, 2), "s": (0, -edge, 2 * edge + 2, 2),
+                                   "e": (edge, 0, 2, 2 * edge + 2),
+                                   "w": (-edge, 0, 2, 2 * edge + 2)}.items():
+        pieces.append(solid(f"edge_wall_{side}", "box", [sx, 2.5, sz], "concrete", LAYER_BUILDINGS,
+                            [cx + dx, 1.25, cz + dz], collide=True))
     # Buildings in the blocks between streets, leaving the south-west block for water.
     walls = ["building_beige", "building_grey", "building_brick", "building_white"]
     for bx in range(4):
@@ -249,6 +259,7 @@ def player_car():
                    "evacuation": {"button_evacuator": "Canvas/game/panel_right/button_evac",
                                   "click": "click"},
                    "Migalka": {"sirena": "car01/beacon"},
+                   "FallGuard": {},
                    "AudioSource": {"play_on_awake": False},
                })
 
@@ -288,15 +299,40 @@ def garage():
         refs[f"{key}_lvl_text"] = f"{base}/{key}_lvl_text"
     refs["color_price_text"] = (f"{g}/panel_upgrades_buttons/button_color_lvl/"
                                 "panel_color_price/color_price_text")
-    return obj("Garage", {"menugarage": refs, "AudioSource": {"play_on_awake": False}})
+    # Its clicks are screen sounds: the object sits far from the showroom camera.
+    return obj("Garage", {"menugarage": refs,
+                          "AudioSource": {"play_on_awake": False, "spatial": False}})
 
 
 def showroom():
-    x, y, z = SHOWROOM_CAR
+    """A lit showroom round the showroom car: floor, four walls, a ceiling with
+    light panels, a podium under the car and a stripe along the walls."""
+    x, car_y, z = SHOWROOM_CAR
+    y = SHOWROOM_FLOOR
+    half, high = 16, 8  # the room is 32 m square, 8 m high, both views' cameras inside
+    podium = car_y - y
     room = [
-        solid("floor", "box", [30, 0.2, 30], "concrete", LAYER_SHOWROOM, [x, y - 0.1, z]),
-        solid("wall_back", "box", [30, 10, 0.4], "building_grey", LAYER_SHOWROOM, [x, y + 5, z - 12]),
-        solid("wall_left", "box", [0.4, 10, 30], "building_grey", LAYER_SHOWROOM, [x - 12, y + 5, z]),
+        solid("floor", "box", [2 * half, 0.2, 2 * half], "showroom_floor", LAYER_SHOWROOM,
+              [x, y - 0.1, z]),
+        solid("podium", "cylinder", [6.4, podium, 6.4], "showroom_turntable", LAYER_SHOWROOM,
+              [x, y + podium / 2, z]),
+        solid("ceiling", "box", [2 * half, 0.2, 2 * half], "showroom_wall", LAYER_SHOWROOM,
+              [x, y + high, z]),
+    ]
+    for side, (dx, dz, sx, sz) in {"n": (0, half, 2 * half, 0.4), "s": (0, -half, 2 * half, 0.4),
+                                   "e": (half, 0, 0.4, 2 * half),
+                                   "w": (-half, 0, 0.4, 2 * half)}.items():
+        room.append(solid(f"wall_{side}", "box", [sx, high, sz], "showroom_wall", LAYER_SHOWROOM,
+                          [x + dx, y + high / 2, z + dz]))
+        # A coloured band at eye height, a little off the wall.
+        inset = -0.25 if (dx or dz) > 0 else 0.25
+        room.append(solid(f"stripe_{side}", "box", [sx if sx > 1 else 0.05, 0.6, sz if sz > 1 else 0.05],
+                          "showroom_stripe", LAYER_SHOWROOM,
+                          [x + dx + (inset if dx else 0), y + 2.2, z + dz + (inset if dz else 0)]))
+    for i, (px, pz) in enumerate([(-6, -6), (-6, 6), (6, -6), (6, 6), (0, 0)]):
+        room.append(solid(f"light_panel_{i}", "box", [3, 0.05, 3], "showroom_light",
+                          LAYER_SHOWROOM, [x + px, y + high - 0.15, z + pz]))
+    room += [
         obj("car01garage", layer=LAYER_SHOWROOM, position=SHOWROOM_CAR,
             children=car_model("garage", LAYER_SHOWROOM, False)),
         obj("garage_light", layer=LAYER_SHOWROOM, position=[x, y + 8, z], euler=[70, 0, 0],
@@ -342,6 +378,28 @@ def environment():
     ]
 
 
+# ---- Ads and the rate prompt ---------------------------------------------------
+
+ADS = "Ads"
+RATE = "Rate"
+
+
+def ads():
+    """The ad trigger, the controller and the second network's two loaders share
+    one object; identifiers and the probe address come from the settings."""
+    return [
+        obj(ADS, {
+            "rotator_reclam": {},
+            "reclam_controller": {
+                "text_whatchvideo":
+                    "Canvas/garage/panel_addcoins_watchvideo/button_addcoins_watch/text_whatchvideo"},
+            "Reclam_contr_ya": {},
+            "Reclam_contr_ya_rewarded": {},
+        }),
+        obj(RATE, {"RateGame": {"Panel_Rate": "Canvas/game/panel_rate_it"}}),
+    ]
+
+
 # ---- The interface ----------------------------------------------------------------
 # Canvas units: a 1280x720 landscape phone screen, y down. Buttons are at least
 # 96 units (about 9 mm on a phone) on their short side.
@@ -366,11 +424,17 @@ def label(name, r, text, size=32, color=(1, 1, 1, 1), align="center"):
     return obj(name, components, layer=LAYER_UI)
 
 
-def button(name, r, text, target, component, operation, color=(0.15, 0.45, 0.85, 0.95)):
+def button(name, r, text, target, component, operation, color=(0.15, 0.45, 0.85, 0.95),
+           also=None, label_name="label"):
+    """`also`: more (target, component, operation) calls made by the same press."""
     components = dict(r)
     components["UIImage"] = {"color": list(color)}
     components["Button"] = {"target": target, "component": component, "operation": operation}
-    return obj(name, components, [label("label", rect((0, 0), (1, 1)), text, 30)], layer=LAYER_UI)
+    if also:
+        components["Button"]["also"] = [{"target": t, "component": c, "operation": o}
+                                        for t, c, o in also]
+    return obj(name, components, [label(label_name, rect((0, 0), (1, 1)), text, 30)],
+               layer=LAYER_UI)
 
 
 FULL = ((0, 0), (1, 1))
@@ -394,8 +458,10 @@ def garage_ui():
                                  "operation": f"button_{key}_lvl"}}
         upgrades.append(obj(f"button_{key}_lvl", components, children, layer=LAYER_UI))
 
-    def garage_button(name, r, text, color=(0.15, 0.45, 0.85, 0.95)):
-        return button(name, r, text, g, "menugarage", name, color)
+    # A garage control calls the garage operation it is named after, unless told otherwise.
+    def garage_button(name, r, text, color=(0.15, 0.45, 0.85, 0.95), operation=None, also=None,
+                      label_name="label"):
+        return button(name, r, text, g, "menugarage", operation or name, color, also, label_name)
 
     def prompt(name, title, buttons):
         return panel(name, rect((0.5, 0.5), (0.5, 0.5), (-320, -180), (320, 180)), DARK,
@@ -422,22 +488,29 @@ def garage_ui():
         ]),
         garage_button("button_back", rect((1, 1), (1, 1), (-280, -130), (-20, -20)), "DRIVE",
                       (0.15, 0.65, 0.3, 0.95)),
-        garage_button("Button_turn_cam_left", rect((0, 0.5), (0, 0.5), (320, -60), (430, 60)), "<"),
+        # The garage hides and shows these two by their object names.
+        garage_button("Button_turn_cam_left", rect((0, 0.5), (0, 0.5), (320, -60), (430, 60)), "<",
+                      operation="button_turn_cam_left"),
         garage_button("Button_turn_cam_right", rect((1, 0.5), (1, 0.5), (-430, -60), (-320, 60)),
-                      ">"),
+                      ">", operation="button_turn_cam_right"),
         prompt("panel_addcoins", "NOT ENOUGH CRYSTALS", [
-            garage_button("button_addcoins_ok", rect((0.1, 0.6), (0.45, 0.9)), "GET"),
+            # Opening the watch-video panel asks for the first rewarded video.
+            garage_button("button_addcoins_ok", rect((0.1, 0.6), (0.45, 0.9)), "GET",
+                          also=[(ADS, "reclam_controller", "First_Load_Rewarded_AD")]),
             garage_button("button_addcoins_no", rect((0.55, 0.6), (0.9, 0.9)), "NO"),
         ]),
         prompt("panel_addcoins_watchvideo", "WATCH A VIDEO FOR 1", [
-            garage_button("button_addcoins_watch", rect((0.1, 0.6), (0.45, 0.9)), "WATCH"),
+            # The ad controller rewrites this label every frame.
+            garage_button("button_addcoins_watch", rect((0.1, 0.6), (0.45, 0.9)), "WATCH",
+                          also=[(ADS, "reclam_controller", "ShowRewardedAD")],
+                          label_name="text_whatchvideo"),
             garage_button("button_addcoins_no", rect((0.55, 0.6), (0.9, 0.9)), "NO"),
         ]),
         prompt("panel_exchange", "1000 MONEY FOR 1 CRYSTAL", [
             label("exchange_text_ok", rect((0, 0.4), (1, 0.55)), "", 26),
             label("exchange_text_no_money", rect((0, 0.4), (1, 0.55)), "", 26),
             garage_button("button_exchange_ok", rect((0.1, 0.6), (0.45, 0.9)), "OK"),
-            garage_button("button_exchange_open", rect((0.55, 0.6), (0.9, 0.9)), "CLOSE"),
+            garage_button("button_addcoins_no", rect((0.55, 0.6), (0.9, 0.9)), "CLOSE"),
         ]),
     ])
 
@@ -463,15 +536,24 @@ def game_ui():
                    "car01", "Migalka", "button_migalka"),
         ]),
         panel("panel_left_top", rect((0, 0), (0, 0), (12, 134), (132, 374), (0, 0)), None, [
+            # Back in the garage is a calm moment to ask for a rating.
             button("button_garage_enter", rect((0, 0), (1, 0), (0, 0), (0, 110)), "GARAGE",
-                   "Garage", "menugarage", "button_garage_enter"),
+                   "Garage", "menugarage", "button_garage_enter",
+                   also=[(RATE, "RateGame", "RateOpenPanel_randomChance")]),
             button("button_pause", rect((0, 0), (1, 0), (0, 122), (0, 232)), "PAUSE",
                    "Garage", "menugarage", "button_pause"),
         ]),
         mobile_controls(),
         *buy_cars,
-        panel("panel_rate_it", rect((0.5, 0.5), (0.5, 0.5), (-320, -180), (320, 180)), DARK,
-              [label("title", rect((0, 0), (1, 0.4)), "RATE THE GAME", 40)], active=False),
+        panel("panel_rate_it", rect((0.5, 0.5), (0.5, 0.5), (-320, -180), (320, 180)), DARK, [
+            label("title", rect((0, 0), (1, 0.4)), "RATE THE GAME", 40),
+            button("button_rate_now", rect((0.05, 0.55), (0.35, 0.9)), "RATE", RATE, "RateGame",
+                   "RateAndReview", (0.15, 0.65, 0.3, 0.95)),
+            button("button_rate_later", rect((0.375, 0.55), (0.625, 0.9)), "LATER", RATE,
+                   "RateGame", "RateClosePanel_Later"),
+            button("button_rate_off", rect((0.65, 0.55), (0.95, 0.9)), "NO", RATE, "RateGame",
+                   "RateClosePanel_Off"),
+        ], active=False),
     ])
 
 
@@ -526,10 +608,11 @@ def scene():
         garage(),
         showroom(),
         canvas(),
+        *ads(),
     ]}
 
 
 if __name__ == "__main__":
-    with open("content/scenes/game.json", "w") as out:
+    with open(sys.argv[1] if len(sys.argv) > 1 else "content/scenes/game.json", "w") as out:
         json.dump(scene(), out, indent=1)
         out.write("\n")

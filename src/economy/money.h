@@ -2,6 +2,7 @@
 
 #include "platform/core/class_registry.h"
 #include "platform/core/component.h"
+#include "scene/update_order.h"
 
 namespace game {
 
@@ -12,6 +13,7 @@ public:
     static constexpr float kSaveInterval = 10.0f;  // [Units: s of game time]
     static constexpr float kMoneyCap = 99999.0f;
     static constexpr float kCrystalCap = 99.0f;
+    static constexpr int kUpdateOrder = update_order::kWallet;
 
     // Class-wide: other components change these directly.
     static float money1;    // [Limit: 0..99999 after the wallet's frame]

@@ -7,6 +7,7 @@
 #include "platform/core/class_registry.h"
 #include "platform/core/component.h"
 #include "platform/core/handle.h"
+#include "scene/update_order.h"
 
 namespace engine {
 class VehicleController;
@@ -34,6 +35,7 @@ public:
     static constexpr float kRestartMoney = 1000.0f;
     static constexpr glm::vec3 kSpawnPosition{-68.3f, 1.7f, -1244.6f};
     static constexpr glm::vec3 kSpawnEuler{0.0f, 35.8f, 0.0f};  // [Units: degrees]
+    static constexpr int kUpdateOrder = update_order::kCarLife;
 
     static float health;  // 0..100; the frame's update clamps it to -1..100 before healing
 

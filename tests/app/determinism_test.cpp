@@ -25,15 +25,16 @@ std::string read_all(const fs::path& file) {
     return text.str();
 }
 
-// Leaves the garage, drives, steers, works the on-screen stick, tows the car
-// back and drives again: physics, contacts, routines and the UI all take part.
+// Leaves the garage (an interstitial follows and closes itself), drives,
+// steers, works the on-screen stick, tows the car back and reverses: physics,
+// contacts, routines, ads and the UI all take part.
 constexpr const char* kDriveScript =
     "at 0.2 press button_back\n"
     "at 0.5 axis Vertical 1 for 3\n"
     "at 1 axis Horizontal 0.7 for 1.5\n"
-    "at 3.6 drag 1110 550 1110 440 for 1\n"
-    "at 4.8 press button_evac\n"
-    "at 5 axis Vertical -1 for 1\n";
+    "at 7.2 drag 1110 550 1110 440 for 1\n"
+    "at 8.5 press button_evac\n"
+    "at 8.7 axis Vertical -1 for 1\n";
 
 struct GameRun {
     int exit_code = -1;
@@ -46,7 +47,7 @@ GameRun run_game(const fs::path& folder, const std::vector<std::string>& extra) 
     const fs::path script = folder / "input.txt";
     std::ofstream(script) << kDriveScript;
     std::string command = std::string("'") + GAME_BINARY_PATH + "' --headless --scene 2" +
-                          " --seed 7 --dt 0.0166667 --seconds 6.5" + " --data-dir '" +
+                          " --seed 7 --dt 0.0166667 --seconds 10" + " --data-dir '" +
                           (folder / "data").string() + "' --input '" + script.string() +
                           "' --dump-state '" + (folder / "dump.json").string() + "'";
     for (const std::string& arg : extra) command += " '" + arg + "'";
@@ -78,7 +79,7 @@ TEST(DeterminismTest, ProfilingPrintsCostsAndLeavesTheRunAsItWas) {
     const GameRun profiled = run_game(scratch.path() / "profiled", {"--profile"});
     ASSERT_EQ(profiled.exit_code, 0) << profiled.log;
     EXPECT_TRUE(plain.dump == profiled.dump) << "profiling changed the run";
-    EXPECT_NE(profiled.log.find("profile: 390 frames"), std::string::npos) << profiled.log;
+    EXPECT_NE(profiled.log.find("profile: 600 frames"), std::string::npos) << profiled.log;
     for (const char* line : {"start-up:", "  frame ", "  physics_step ", "  update ", "  routines ",
                              "  render ", "  physics ", "  ui ", "  visibility "}) {
         EXPECT_NE(profiled.log.find(line), std::string::npos) << line << "\n" << profiled.log;

@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "support/game_binary.h"
 #include "support/gl_context.h"
 #include "support/test_world.h"
 
@@ -30,109 +31,14 @@ namespace {
 
 namespace fs = std::filesystem;
 using nlohmann::json;
+using testing_support::GameRun;
+using testing_support::read_file;
+using testing_support::read_json;
+using testing_support::run_game;
 using testing_support::TempDir;
+using testing_support::write_file;
 
 constexpr const char* kSaveLine = "money, crystal - save";
-// Only a guard against a hung child; every run here is a few seconds of game time.
-constexpr auto kHangGuard = std::chrono::seconds(120);
-
-struct GameRun {
-    int exit_code = -1;  // -1: did not exit normally
-    std::string output;  // standard output and standard error, interleaved
-    std::vector<std::string> lines;
-
-    int count(const std::string& line) const {
-        return static_cast<int>(std::count(lines.begin(), lines.end(), line));
-    }
-    int count_containing(const std::string& fragment) const {
-        return static_cast<int>(std::count_if(lines.begin(), lines.end(), [&](const auto& l) {
-            return l.find(fragment) != std::string::npos;
-        }));
-    }
-    // Index of the first line equal to `line`, or -1.
-    int index_of(const std::string& line) const {
-        const auto found = std::find(lines.begin(), lines.end(), line);
-        return found == lines.end() ? -1 : static_cast<int>(found - lines.begin());
-    }
-};
-
-GameRun run_game(const std::vector<std::string>& args) {
-    GameRun run;
-    int pipe_fds[2];
-    if (::pipe2(pipe_fds, O_CLOEXEC) != 0) {
-        ADD_FAILURE() << "pipe: " << std::strerror(errno);
-        return run;
-    }
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, pipe_fds[1], STDOUT_FILENO);
-    posix_spawn_file_actions_adddup2(&actions, pipe_fds[1], STDERR_FILENO);
-
-    std::vector<std::string> argv_text{GAME_BINARY_PATH};
-    argv_text.insert(argv_text.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& arg : argv_text) argv.push_back(arg.data());
-    argv.push_back(nullptr);
-
-    pid_t pid = 0;
-    const int spawned =
-        ::posix_spawn(&pid, GAME_BINARY_PATH, &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(pipe_fds[1]);
-    if (spawned != 0) {
-        ::close(pipe_fds[0]);
-        ADD_FAILURE() << "cannot start " << GAME_BINARY_PATH << ": " << std::strerror(spawned);
-        return run;
-    }
-
-    const auto give_up = std::chrono::steady_clock::now() + kHangGuard;
-    char buffer[4096];
-    for (;;) {
-        pollfd p{pipe_fds[0], POLLIN, 0};
-        const int ready = ::poll(&p, 1, 1000);
-        if (ready < 0 && errno != EINTR) break;
-        if (ready > 0) {
-            const ssize_t got = ::read(pipe_fds[0], buffer, sizeof buffer);
-            if (got < 0 && errno == EINTR) continue;
-            if (got <= 0) break;
-            run.output.append(buffer, static_cast<std::size_t>(got));
-        }
-        if (std::chrono::steady_clock::now() > give_up) {
-            ::kill(pid, SIGKILL);
-            ADD_FAILURE() << "the game did not finish; killed it";
-            break;
-        }
-    }
-    ::close(pipe_fds[0]);
-
-    int status = 0;
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-    if (WIFEXITED(status)) run.exit_code = WEXITSTATUS(status);
-    std::istringstream in(run.output);
-    for (std::string line; std::getline(in, line);) run.lines.push_back(line);
-    return run;
-}
-
-json read_json(const fs::path& file) {
-    std::ifstream in(file);
-    json parsed = json::parse(in, nullptr, false);
-    EXPECT_FALSE(parsed.is_discarded()) << file << " is not JSON";
-    return parsed;
-}
-
-void write_file(const fs::path& file, const std::string& text) {
-    std::ofstream out(file, std::ios::binary);
-    out << text;
-}
-
-std::string read_file(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 // A run with its own data folder, and its dump kept outside it so the data
 // folder holds only what the game wrote there.
 class GameBinaryTest : public ::testing::Test {

@@ -89,20 +89,24 @@ TEST_P(SteadyFrameAllocationTest, SteadyFramesAllocateNothing) {
     const auto script = folder.path() / "input.txt";
     std::ofstream(script) << c.script;
 
-    game::Options options;
-    options.headless = true;
-    options.scene = 2;
-    options.data_dir = folder.path() / "data";
-    options.input_file = script;
-    auto prepared = game::prepare_run(options);
-    ASSERT_TRUE(std::holds_alternative<game::PreparedRun>(prepared));
-    game::PreparedRun& run = std::get<game::PreparedRun>(prepared);
+    // What prepare_run sets up for a headless run, with the source tree's content.
+    game::PreparedRun run;
+    auto loaded = game::InputScript::load(script);
+    ASSERT_TRUE(std::holds_alternative<game::InputScript>(loaded));
+    run.script = std::move(std::get<game::InputScript>(loaded));
+    game::GameSession::Config config;
+    config.content_dir = GAME_CONTENT_DIR;
+    config.data_dir = folder.path() / "data";
+    config.headless = true;
+    run.session = std::make_unique<game::GameSession>(config);
     game::GameSession& session = *run.session;
+    ASSERT_TRUE(session.start(2));
 
+    const float dt = 1.0f / 60.0f;
     auto frame = [&] {
         session.input().begin_frame();
-        ASSERT_TRUE(run.feed_script(options.dt));
-        session.run_frame(options.dt);
+        ASSERT_TRUE(run.feed_script(dt));
+        session.run_frame(dt);
     };
     while (session.world().time().time < c.warm_up) frame();
 
@@ -124,21 +128,24 @@ TEST_P(SteadyFrameAllocationTest, SteadyFramesAllocateNothing) {
     }
 }
 
+// The windows start once the ads of the scene's start and of leaving the
+// garage have come and gone (each is an event, not a steady frame).
 INSTANTIATE_TEST_SUITE_P(
     GameScene, SteadyFrameAllocationTest,
-    ::testing::Values(SteadyCase{"garage", "", 2.0, 300},
-                      // Up the main street at full throttle, between the pickups:
+    ::testing::Values(SteadyCase{"garage", "", 12.0, 300},
+                      // Up the main street at half throttle, between the pickups:
                       // collecting one saves the balances and spawns its effect,
                       // an event rather than a steady frame.
                       SteadyCase{"driving",
                                  "at 0.2 press button_back\n"
-                                 "at 0.5 axis Vertical 1 for 100\n",
-                                 3.0, 300},
-                      // The same as on a phone: a thumb held on the right stick.
+                                 "at 0.5 axis Vertical 0.5 for 100\n",
+                                 10.0, 300},
+                      // The same as on a phone: a thumb held on the right stick
+                      // (once the interstitial that leaving the garage brings is closed).
                       SteadyCase{"stick",
                                  "at 0.2 press button_back\n"
-                                 "at 0.5 hold 1110 480 for 100\n",
-                                 3.0, 300}),
+                                 "at 7.5 hold 1110 480 for 100\n",
+                                 10.0, 300}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

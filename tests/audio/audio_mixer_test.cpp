@@ -37,14 +37,16 @@ std::string vec(const Spot& p) {
 
 // One looping source `horn` playing `clip`, and a listener when `camera_yaw` is given.
 std::string scene(const Spot& at, std::optional<float> camera_yaw = std::nullopt,
-                  float volume = 1.0f, const char* clip = "level", bool loop = true) {
+                  float volume = 1.0f, const char* clip = "level", bool loop = true,
+                  bool spatial = true) {
     std::ostringstream out;
     out << R"({"objects": [)";
     if (camera_yaw) out << R"({"name": "Main Camera", "euler": [0, )" << *camera_yaw << ", 0]},";
     out << R"({"name": "horn", "position": )" << vec(at)
         << R"(, "components": {"AudioSource": {"clip": ")" << clip << R"(", "loop": )"
         << (loop ? "true" : "false") << R"(, "volume": )" << volume
-        << R"(, "min_distance": 2, "max_distance": 20}}}]})";
+        << R"(, "min_distance": 2, "max_distance": 20, "spatial": )" << (spatial ? "true" : "false")
+        << "}}}]}";
     return out.str();
 }
 
@@ -98,6 +100,7 @@ struct LevelCase {
     Spot at;
     float volume;
     float gain;  // expected on both channels
+    bool spatial = true;
 };
 
 void PrintTo(const LevelCase& c, std::ostream* os) { *os << c.label; }
@@ -108,7 +111,8 @@ class MixerLevelTest : public MixerTest, public ::testing::WithParamInterface<Le
 // min_distance 2, max_distance 20.
 TEST_P(MixerLevelTest, GainFollowsDistanceFromTheMainCamera) {
     const LevelCase& c = GetParam();
-    a.build(scene(c.at, c.listener ? std::optional<float>(0.0f) : std::nullopt, c.volume));
+    a.build(scene(c.at, c.listener ? std::optional<float>(0.0f) : std::nullopt, c.volume, "level",
+                  true, c.spatial));
     frame();
     const Stereo s = mixed(mixer, 256);
     expect_level(s.left, 0.5f * c.gain, "left");
@@ -123,7 +127,9 @@ INSTANTIATE_TEST_SUITE_P(
                       LevelCase{"beyond_max_distance", true, {0, 0, 60}, 1.0f, 0.1f},
                       LevelCase{"volume_scales", true, {0, 0, 4}, 0.5f, 0.25f},
                       LevelCase{"no_listener_full_volume", false, {0, 0, 60}, 1.0f, 1.0f},
-                      LevelCase{"no_listener_volume", false, {0, 0, 60}, 0.3f, 0.3f}),
+                      LevelCase{"no_listener_volume", false, {0, 0, 60}, 0.3f, 0.3f},
+                      // Far off to one side, yet at its volume in both ears.
+                      LevelCase{"screen_sound", true, {600, 0, 0}, 0.8f, 0.8f, false}),
     [](const auto& info) { return std::string(info.param.label); });
 
 struct SideCase {

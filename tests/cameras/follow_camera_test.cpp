@@ -103,15 +103,39 @@ TEST(FollowCameraTest, YawAndHeightEaseAtTheirOwnRates) {
     chase.camera.rotation_damping = 3.0f;
     chase.camera.height_damping = 1.0f;
     chase.car.transform().set_euler({0, 90, 0});
-    chase.car.transform().set_position({0, 4, 0});
+    // Down a slope, so the camera eases down without reaching its clearance.
+    chase.car.transform().set_position({0, -4, 0});
     for (int i = 0; i < 30; ++i) chase.w.frame(1.0f / 60.0f);  // 0.5 s
 
     EXPECT_NEAR(chase.camera.current_yaw(), 90.0f * (1.0f - std::exp(-3.0f * 0.5f)), 0.01f);
     EXPECT_NEAR(chase.eye.transform().position().y,
-                chase.camera.height + 4.0f * (1.0f - std::exp(-1.0f * 0.5f)), 0.001f);
+                chase.camera.height - 4.0f * (1.0f - std::exp(-1.0f * 0.5f)), 0.001f);
     // Distance behind holds while the height changes.
-    EXPECT_NEAR(camera_testing::horizontal_distance(chase.eye.transform().position(), {0, 4, 0}),
+    EXPECT_NEAR(camera_testing::horizontal_distance(chase.eye.transform().position(), {0, -4, 0}),
                 chase.camera.distance, 1e-3f);
+}
+
+// A target that climbs faster than the height eases lifts the camera with it.
+TEST(FollowCameraTest, NeverLowerThanItsClearanceAboveTheTarget) {
+    Chase chase;
+    chase.camera.height_damping = 0.5f;
+    chase.car.transform().set_position({0, 10, 0});
+    chase.w.frame(1.0f / 60.0f);
+    EXPECT_NEAR(chase.eye.transform().position().y, 10.0f + chase.camera.min_clearance, 1e-4f);
+}
+
+// Placed from outside (a screen change), the camera eases on from there, not
+// from where its own easing had got to.
+TEST(FollowCameraTest, MovedFromOutsideItStartsAgainFromThatPose) {
+    Chase chase;
+    for (int i = 0; i < 120; ++i) chase.w.frame(1.0f / 60.0f);
+    // Above the car, 40 m up on its right: the easing starts from that side and height.
+    chase.eye.transform().set_position({30, 40, 0});
+    chase.w.frame(1.0f / 60.0f);
+    const glm::vec3 at = chase.eye.transform().position();
+    EXPECT_GT(at.y, 38.0f) << "one frame of easing down from 40 m";
+    EXPECT_GT(at.x, 8.0f) << "still on the side it was placed";
+    EXPECT_NEAR(camera_testing::horizontal_distance(at, {0, 0, 0}), chase.camera.distance, 1e-3f);
 }
 
 struct WrapCase {

@@ -14,6 +14,7 @@ TEST(ViewControlTest, TappingItSwitchesBetweenFollowAndCockpitViews) {
     testing_support::TempDir data;
     game::GameSession::Config config;
     config.data_dir = data.path();
+    config.content_dir = GAME_CONTENT_DIR;
     game::GameSession session(config);
     ASSERT_TRUE(session.start(2));
     session.run_frame(1.0f / 60.0f);

@@ -53,6 +53,24 @@ public:
     }
 };
 
+// Notes its name in every pass; Late declares an order after the default.
+class Early : public Component {
+public:
+    void update() { note("early update"); }
+    void late_update() { note("early late_update"); }
+};
+class Late : public Component {
+public:
+    static constexpr int kUpdateOrder = 5;
+    void update() { note("late update"); }
+    void late_update() { note("late late_update"); }
+};
+class Named : public Component {
+public:
+    std::string name;
+    void update() { note(name); }
+};
+
 class FrameTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -105,6 +123,19 @@ TEST_F(FrameTest, ObjectsCreatedDuringAPassJoinTheNextFrame) {
     world().run_frame(0.01f);  // 0.02 s accumulated: one fixed step
     EXPECT_EQ(calls, (std::vector<std::string>{"start", "fixed_update", "physics", "update",
                                                "late_update", "render", "on_gui"}));
+}
+
+TEST_F(FrameTest, UpdateOrderOfTheClassWinsOverCreationOrder) {
+    // Late is created first, on an object listed first, and still runs last.
+    world().create_object("a").add_component<Late>();
+    world().create_object("b").add_component<Named>().name = "first default";
+    world().create_object("c").add_component<Early>();
+    world().create_object("d").add_component<Named>().name = "second default";
+    world().run_frame(0.01f);
+    EXPECT_EQ(calls, (std::vector<std::string>{"first default", "early update", "second default",
+                                               "late update", "early late_update",
+                                               "late late_update", "render"}))
+        << "equal orders keep start order";
 }
 
 TEST_F(FrameTest, TimeScaleScalesDeltaAndFreezesAtZero) {

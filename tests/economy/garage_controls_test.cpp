@@ -18,6 +18,7 @@ protected:
         menugarage::EngineLvl = menugarage::TransLvl = menugarage::WheelLvl = 0.0f;
         menugarage::nocoins = false;
         config.data_dir = data.path();
+        config.content_dir = GAME_CONTENT_DIR;
     }
 
     // The game scene with `crystals` stored, after its first frames.

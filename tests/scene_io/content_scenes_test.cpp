@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <set>
 #include <vector>
 
@@ -15,12 +16,22 @@ namespace {
 
 using engine::SceneLoader;
 
-TEST(ContentScenesTest, EveryListedScenePassesTheChecker) {
+// The checker also resolves every control's bound operation, so a typo in a
+// binding fails here rather than in the player's hands.
+TEST(ContentScenesTest, EveryListedSceneAndTemplatePassesTheChecker) {
     testing_support::TestWorld fixture;
-    const auto scenes = game::GameSession::scene_list(GAME_CONTENT_DIR);
-    ASSERT_GT(scenes.size(), static_cast<std::size_t>(game::kGameScene));
+    auto files = game::GameSession::scene_list(GAME_CONTENT_DIR);
+    ASSERT_GT(files.size(), static_cast<std::size_t>(game::kGameScene));
+    std::size_t templates = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(
+             std::filesystem::path(GAME_CONTENT_DIR) / "templates")) {
+        files.push_back(entry.path());
+        ++templates;
+    }
+    EXPECT_GT(templates, 0u);
     testing_support::LogCapture log;
-    for (const auto& file : scenes) {
+    for (const auto& file : files) {
+        SCOPED_TRACE(file.string());
         const auto checked =
             SceneLoader::check_file(fixture.registry(), file, &fixture.world().assets());
         EXPECT_TRUE(checked.document) << checked.error;

@@ -62,6 +62,15 @@ public:
 
 class Marker : public engine::Component {};
 
+// What a control may call.
+class Doorbell : public engine::Component {
+public:
+    static void describe(engine::ClassBuilder<Doorbell>& c) {
+        c.operation("ring", &Doorbell::ring);
+    }
+    void ring() {}
+};
+
 bool near(const glm::vec3& a, const glm::vec3& b) {
     return glm::all(glm::epsilonEqual(a, b, 1e-4f));
 }
@@ -76,6 +85,7 @@ protected:
         game::register_game_classes(registry);
         registry.add<Probe>("Probe");
         registry.add<Marker>("Marker");
+        registry.add<Doorbell>("Doorbell");
     }
 
     std::filesystem::path write(const std::string& name, const std::string& text) {
@@ -227,6 +237,21 @@ const std::vector<RefusalCase>& refusal_cases() {
          panel(R"("children": [{"name": "twin"}, {"name": "twin"}],
                   "components": {"Probe": {"other": "Canvas/panel/twin"}})"),
          {"\"Canvas/panel\"", "other", "Canvas/panel/twin"}},
+        {"control bound to an unknown class",
+         panel(R"("components": {"Button": {"target": "Canvas/target", "component": "Sprocket",
+                                              "operation": "ring"}})"),
+         {"\"Canvas/panel\"", "Button", "Sprocket"}},
+        {"control bound to an operation its class lacks",
+         panel(R"("components": {"Button": {"target": "Canvas/target", "component": "Doorbell",
+                                              "operation": "Ring"}})"),
+         {"\"Canvas/panel\"", "Doorbell", "no operation \"Ring\""}},
+        {"control whose target lacks the component",
+         panel(R"("components": {"Button": {"target": "Canvas/target", "component": "Doorbell",
+                                              "operation": "ring"}})"),
+         {"\"Canvas/panel\"", "\"Canvas/target\" has no Doorbell"}},
+        {"control that names no operation",
+         panel(R"("components": {"Button": {"target": "Canvas/target", "component": "Doorbell"}})"),
+         {"\"Canvas/panel\"", "\"operation\""}},
         {"unknown object key", panel(R"("colour": "red")"), {"\"Canvas/panel\"", "colour"}},
         {"layer 32", panel(R"("layer": 32)"), {"\"Canvas/panel\"", "layer"}},
         {"negative layer", panel(R"("layer": -1)"), {"\"Canvas/panel\"", "layer"}},
@@ -267,6 +292,15 @@ TEST_F(SceneLoaderTest, RefusesABadFileWholeNamingFileObjectAndField) {
         EXPECT_EQ(world.find("Home"), previous);
         EXPECT_TRUE(log.contains(bad.string())) << "the refusal is logged with the file";
     }
+}
+
+TEST_F(SceneLoaderTest, ComponentsAttachInTheOrderTheFileListsThem) {
+    // Not alphabetical: start() and same-order updates follow this order.
+    build(
+        R"({"objects": [{"name": "a", "components": {"Probe": {}, "Marker": {}, "Doorbell": {}}}]})");
+    std::vector<std::string> names;
+    for (const auto& c : at("a")->components()) names.push_back(c->class_info()->name);
+    EXPECT_EQ(names, (std::vector<std::string>{"Probe", "Marker", "Doorbell"}));
 }
 
 TEST_F(SceneLoaderTest, SceneListLoadsByIndexAndKeepsTheSceneOnARefusal) {

@@ -7,6 +7,7 @@
 #include <chrono>
 
 #include "app/catalog/game_classes.h"
+#include "platform/between_frames.h"
 #include "platform/physics/physics_world.h"
 #include "platform/platform_classes.h"
 #include "platform/scene_io/scene_loader.h"
@@ -55,12 +56,18 @@ TestWorld::TestWorld() {
 }
 
 void TestWorld::frames(int count, float delta) {
-    for (int i = 0; i < count; ++i) world_->run_frame(delta);
+    for (int i = 0; i < count; ++i) {
+        engine::run_between_frames(*world_);
+        world_->run_frame(delta);
+    }
 }
 
 void TestWorld::run_for(double seconds, float delta) {
     const double end = world_->time().time + seconds;
-    while (world_->time().time < end - 1e-9) world_->run_frame(delta);
+    while (world_->time().time < end - 1e-9) {
+        engine::run_between_frames(*world_);
+        world_->run_frame(delta);
+    }
 }
 
 std::vector<engine::GameObject*> TestWorld::build(const std::string& scene_json) {

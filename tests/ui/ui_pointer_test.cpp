@@ -272,10 +272,14 @@ TEST(UiPointer, TopmostThingUnderTheFingerTakesIt) {
 }
 
 TEST(UiPointer, AFailedPressSaysWhyOnce) {
+    // Sound at load; its target goes during the game.
     UiRig rig;
-    rig.build(R"({"objects": [{"name": "Canvas", "components": {"Canvas": {}}, "children": [
-        {"name": "button_broken", "components": {"Button": {"component": "Bell",
+    rig.build(R"({"objects": [{"name": "Bell", "components": {"Bell": {}}},
+        {"name": "Canvas", "components": {"Canvas": {}}, "children": [
+        {"name": "button_broken", "components": {"Button": {"target": "Bell", "component": "Bell",
                                                             "operation": "ring"}}}]}]})");
+    rig.world().destroy(*rig.at("Bell"));
+    rig.frame();
     LogCapture log;
     rig.frame([](Input& in) { in.pointer_down(1, {5, 5}); });
     rig.frame([](Input& in) { in.pointer_up(1, {5, 5}); });

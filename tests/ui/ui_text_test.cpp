@@ -230,7 +230,8 @@ const char* const kPainted = R"({"objects": [
     {"name": "red", "components": {
        "UIRect": {"anchor_max": [0, 0], "offset_min": [100, 100], "offset_max": [300, 200]},
        "UIImage": {"color": [1, 0, 0, 1]},
-       "Button": {}}},
+       "Button": {"target": "Canvas/red", "component": "Bell", "operation": "ring"},
+       "Bell": {}}},
     {"name": "blue", "components": {
        "UIRect": {"anchor_max": [0, 0], "offset_min": [150, 150], "offset_max": [250, 250]},
        "UIImage": {"color": [0, 0, 1, 1]}}},

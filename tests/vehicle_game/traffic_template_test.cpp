@@ -14,6 +14,7 @@ TEST(TrafficCarTemplateTest, CopiesTakeTheirOwnColoursFromTheList) {
     testing_support::TempDir data;
     game::GameSession::Config config;
     config.data_dir = data.path();
+    config.content_dir = GAME_CONTENT_DIR;
     game::GameSession session(config);
     ASSERT_TRUE(session.start(2));
     std::set<const engine::Material*> materials;

@@ -1,5 +1,9 @@
 #include "app/catalog/game_classes.h"
 
+#include "ads/rate_game.h"
+#include "ads/reclam_contr_ya.h"
+#include "ads/reclam_contr_ya_rewarded.h"
+#include "ads/reclam_controller.h"
 #include "ads/rotator_reclam.h"
 #include "control/camera_views.h"
 #include "economy/car_change.h"
@@ -15,6 +19,7 @@
 #include "vehicle/blackout_display.h"
 #include "vehicle/car_live.h"
 #include "vehicle/evacuation.h"
+#include "vehicle/fall_guard.h"
 #include "vehicle/migalka.h"
 #include "vehicle/stolb_rb_destroy.h"
 
@@ -41,6 +46,7 @@ void register_game_classes(engine::ClassRegistry& registry) {
     // Vehicle condition and world hazards
     registry.add<car_live>("car_live");
     registry.add<evacuation>("evacuation");
+    registry.add<FallGuard>("FallGuard");
     registry.add<blackout_display>("blackout_display");
     registry.add<stolb_RB_Destroy>("stolb_RB_Destroy");
     registry.add<Migalka>("Migalka");
@@ -58,8 +64,12 @@ void register_game_classes(engine::ClassRegistry& registry) {
     registry.add<Parent_to_Object>("Parent_to_Object");
     registry.add<CombineChildren>("CombineChildren");
 
-    // Advertising
+    // Advertising and rating
     registry.add<rotator_reclam>("rotator_reclam");
+    registry.add<reclam_controller>("reclam_controller");
+    registry.add<Reclam_contr_ya>("Reclam_contr_ya");
+    registry.add<Reclam_contr_ya_rewarded>("Reclam_contr_ya_rewarded");
+    registry.add<RateGame>("RateGame");
 }
 
 }  // namespace game

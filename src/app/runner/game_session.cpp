@@ -5,7 +5,10 @@
 #include <fstream>
 
 #include "app/catalog/game_classes.h"
+#include "platform/ads/ad_networks.h"
+#include "platform/between_frames.h"
 #include "platform/core/log.h"
+#include "platform/net/http_get.h"
 #include "platform/physics/physics_world.h"
 #include "platform/platform_classes.h"
 #include "platform/render/visibility.h"
@@ -40,7 +43,7 @@ GameSession::GameSession(const Config& config)
     : prefs_(config.data_dir),
       loader_(scene_list(config.content_dir), config.content_dir / "templates"),
       world_(with_game_classes(registry_), config.seed) {
-    engine::install_platform_assets(world_.assets(), config.content_dir, config.muted);
+    engine::install_platform_assets(world_.assets(), config.content_dir, config.headless);
     world_.set_prefs(&prefs_);
     world_.set_input(&input_);
     world_.set_content(&loader_);
@@ -53,6 +56,30 @@ GameSession::GameSession(const Config& config)
     render_task_ = world_.phases().join(engine::FramePhase::render, "visibility", [this](float) {
         engine::update_watched_visibility(world_);
     });
+    configure_services(world_, config);
+}
+
+void GameSession::configure_services(engine::World& world, const Config& config) {
+    const engine::Settings& s = config.settings;
+    world.service<engine::RunSettings>().values = s;
+    engine::NetConfig net;
+    net.connect_timeout = s.net_connect_timeout;
+    net.total_timeout = s.net_total_timeout;
+    net.ca_file = s.net_ca_file;
+    net.offline_until = s.network_offline_seconds < 0.0f ? -1.0 : s.network_offline_seconds;
+    world.service<engine::Net>().configure(net);
+    auto& ads = world.service<engine::AdNetworks>();
+    ads.configure({s.ads_fill_rate, s.ads_load_seconds, s.ads_init_seconds, s.ads_init_fails,
+                   s.ads_show_seconds});
+    ads.overlay().set_auto_close(config.headless);
+}
+
+void GameSession::run_frame(float delta_seconds) {
+    engine::run_between_frames(world_);
+    if (world_.service<engine::AdNetworks>().overlay().take_pointers(input_, world_.screen())) {
+        ui_.cancel_all(input_);
+    }
+    world_.run_frame(delta_seconds);
 }
 
 void GameSession::draw_with(std::function<void()> draw) {

@@ -4,10 +4,17 @@
 #include <thread>
 
 #include "app/runner/run_setup.h"
+#include "platform/core/log.h"
+#include "platform/os/open_url.h"
 
 namespace game {
 
 int run_headless(const Options& options) {
+    // Nobody is at the screen: an address the game opens is only logged.
+    engine::set_url_opener([](const std::string& url) {
+        engine::log::write("Headless run, not opening " + url);
+        return false;
+    });
     auto prepared = prepare_run(options);
     if (const int* exit_code = std::get_if<int>(&prepared)) return *exit_code;
     PreparedRun& run = std::get<PreparedRun>(prepared);

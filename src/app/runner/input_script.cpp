@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/ads/ad_networks.h"
 #include "platform/ui/button.h"
 
 namespace game {
@@ -128,6 +129,11 @@ std::string InputScript::apply_due(engine::World& world, engine::Input& input, d
         const Event& event = events_[next_];
         switch (event.kind) {
             case Event::Kind::Press:
+                // A finger could not reach it either.
+                if (world.service<engine::AdNetworks>().overlay().up()) {
+                    return file_ + ":" + std::to_string(event.line) + ": control \"" + event.name +
+                           "\" is covered by an ad";
+                }
                 if (std::string problem = engine::press_control(world, event.name);
                     !problem.empty()) {
                     return file_ + ":" + std::to_string(event.line) + ": " + problem;

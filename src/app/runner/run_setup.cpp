@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <fstream>
 
+#include "app/runner/content_location.h"
 #include "app/runner/state_dump.h"
 #include "platform/core/log.h"
 
@@ -11,13 +12,17 @@ namespace game {
 
 std::variant<PreparedRun, int> prepare_run(const Options& options) {
     GameSession::Config config;
+    const auto content = locate_content();
+    if (!content) return 1;
+    config.content_dir = *content;
     PreparedRun run;
     run.settings = engine::Settings::load(
         options.settings_file.value_or(config.content_dir / "settings.json"));
     config.data_dir = options.data_dir.value_or(default_data_dir());
     config.seed = options.seed;
     config.screen = {options.screen_width, options.screen_height};
-    config.muted = options.headless;
+    config.settings = run.settings;
+    config.headless = options.headless;
 
     if (options.input_file) {
         auto loaded = InputScript::load(*options.input_file);

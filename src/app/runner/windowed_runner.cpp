@@ -6,6 +6,7 @@
 #include <chrono>
 
 #include "app/runner/run_setup.h"
+#include "platform/ads/ad_networks.h"
 #include "platform/audio/audio_mixer.h"
 #include "platform/core/log.h"
 #include "platform/input/sdl_input.h"
@@ -92,6 +93,7 @@ int run_windowed(const Options& options) {
     session.draw_with([&] {
         renderer.render(world);
         session.ui().draw(world);
+        engine::draw_ad_overlay(world.service<engine::AdNetworks>().overlay(), world);
     });
 
     // Fixed frames when the run is measured or scripted; the clock otherwise.

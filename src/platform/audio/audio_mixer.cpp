@@ -105,7 +105,7 @@ void AudioMixer::update(World& world) {
         v.loop = source->loop;
         float gain = std::clamp(source->volume, 0.0f, 1.0f);
         float pan = 0.0f;
-        if (listener) {
+        if (listener && source->spatial) {
             gain = source->gain_from(ear);
             const glm::vec3 heard =
                 glm::inverse(ear_rotation) * (source->transform().position() - ear);

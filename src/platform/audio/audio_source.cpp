@@ -34,7 +34,8 @@ void AudioSource::describe(ClassBuilder<AudioSource>& c) {
         .field("loop", &AudioSource::loop)
         .field("volume", &AudioSource::volume)
         .field("min_distance", &AudioSource::min_distance)
-        .field("max_distance", &AudioSource::max_distance);
+        .field("max_distance", &AudioSource::max_distance)
+        .field("spatial", &AudioSource::spatial);
     c.operation("play", &AudioSource::play).operation("stop", &AudioSource::stop);
 }
 
@@ -88,6 +89,7 @@ void AudioSource::end() {
 }
 
 float AudioSource::gain_from(const glm::vec3& listener) const {
+    if (!spatial) return std::clamp(volume, 0.0f, 1.0f);
     const float distance = glm::length(transform().position() - listener);
     return std::clamp(volume, 0.0f, 1.0f) * distance_gain(distance, min_distance, max_distance);
 }

@@ -27,6 +27,9 @@ public:
     float volume = 1.0f;          // [Limit: 0..1]
     float min_distance = 1.0f;    // full volume within [Units: m]
     float max_distance = 500.0f;  // no quieter beyond [Units: m]
+    // False: a screen sound (interface clicks) at its volume in both ears,
+    // wherever its object is.
+    bool spatial = true;
 
     static void describe(ClassBuilder<AudioSource>& c);
 
@@ -44,7 +47,7 @@ public:
     // Seconds into the clip; 0 when stopped.
     float time() const { return time_; }
 
-    // volume (clamped) times distance_gain from `listener`.
+    // volume (clamped), times distance_gain from `listener` when spatial.
     float gain_from(const glm::vec3& listener) const;
 
 private:

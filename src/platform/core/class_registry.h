@@ -30,6 +30,17 @@ struct ClassValueInfo {
     std::function<nlohmann::json()> read;
 };
 
+// Three fields of a control that together name an operation to call: the
+// target object, the component class on it and the operation of that class.
+// Scene files are refused when they do not resolve.
+// With `list_field` set, each item of that list field holds the three.
+struct BindingInfo {
+    std::string target_field;
+    std::string component_field;
+    std::string operation_field;
+    std::string list_field;
+};
+
 // Everything the engine knows of one component class by name.
 struct ClassInfo {
     std::string name;
@@ -38,6 +49,7 @@ struct ClassInfo {
     std::vector<FieldInfo> fields;
     std::vector<ClassValueInfo> class_values;
     std::map<std::string, std::function<void(Component&)>, std::less<>> operations;
+    std::vector<BindingInfo> bindings;
 
     const FieldInfo* field(std::string_view field_name) const;
 };
@@ -74,6 +86,21 @@ public:
     ClassBuilder& operation(std::string name, void (T::*member)()) {
         info_.operations.emplace(std::move(name),
                                  [member](Component& c) { (static_cast<T&>(c).*member)(); });
+        return *this;
+    }
+
+    ClassBuilder& binding(std::string target_field, std::string component_field,
+                          std::string operation_field) {
+        info_.bindings.push_back(BindingInfo{std::move(target_field), std::move(component_field),
+                                             std::move(operation_field), ""});
+        return *this;
+    }
+
+    // A list field whose items each name an operation to call.
+    ClassBuilder& binding_list(std::string list_field, std::string target_key,
+                               std::string component_key, std::string operation_key) {
+        info_.bindings.push_back(BindingInfo{std::move(target_key), std::move(component_key),
+                                             std::move(operation_key), std::move(list_field)});
         return *this;
     }
 

@@ -28,6 +28,9 @@ struct CallbackTable {
     void (*on_trigger_exit)(Component&, Collider&) = nullptr;
     void (*on_collision_enter)(Component&, const Collision&) = nullptr;
     void (*on_destroy)(Component&) = nullptr;
+    // Place of the class in each per-frame pass: lower runs first; equal
+    // orders run in the order the components started.
+    int update_order = 0;
 };
 
 // Behaviour attached to a scene object. Derived classes declare any of these
@@ -41,6 +44,9 @@ struct CallbackTable {
 //   on_trigger_enter(Collider&), on_trigger_exit(Collider&),
 //   on_collision_enter(const Collision&)   after a physics step
 //   on_destroy()          just before the component goes
+// A class whose callbacks must follow another's within a pass declares
+// `static constexpr int kUpdateOrder` (default 0; lower runs first), so the
+// order never depends on where objects sit in a scene file.
 class Component {
 public:
     Component() = default;
@@ -124,6 +130,7 @@ constexpr CallbackTable make_callback_table() {
         };
     if constexpr (requires(T & c) { c.on_destroy(); })
         t.on_destroy = [](Component& c) { static_cast<T&>(c).on_destroy(); };
+    if constexpr (requires { T::kUpdateOrder; }) t.update_order = T::kUpdateOrder;
     return t;
 }
 

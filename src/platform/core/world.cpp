@@ -111,6 +111,15 @@ void World::run_pass(const std::vector<Entry>& pass) {
     }
 }
 
+void World::join_pass(std::vector<Entry>& pass, Entry entry) {
+    // After every entry of the same or a lower order: equal orders keep start order.
+    const int order = entry.component->callbacks_->update_order;
+    const auto at = std::upper_bound(pass.begin(), pass.end(), order, [](int o, const Entry& e) {
+        return o < e.component->callbacks_->update_order;
+    });
+    pass.insert(at, entry);
+}
+
 void World::run_starts() {
     // Starts queue more for the next frame; the two lists swap and keep their room.
     std::vector<Component*>& queue = starting_;
@@ -122,10 +131,10 @@ void World::run_starts() {
         c->started_ = true;
         const CallbackTable& calls = *c->callbacks_;
         if (calls.start) calls.start(*c);
-        if (calls.fixed_update) fixed_update_pass_.push_back({c, calls.fixed_update});
-        if (calls.update) update_pass_.push_back({c, calls.update});
-        if (calls.late_update) late_update_pass_.push_back({c, calls.late_update});
-        if (calls.on_gui) gui_pass_.push_back({c, calls.on_gui});
+        if (calls.fixed_update) join_pass(fixed_update_pass_, {c, calls.fixed_update});
+        if (calls.update) join_pass(update_pass_, {c, calls.update});
+        if (calls.late_update) join_pass(late_update_pass_, {c, calls.late_update});
+        if (calls.on_gui) join_pass(gui_pass_, {c, calls.on_gui});
     }
     queue.clear();
 }

@@ -57,6 +57,8 @@ struct ScreenSize {
 //   6. BEFORE_RENDER, RENDER, then on_gui()
 //   7. destruction of what was destroyed during the frame; then a requested
 //      scene change
+// Within each pass, components run by their class's update order, then in
+// the order they started (see Component).
 // With a profile set, every numbered part and every service is timed.
 class World {
 public:
@@ -164,6 +166,7 @@ private:
     void queue_start(Component& component);
     void run_starts();
     void run_pass(const std::vector<Entry>& pass);
+    static void join_pass(std::vector<Entry>& pass, Entry entry);
     template <class Call>
     void send_to_components(GameObject& target, Call call);
     void run_timed_pass(const std::vector<Entry>& pass, int part);

@@ -9,7 +9,9 @@
 namespace engine {
 namespace {
 
-using nlohmann::json;
+// Objects keep the file's key order, so components attach (and start) in the
+// order the file lists them.
+using json = nlohmann::ordered_json;
 
 struct ObjectEntry {
     const json* object;
@@ -135,6 +137,35 @@ private:
                " component";
     }
 
+    // A control's target, component class and operation must meet: an object
+    // with that component, whose class has that operation.
+    void check_binding(const std::string& path, const std::string& class_name,
+                       const BindingInfo& binding, const json& fields) const {
+        const std::string where = "component \"" + class_name + "\"";
+        auto text_of = [&](const std::string& field) -> std::string {
+            const auto value = fields.find(field);
+            if (value == fields.end() || !value->is_string() ||
+                value->get_ref<const std::string&>().empty()) {
+                refuse(path, where + ": \"" + field + "\" must name what the control calls");
+            }
+            return value->get<std::string>();
+        };
+        const std::string target = text_of(binding.target_field);
+        const std::string component = text_of(binding.component_field);
+        const std::string operation = text_of(binding.operation_field);
+        const ClassInfo* info = registry_.find(component);
+        if (!info) refuse(path, where + ": unknown component class \"" + component + "\"");
+        if (!info->operations.contains(operation)) {
+            refuse(path, where + ": " + component + " has no operation \"" + operation + "\"");
+        }
+        const json& target_object = *paths_.at(target).object;  // checked as a reference
+        if (const auto components = target_object.find("components");
+            components != target_object.end() && components->contains(component)) {
+            return;
+        }
+        refuse(path, where + ": \"" + target + "\" has no " + component + " to call " + operation);
+    }
+
     void check_components(const json& object, const std::string& parent_path) {
         const std::string path = child_path(object, parent_path);
         const FieldChecks refs{
@@ -152,9 +183,20 @@ private:
                     const std::string where =
                         "component \"" + class_name + "\", field \"" + field_name + "\"";
                     if (!field) refuse(path, where + ": unknown field");
-                    const std::string problem = field->check(value, refs);
+                    const std::string problem = field->check(nlohmann::json(value), refs);
                     if (!problem.empty()) {
                         refuse(path, where + " (" + field->type_name + "): " + problem);
+                    }
+                }
+                for (const BindingInfo& binding : info->bindings) {
+                    if (binding.list_field.empty()) {
+                        check_binding(path, class_name, binding, fields);
+                        continue;
+                    }
+                    // Each item was checked by its field as an object of the three.
+                    if (const auto list = fields.find(binding.list_field); list != fields.end()) {
+                        for (const json& item : *list)
+                            check_binding(path, class_name, binding, item);
                     }
                 }
             }
@@ -212,7 +254,7 @@ struct Builder {
                                  &world.assets()};
         for (auto& [c, fields] : with_fields) {
             for (const auto& [field_name, value] : fields->items()) {
-                c->class_info()->field(field_name)->assign(*c, value, resolve);
+                c->class_info()->field(field_name)->assign(*c, nlohmann::json(value), resolve);
             }
         }
     }
@@ -253,7 +295,7 @@ SceneLoader::Checked SceneLoader::check_file(const ClassRegistry& registry,
     return check_text(registry, text.str(), file.string(), assets);
 }
 
-std::vector<GameObject*> SceneLoader::build(World& world, const nlohmann::json& document,
+std::vector<GameObject*> SceneLoader::build(World& world, const nlohmann::ordered_json& document,
                                             const std::optional<Pose>& first_root_pose) {
     World::ConstructionScope scope(world);
     Builder builder{world, {}, {}};

@@ -23,7 +23,9 @@ namespace engine {
 //
 // A file is checked whole before anything is built: an unknown class or
 // field, a value of the wrong type, a reference to nothing or a syntax error
-// refuses the file with a message naming the file, the object and the field.
+// refuses the file with a message naming the file, the object and the field;
+// so does a control whose bound component or operation does not resolve.
+// Components attach in the order the file lists them.
 class SceneLoader : public SceneContent {
 public:
     // Scene i is the i-th file of `scene_files`; templates are
@@ -43,7 +45,7 @@ public:
     // Parses and checks a file without building it: the document, or the
     // reason it is refused.
     struct Checked {
-        std::optional<nlohmann::json> document;
+        std::optional<nlohmann::ordered_json> document;
         std::string error;
     };
     // Asset names (materials, sounds) are checked against `assets`; without
@@ -59,16 +61,16 @@ public:
         glm::vec3 position;
         glm::quat rotation;
     };
-    static std::vector<GameObject*> build(World& world, const nlohmann::json& document,
+    static std::vector<GameObject*> build(World& world, const nlohmann::ordered_json& document,
                                           const std::optional<Pose>& first_root_pose = {});
 
 private:
     std::vector<std::filesystem::path> scene_files_;
     std::filesystem::path template_dir_;
     // Checked templates by name; null for one that was refused (logged once).
-    std::map<std::string, nlohmann::json, std::less<>> templates_;
+    std::map<std::string, nlohmann::ordered_json, std::less<>> templates_;
     // Scenes that passed their check, by index.
-    std::map<int, nlohmann::json> scenes_;
+    std::map<int, nlohmann::ordered_json> scenes_;
 };
 
 }  // namespace engine

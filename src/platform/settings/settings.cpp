@@ -27,7 +27,70 @@ std::function<void(const json&)> ranged(const std::string& key, T& slot, T min, 
     };
 }
 
+std::function<void(const json&)> flag(const std::string& key, bool& slot) {
+    return [key, &slot](const json& value) {
+        if (value.is_boolean()) {
+            slot = value.get<bool>();
+            return;
+        }
+        log::write("Settings: bad value for \"" + key + "\": " + value.dump() + "; using " +
+                   json(slot).dump());
+    };
+}
+
+// A string setting that `valid` accepts.
+std::function<void(const json&)> text(const std::string& key, std::string& slot,
+                                      std::function<bool(const std::string&)> valid) {
+    return [key, &slot, valid](const json& value) {
+        if (value.is_string() && valid(value.get<std::string>())) {
+            slot = value.get<std::string>();
+            return;
+        }
+        log::write("Settings: bad value for \"" + key + "\": " + value.dump() + "; using " +
+                   json(slot).dump());
+    };
+}
+
+bool not_empty(const std::string& s) { return !s.empty(); }
+bool anything(const std::string&) { return true; }
+bool https(const std::string& s) { return s.rfind("https://", 0) == 0 && s.size() > 8; }
+
+std::function<void(const json&)> hosts(const std::string& key, std::vector<std::string>& slot) {
+    return [key, &slot](const json& value) {
+        bool good = value.is_array();
+        if (good) {
+            for (const json& host : value) {
+                good = good && host.is_string() && !host.get<std::string>().empty();
+            }
+        }
+        if (good) {
+            slot = value.get<std::vector<std::string>>();
+            return;
+        }
+        log::write("Settings: bad value for \"" + key + "\": " + value.dump() + "; using " +
+                   json(slot).dump());
+    };
+}
+
 }  // namespace
+
+std::string store_page_package(const std::string& url) {
+    constexpr std::string_view path = "/store/apps/details";
+    if (!https(url)) return "";
+    const std::size_t slash = url.find('/', 8);
+    if (slash == std::string::npos || url.compare(slash, path.size(), path) != 0) return "";
+    const std::size_t query = slash + path.size();
+    if (query >= url.size() || url[query] != '?') return "";
+    std::size_t at = query + 1;
+    while (at < url.size()) {
+        std::size_t end = url.find_first_of("&#", at);
+        if (end == std::string::npos) end = url.size();
+        if (url.compare(at, 3, "id=") == 0 && end > at + 3) return url.substr(at + 3, end - at - 3);
+        if (end >= url.size() || url[end] == '#') break;
+        at = end + 1;
+    }
+    return "";
+}
 
 Settings Settings::load(const std::filesystem::path& file) {
     Settings settings;
@@ -53,6 +116,42 @@ Settings Settings::load(const std::filesystem::path& file) {
         {"window_height", ranged<int>("window_height", settings.window_height, 120, 16384)},
         {"max_frame_delta",
          ranged<float>("max_frame_delta", settings.max_frame_delta, 0.001f, 1.0f)},
+        {"ads_first_game_id", text("ads_first_game_id", settings.ads_first_game_id, not_empty)},
+        {"ads_first_placement",
+         text("ads_first_placement", settings.ads_first_placement, not_empty)},
+        {"ads_first_test_mode", flag("ads_first_test_mode", settings.ads_first_test_mode)},
+        {"ads_second_interstitial_unit",
+         text("ads_second_interstitial_unit", settings.ads_second_interstitial_unit, not_empty)},
+        {"ads_second_rewarded_unit",
+         text("ads_second_rewarded_unit", settings.ads_second_rewarded_unit, not_empty)},
+        {"ads_fill_rate", ranged<float>("ads_fill_rate", settings.ads_fill_rate, 0.0f, 1.0f)},
+        {"ads_load_seconds",
+         ranged<float>("ads_load_seconds", settings.ads_load_seconds, 0.0f, 600.0f)},
+        {"ads_init_seconds",
+         ranged<float>("ads_init_seconds", settings.ads_init_seconds, 0.0f, 600.0f)},
+        {"ads_init_fails", flag("ads_init_fails", settings.ads_init_fails)},
+        {"ads_show_seconds",
+         ranged<float>("ads_show_seconds", settings.ads_show_seconds, 0.1f, 600.0f)},
+        {"probe_url", text("probe_url", settings.probe_url, https)},
+        {"net_connect_timeout",
+         ranged<float>("net_connect_timeout", settings.net_connect_timeout, 0.1f, 120.0f)},
+        {"net_total_timeout",
+         ranged<float>("net_total_timeout", settings.net_total_timeout, 0.1f, 600.0f)},
+        {"net_ca_file", text("net_ca_file", settings.net_ca_file, anything)},
+        {"network_offline_seconds",
+         [&settings](const json& value) {
+             // -1 (the whole run) or a length of time.
+             if (value.is_number() && value.get<float>() == -1.0f) {
+                 settings.network_offline_seconds = -1.0f;
+                 return;
+             }
+             ranged<float>("network_offline_seconds", settings.network_offline_seconds, 0.0f,
+                           86400.0f)(value);
+         }},
+        {"store_page_url",
+         text("store_page_url", settings.store_page_url,
+              [](const std::string& url) { return !store_page_package(url).empty(); })},
+        {"open_url_hosts", hosts("open_url_hosts", settings.open_url_hosts)},
     };
     for (const auto& [key, value] : document.items()) {
         const auto reader = readers.find(key);

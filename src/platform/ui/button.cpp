@@ -4,26 +4,72 @@
 
 namespace engine {
 
+std::string FieldCodec<ButtonCall>::check(const nlohmann::json& v, const FieldChecks& refs) {
+    if (!v.is_object()) return "expected {\"target\", \"component\", \"operation\"}";
+    for (const auto& [key, value] : v.items()) {
+        if (key != "target" && key != "component" && key != "operation") {
+            return "unknown key \"" + key + "\"";
+        }
+    }
+    if (!v.contains("component") || !v["component"].is_string() || !v.contains("operation") ||
+        !v["operation"].is_string()) {
+        return "expected \"component\" and \"operation\" strings";
+    }
+    return FieldCodec<Handle<GameObject>>::check(v.value("target", nlohmann::json()), refs);
+}
+
+void FieldCodec<ButtonCall>::assign(ButtonCall& call, const nlohmann::json& v,
+                                    const FieldLinks& refs) {
+    FieldCodec<Handle<GameObject>>::assign(call.target, v.value("target", nlohmann::json()), refs);
+    call.component = v.value("component", "");
+    call.operation = v.value("operation", "");
+}
+
+nlohmann::json FieldCodec<ButtonCall>::read(const ButtonCall& call) {
+    return {{"target", FieldCodec<Handle<GameObject>>::read(call.target)},
+            {"component", call.component},
+            {"operation", call.operation}};
+}
+
 void Button::describe(ClassBuilder<Button>& c) {
     c.field("target", &Button::target)
         .field("component", &Button::component)
         .field("operation", &Button::operation)
-        .field("pressed_tint", &Button::pressed_tint);
+        .field("also", &Button::also)
+        .field("pressed_tint", &Button::pressed_tint)
+        .binding("target", "component", "operation")
+        .binding_list("also", "target", "component", "operation");
 }
+
+namespace {
+
+// Empty when the call was made, else why not.
+std::string make_call(World& world, const std::string& self, const ButtonCall& call) {
+    if (!call.target) return self + " has no target";
+    const ClassInfo* info = world.registry().find(call.component);
+    if (!info) return self + ": unknown component class \"" + call.component + "\"";
+    const auto found = info->operations.find(call.operation);
+    if (found == info->operations.end()) {
+        return self + ": " + call.component + " has no operation \"" + call.operation + "\"";
+    }
+    Component* receiver = call.target->find_component(*info);
+    if (!receiver) return self + ": " + call.target->path() + " has no " + call.component;
+    found->second(*receiver);
+    return "";
+}
+
+}  // namespace
 
 std::string Button::press() {
     const std::string self = "control " + game_object().path();
-    if (!target) return self + " has no target";
-    const ClassInfo* info = world().registry().find(component);
-    if (!info) return self + ": unknown component class \"" + component + "\"";
-    const auto call = info->operations.find(operation);
-    if (call == info->operations.end()) {
-        return self + ": " + component + " has no operation \"" + operation + "\"";
+    std::string problem = make_call(world(), self, {target, component, operation});
+    // Copied: a call may change this control's list.
+    const std::vector<ButtonCall> more = also;
+    for (const ButtonCall& call : more) {
+        std::string later = make_call(world(), self, call);
+        if (problem.empty()) problem = std::move(later);
     }
-    Component* receiver = target->find_component(*info);
-    if (!receiver) return self + ": " + target->path() + " has no " + component;
-    call->second(*receiver);
-    return "";
+    return problem;
 }
 
 std::string press_control(World& world, std::string_view name) {

@@ -3,28 +3,49 @@
 #include <glm/vec4.hpp>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/core/class_registry.h"
 #include "platform/core/component.h"
 
 namespace engine {
 
+// One more operation a control calls: `operation` of the `component` class
+// on the `target` object.
+struct ButtonCall {
+    Handle<GameObject> target;
+    std::string component;
+    std::string operation;
+};
+
+// Written as {"target": path, "component": class, "operation": name}.
+template <>
+struct FieldCodec<ButtonCall> {
+    static std::string type_name() { return "operation call"; }
+    static std::string check(const nlohmann::json& v, const FieldChecks& refs);
+    static void assign(ButtonCall& call, const nlohmann::json& v, const FieldLinks& refs);
+    static nlohmann::json read(const ButtonCall& call);
+};
+
 // A user-interface control. Its object is named after what it does
 // ("button_back"); pressing it calls the registered operation `operation` of
-// the `component` class on the `target` object. On a canvas, a finger presses
-// it by going down on it and coming up still over it (UISystem).
+// the `component` class on the `target` object, then each of `also` in
+// order. On a canvas, a finger presses it by going down on it and coming up
+// still over it (UISystem).
 class Button : public Component {
 public:
     Handle<GameObject> target;
     std::string component;
     std::string operation;
+    std::vector<ButtonCall> also;
     // Multiplies the colour of the object's image while a finger that went
     // down on the control is over it.
     glm::vec4 pressed_tint{0.75f, 0.75f, 0.75f, 1.0f};
 
     static void describe(ClassBuilder<Button>& c);
 
-    // Empty on success, else why nothing was called.
+    // Empty on success, else why a call was not made (the calls that resolve
+    // are made all the same).
     std::string press();
 };
 

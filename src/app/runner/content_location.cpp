@@ -1,0 +1,39 @@
+#include "app/runner/content_location.h"
+
+#include <SDL.h>
+
+#include <string>
+#include <system_error>
+
+#include "platform/core/log.h"
+
+namespace game {
+
+std::vector<std::filesystem::path> content_candidates(const std::filesystem::path& executable_dir) {
+    return {executable_dir / "content",
+            executable_dir.parent_path() / "share" / "garage-drive" / "content"};
+}
+
+std::optional<std::filesystem::path> locate_content() {
+    char* base = SDL_GetBasePath();
+    if (!base) {
+        engine::log::write(std::string("Cannot tell where the game is installed: ") +
+                           SDL_GetError());
+        return std::nullopt;
+    }
+    // SDL's base path ends in a separator; drop it so parent_path() climbs.
+    const std::filesystem::path executable_dir = std::filesystem::path(base).parent_path();
+    SDL_free(base);
+    std::string looked;
+    for (const std::filesystem::path& candidate : content_candidates(executable_dir)) {
+        std::error_code error;
+        if (std::filesystem::is_regular_file(candidate / "scenes" / "list.json", error)) {
+            return candidate;
+        }
+        looked += (looked.empty() ? "" : ", ") + candidate.string();
+    }
+    engine::log::write("Game content not found (looked in " + looked + ")");
+    return std::nullopt;
+}
+
+}  // namespace game

@@ -1,0 +1,150 @@
+#include "platform/net/http_get.h"
+
+#include <curl/curl.h>
+
+#include <cctype>
+#include <cmath>
+#include <mutex>
+
+#include "platform/core/log.h"
+#include "platform/core/world.h"
+
+namespace engine {
+namespace {
+
+void init_curl_once() {
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+bool is_https(const std::string& url) {
+    constexpr std::string_view scheme = "https://";
+    if (url.size() <= scheme.size()) return false;
+    for (std::size_t i = 0; i < scheme.size(); ++i) {
+        if (std::tolower(static_cast<unsigned char>(url[i])) != scheme[i]) return false;
+    }
+    return true;
+}
+
+struct Transfer {
+    std::string body;
+    std::size_t max_body = 0;
+    const std::atomic<bool>* cancel = nullptr;
+};
+
+std::size_t on_body(char* data, std::size_t size, std::size_t count, void* user) {
+    auto& transfer = *static_cast<Transfer*>(user);
+    const std::size_t bytes = size * count;
+    const std::size_t room = transfer.max_body - std::min(transfer.max_body, transfer.body.size());
+    transfer.body.append(data, std::min(bytes, room));
+    return bytes;
+}
+
+// A non-zero answer makes curl abort with CURLE_ABORTED_BY_CALLBACK.
+int on_progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    return static_cast<Transfer*>(user)->cancel->load() ? 1 : 0;
+}
+
+long milliseconds(float seconds) { return std::lround(static_cast<double>(seconds) * 1000.0); }
+
+}  // namespace
+
+Net::Net(World& world) : world_(world) {}
+
+Net::~Net() {
+    cancel_ = true;
+    workers_.clear();  // each jthread joins as it goes
+}
+
+bool Net::offline() const {
+    if (config_.offline_until < 0.0) return true;
+    return world_.time().unscaled_time < config_.offline_until;
+}
+
+std::shared_ptr<HttpRequest> Net::get(const std::string& url) {
+    auto request = std::make_shared<HttpRequest>();
+    request->url_ = url;
+    ++in_flight_;
+    if (!is_https(url)) {
+        log::write("HTTP GET refused, only HTTPS addresses are fetched: " + url);
+        finish({request, "refused: not an HTTPS address", 0, {}});
+        return request;
+    }
+    if (offline()) {
+        finish({request, "no network (simulated outage)", 0, {}});
+        return request;
+    }
+    init_curl_once();
+    auto ended = std::make_shared<std::atomic<bool>>(false);
+    workers_.push_back({ended, std::jthread([this, request, config = config_, ended] {
+                            run_transfer(request, config);
+                            *ended = true;
+                        })});
+    return request;
+}
+
+void Net::run_transfer(std::shared_ptr<HttpRequest> request, NetConfig config) {
+    CURL* curl = curl_easy_init();
+    if (!curl) {
+        finish({request, "cannot start a transfer", 0, {}});
+        return;
+    }
+    Transfer transfer;
+    transfer.max_body = config.max_body_bytes;
+    transfer.cancel = &cancel_;
+    char error_text[CURL_ERROR_SIZE] = {};
+    curl_easy_setopt(curl, CURLOPT_URL, request->url_.c_str());
+    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "https");
+    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "https");
+    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, static_cast<long>(config.max_redirects));
+    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+    if (!config.ca_file.empty()) curl_easy_setopt(curl, CURLOPT_CAINFO, config.ca_file.c_str());
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, milliseconds(config.connect_timeout));
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, milliseconds(config.total_timeout));
+    curl_easy_setopt(curl, CURLOPT_FAILONERROR, 1L);
+    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, error_text);
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, on_body);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
+    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, on_progress);
+    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &transfer);
+
+    const CURLcode code = curl_easy_perform(curl);
+    long status = 0;
+    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+    curl_easy_cleanup(curl);
+    std::string error;
+    if (code != CURLE_OK) error = error_text[0] ? error_text : curl_easy_strerror(code);
+    finish({request, std::move(error), status, std::move(transfer.body)});
+}
+
+void Net::finish(Finished finished) {
+    if (finished.error.empty() && finished.status == 0) finished.error = "no answer";
+    std::lock_guard lock(mutex_);
+    finished_.push_back(std::move(finished));
+}
+
+void Net::reap_workers() {
+    std::erase_if(workers_, [](const Worker& worker) { return worker.ended->load(); });
+}
+
+void Net::deliver_completed() {
+    std::vector<Finished> ready;
+    {
+        std::lock_guard lock(mutex_);
+        ready.swap(finished_);
+    }
+    for (Finished& f : ready) {
+        f.request->error_ = std::move(f.error);
+        f.request->status_ = f.status;
+        f.request->body_ = std::move(f.body);
+        --in_flight_;
+        f.request->done_.complete();
+    }
+    reap_workers();
+}
+
+}  // namespace engine

@@ -1,0 +1,100 @@
+#pragma once
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/core/routine.h"
+
+namespace engine {
+
+class World;
+
+// How a world's HTTP GETs behave.
+struct NetConfig {
+    float connect_timeout = 5.0f;  // [Limit: > 0] [Units: s of wall time]
+    float total_timeout = 10.0f;   // [Limit: > 0] [Units: s of wall time] the whole exchange
+    int max_redirects = 3;         // [Limit: 0..20]
+    std::string ca_file;           // certificates to trust instead of the system's; empty: system
+    // A simulated outage: every GET fails without touching the network while
+    // the run's unscaled time is below this. Negative: the whole run.
+    double offline_until = 0.0;             // [Units: s]
+    std::size_t max_body_bytes = 1u << 20;  // kept of a reply; the rest is read and dropped
+};
+
+// One GET. Completes on the main thread between frames; a routine waits on it
+// with `co_await request->done()`.
+class HttpRequest {
+public:
+    const std::string& url() const { return url_; }
+    AsyncOperation& done() { return done_; }
+    // Empty when the page was fetched (a 2xx or 3xx answer at the end of any
+    // redirects); otherwise what went wrong. Valid once done.
+    const std::string& error() const { return error_; }
+    long status() const { return status_; }  // the HTTP status, 0 without an answer
+    const std::string& body() const { return body_; }
+
+private:
+    friend class Net;
+    std::string url_;
+    AsyncOperation done_;
+    std::string error_;
+    long status_ = 0;
+    std::string body_;
+};
+
+// HTTP GET on libcurl: HTTPS only (redirects too), certificates and host names
+// checked, connect and total timeouts, a bounded number of redirects, no
+// signals. Each GET runs on its own worker thread; results wait in a queue
+// until deliver_completed() hands them over on the main thread. A per-world
+// service: world.service<Net>().
+class Net {
+public:
+    explicit Net(World& world);
+    Net(const Net&) = delete;
+    Net& operator=(const Net&) = delete;
+    // Aborts the GETs still running and waits for their threads.
+    ~Net();
+
+    void configure(const NetConfig& config) { config_ = config; }
+    const NetConfig& config() const { return config_; }
+    // The simulated outage is on.
+    bool offline() const;
+
+    // Starts a GET of `url`. A refused address (not HTTPS) or an outage
+    // completes it with an error at the next delivery, without a thread.
+    std::shared_ptr<HttpRequest> get(const std::string& url);
+
+    // Completes the GETs that finished since the last call. Main thread, between frames.
+    void deliver_completed();
+    // GETs started and not yet delivered.
+    std::size_t in_flight() const { return in_flight_; }
+
+private:
+    struct Finished {
+        std::shared_ptr<HttpRequest> request;
+        std::string error;
+        long status = 0;
+        std::string body;
+    };
+    void run_transfer(std::shared_ptr<HttpRequest> request, NetConfig config);
+    void reap_workers();
+    void finish(Finished finished);
+
+    World& world_;
+    NetConfig config_;
+    std::atomic<bool> cancel_{false};
+    std::mutex mutex_;
+    std::vector<Finished> finished_;  // guarded by mutex_
+    struct Worker {
+        std::shared_ptr<std::atomic<bool>> ended;
+        std::jthread thread;
+    };
+    std::vector<Worker> workers_;
+    std::size_t in_flight_ = 0;
+};
+
+}  // namespace engine

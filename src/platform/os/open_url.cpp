@@ -1,0 +1,79 @@
+#include "platform/os/open_url.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cctype>
+
+#include "platform/core/log.h"
+
+namespace engine {
+namespace {
+
+std::string lower(std::string_view text) {
+    std::string out(text);
+    std::transform(out.begin(), out.end(), out.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return out;
+}
+
+bool sdl_open(const std::string& url) {
+    if (SDL_OpenURL(url.c_str()) == 0) return true;
+    log::write("Cannot open " + url + ": " + SDL_GetError());
+    return false;
+}
+
+UrlOpener& opener() {
+    static UrlOpener current = sdl_open;
+    return current;
+}
+
+}  // namespace
+
+std::string https_host(std::string_view url) {
+    constexpr std::string_view scheme = "https://";
+    if (url.size() <= scheme.size() || lower(url.substr(0, scheme.size())) != scheme) return "";
+    std::string_view rest = url.substr(scheme.size());
+    const std::size_t end = rest.find_first_of("/?#");
+    std::string_view authority = rest.substr(0, end);
+    if (authority.find('@') != std::string_view::npos) return "";
+    if (const std::size_t colon = authority.rfind(':'); colon != std::string_view::npos) {
+        const std::string_view port = authority.substr(colon + 1);
+        if (port.empty() || !std::all_of(port.begin(), port.end(),
+                                         [](unsigned char c) { return std::isdigit(c); })) {
+            return "";
+        }
+        authority = authority.substr(0, colon);
+    }
+    const bool plain =
+        !authority.empty() && std::all_of(authority.begin(), authority.end(), [](unsigned char c) {
+            return std::isalnum(c) || c == '-' || c == '.';
+        });
+    return plain ? lower(authority) : "";
+}
+
+bool open_url(std::string_view url, const std::vector<std::string>& allowed_hosts) {
+    const std::string text(url);
+    const std::string host = https_host(url);
+    const bool printable = std::none_of(text.begin(), text.end(),
+                                        [](unsigned char c) { return c <= 0x20 || c == 0x7f; });
+    if (host.empty() || !printable) {
+        log::write("Not opening " + text + ": only HTTPS addresses without spaces are opened");
+        return false;
+    }
+    const bool allowed = std::any_of(allowed_hosts.begin(), allowed_hosts.end(),
+                                     [&](const std::string& h) { return lower(h) == host; });
+    if (!allowed) {
+        log::write("Not opening " + text + ": the host " + host + " is not in the allowed list");
+        return false;
+    }
+    return opener()(text);
+}
+
+UrlOpener set_url_opener(UrlOpener replacement) {
+    UrlOpener previous = std::move(opener());
+    opener() = replacement ? std::move(replacement) : UrlOpener(sdl_open);
+    return previous;
+}
+
+}  // namespace engine
