@@ -147,6 +147,12 @@ public:
         if (!slot) slot = std::make_shared<T>(*this);
         return *static_cast<T*>(slot.get());
     }
+    // The service if something has made it; null otherwise (and none is made).
+    template <class T>
+    T* find_service() const {
+        const auto found = services_.find(std::type_index(typeid(T)));
+        return found == services_.end() ? nullptr : static_cast<T*>(found->second.get());
+    }
 
 private:
     friend class GameObject;

@@ -112,8 +112,11 @@ PhysicsWorld::~PhysicsWorld() {
 }
 
 void PhysicsWorld::install(World& world) {
-    PhysicsWorld& p = physics(world);
-    world.phases().join(FramePhase::physics_step, "physics", [&p](float dt) { p.step(dt); });
+    // Made by the first body, collider or query: a scene without any (the
+    // title screen) never sets up Bullet.
+    world.phases().join(FramePhase::physics_step, "physics", [&world](float dt) {
+        if (PhysicsWorld* p = world.find_service<PhysicsWorld>()) p->step(dt);
+    });
 }
 
 glm::vec3 PhysicsWorld::gravity() const { return to_glm(dynamics_->getGravity()); }
