@@ -90,11 +90,11 @@ int run_windowed(const Options& options) {
     mixer.open();
     engine::SdlInput sdl_input;
 
-    world.hooks().render = [&] {
+    session.draw_with([&] {
         renderer.render(world);
         session.ui().draw(world);
         engine::draw_ad_overlay(world.service<engine::AdNetworks>().overlay(), world);
-    };
+    });
 
     // Fixed frames when the run is measured or scripted; the clock otherwise.
     const bool fixed_frames = options.dt_given || options.seconds || !options.screenshots.empty();

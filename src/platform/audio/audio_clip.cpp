@@ -191,21 +191,33 @@ std::vector<float> synth_pole_snap() {
 std::vector<float> synth_death_cry_1() { return synth_cry(0.7f, 520.0f, 260.0f, 0.03f); }
 std::vector<float> synth_death_cry_2() { return synth_cry(0.5f, 330.0f, 180.0f, 0.06f); }
 
-using Synth = std::vector<float> (*)();
+struct Synth {
+    float seconds;  // [Units: s] the length make() gives
+    std::vector<float> (*make)();
+};
 
 const std::map<std::string, Synth, std::less<>>& synths() {
     static const std::map<std::string, Synth, std::less<>> table{
-        {"click", synth_click},
-        {"crash", synth_crash},
-        {"death_cry_1", synth_death_cry_1},
-        {"death_cry_2", synth_death_cry_2},
-        {"pickup_money", synth_pickup_money},
-        {"pickup_crystal", synth_pickup_crystal},
-        {"engine", synth_engine},
-        {"tyre_squeal", synth_tyre_squeal},
-        {"pole_snap", synth_pole_snap},
+        {"click", {0.03f, synth_click}},
+        {"crash", {0.5f, synth_crash}},
+        {"death_cry_1", {0.7f, synth_death_cry_1}},
+        {"death_cry_2", {0.5f, synth_death_cry_2}},
+        {"pickup_money", {0.3f, synth_pickup_money}},
+        {"pickup_crystal", {0.5f, synth_pickup_crystal}},
+        {"engine", {1.0f, synth_engine}},
+        {"tyre_squeal", {1.0f, synth_tyre_squeal}},
+        {"pole_snap", {6.5f, synth_pole_snap}},
     };
     return table;
+}
+
+// Made the first time a scene names it and kept for the process, so every
+// world after the first shares the work. Scenes load on the main thread only.
+const std::vector<float>& synthesised(const std::string& name, const Synth& synth) {
+    static std::map<std::string, std::vector<float>, std::less<>> made;
+    auto found = made.find(name);
+    if (found == made.end()) found = made.emplace(name, synth.make()).first;
+    return found->second;
 }
 
 std::shared_ptr<AudioClip> make_shared_clip(std::string_view name, std::vector<float> samples) {
@@ -275,14 +287,11 @@ bool read_wav(const std::filesystem::path& file, std::vector<float>& samples, st
     return ok;
 }
 
-void install_sound_assets(AssetLibrary& assets, const std::filesystem::path& content_dir) {
-    // Made once here so a sound never costs a frame its first time.
-    auto made = std::make_shared<std::map<std::string, std::vector<float>, std::less<>>>();
-    for (const auto& [name, synth] : synths()) made->emplace(name, synth());
-
+void install_sound_assets(AssetLibrary& assets, const std::filesystem::path& content_dir,
+                          bool muted) {
     const std::filesystem::path folder = content_dir / "sounds";
     assets.add_kind(AudioClip::kAssetKind,
-                    [folder, made](std::string_view name, std::string&) -> std::shared_ptr<void> {
+                    [folder, muted](std::string_view name, std::string&) -> std::shared_ptr<void> {
                         const std::filesystem::path file = folder / (std::string(name) + ".wav");
                         std::error_code ignored;
                         if (std::filesystem::exists(file, ignored)) {
@@ -295,8 +304,15 @@ void install_sound_assets(AssetLibrary& assets, const std::filesystem::path& con
                                        "); playing 0.1 s of silence instead");
                             return make_shared_clip(name, std::vector<float>(sample_count(0.1f)));
                         }
-                        if (const auto found = made->find(name); found != made->end()) {
-                            return make_shared_clip(name, found->second);
+                        // Made while the scene loads, so a sound never costs a frame
+                        // its first time; silence of its length when nothing plays.
+                        if (const auto found = synths().find(name); found != synths().end()) {
+                            const Synth& synth = found->second;
+                            if (muted) {
+                                return make_shared_clip(
+                                    name, std::vector<float>(sample_count(synth.seconds)));
+                            }
+                            return make_shared_clip(name, synthesised(found->first, synth));
                         }
                         // A missing sound must not cost the player the scene: say so once
                         // (the library keeps the stand-in) and play silence.
