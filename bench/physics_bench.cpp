@@ -242,7 +242,7 @@ public:
         }
     }
 
-    void step() { world_->hooks().physics_step(kStep); }
+    void step() { engine::physics(*world_).step(kStep); }
     void frame() { world_->run_frame(kStep); }
     engine::World& world() { return *world_; }
 

@@ -64,7 +64,7 @@ int main(int argc, char** argv) {
         game::GameSession session(config);
         if (!session.start(2)) return 1;
         engine::GlRenderer renderer;
-        session.world().hooks().render = [&] { renderer.render(session.world()); };
+        session.draw_with([&] { renderer.render(session.world()); });
 
         std::vector<double> frame_ms;
         for (int i = 0; i < frames + 2; ++i) {

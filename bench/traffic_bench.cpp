@@ -26,6 +26,7 @@
 
 #include "app/runner/game_session.h"
 #include "instruction_counter.h"
+#include "platform/core/frame_profile.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
 #include "platform/traffic/traffic_driver.h"
@@ -71,18 +72,8 @@ public:
         ai->maxHumans = humans;
         ai->humansTemplates = {"walker"};
         engine::World& w = session_->world();
-        auto physics = w.hooks().physics_step;
-        w.hooks().physics_step = [this, physics](float dt) {
-            const auto t = Clock::now();
-            physics(dt);
-            physics_ += seconds_since(t);
-        };
-        auto render = w.hooks().render;
-        w.hooks().render = [this, render] {
-            const auto t = Clock::now();
-            render();
-            visibility_ += seconds_since(t);
-        };
+        // The frame profile times the physics and visibility services.
+        w.set_profile(&profile_);
         session_->run_frame(kDelta);
         engine::press_control(w, "button_back");
         // Fill the caps (or give up after 60 s of game time), then settle.
@@ -106,17 +97,18 @@ public:
         const auto began = Clock::now();
         counter.start();
         for (int i = 0; i < count; ++i) {
-            physics_ = visibility_ = 0.0;
             traffic.profile() = {};
             const auto t = Clock::now();
             session_->run_frame(kDelta);
             const double total = seconds_since(t);
+            const double physics = profile_.last_frame("physics") / 1e6;  // [Units: s]
+            const double visibility = profile_.last_frame("visibility") / 1e6;
             const double ai = traffic.profile().driving + traffic.profile().spawning;
             f.total.push_back(total * 1e3);
-            f.physics.push_back(physics_ * 1e3);
+            f.physics.push_back(physics * 1e3);
             f.ai.push_back(ai * 1e3);
-            f.visibility.push_back(visibility_ * 1e3);
-            f.scene.push_back((total - physics_ - visibility_ - ai) * 1e3);
+            f.visibility.push_back(visibility * 1e3);
+            f.scene.push_back((total - physics - visibility - ai) * 1e3);
         }
         f.instructions = counter.stop();
         f.wall = seconds_since(began);
@@ -139,9 +131,8 @@ private:
     std::filesystem::path data_ =
         std::filesystem::temp_directory_path() / ("traffic_bench_" + std::to_string(::getpid()));
     game::GameSession::Config config_;
+    engine::FrameProfile profile_;  // outlives the session that reports to it
     std::unique_ptr<game::GameSession> session_;
-    double physics_ = 0.0;
-    double visibility_ = 0.0;
 };
 
 void print_row(const char* name, const std::vector<double>& v) {

@@ -267,6 +267,7 @@ def hazards():
                   collide=True),
             obj("zone", tag="zapravka", layer=LAYER_PROPS, position=[0, 1.5, 0],
                 components={"BoxCollider": {"size": [11, 3, 7], "is_trigger": True}}),
+            *station_markers(),
         ]),
     ]
     # Breakable poles along both kerbs of the street through the evacuation point.
@@ -278,9 +279,25 @@ def hazards():
                                  "MeshFilter": {"shape": "cylinder", "size": [0.25, 6, 0.25]},
                                  "MeshRenderer": {"materials": ["pole_metal"]},
                                  "BoxCollider": {"size": [0.3, 6, 0.3]},
-                                 "stolb_RB_Destroy": {"destroytime": 6, "DestroySound": "crash"},
+                                 "stolb_RB_Destroy": {"destroytime": 6,
+                                                      "DestroySound": "pole_snap"},
+                                 "breakaway_base": {},
                              }))
     return items
+
+
+def station_markers():
+    """A spinning marker over the station, seen from down the street, and a
+    fuel sign that keeps facing the camera."""
+    marker = solid("marker", "box", [1.6, 1.6, 0.25], "marker", LAYER_PROPS, [0, 7.2, 0],
+                   extra={"Miss_check_rotate": {"spin_speed": 90}})
+    sign = obj("sign", layer=LAYER_PROPS, position=[0, 5.6, 0],
+               components={"ico_lookrotation": {"target": "Main Camera"}}, children=[
+                   solid("board", "box", [2.4, 1.0, 0.1], "fuel_station", LAYER_PROPS, [0, 0, 0]),
+                   solid("drop", "sphere", [0.6, 0.6, 0.6], "fuel_station_roof", LAYER_PROPS,
+                         [0, 0, -0.1]),
+               ])
+    return [marker, sign]
 
 
 def pickup(name, position):
@@ -335,7 +352,8 @@ def car_model(prefix, layer, with_cockpit_point):
         *[wheel_set(level, prefix, layer) for level in range(3)],
     ]
     if with_cockpit_point:
-        children.append(obj("cabina_point", layer=layer, position=[0, 1.2, 0.3]))
+        # The driver's head, left of centre; cabina_camera sits just behind it.
+        children.append(obj("cabina_point", layer=layer, position=[-0.38, 1.3, 0.45]))
     return children
 
 
@@ -395,7 +413,9 @@ def vehicle_shape(layer, size, centre):
 def player_car():
     vehicle = {"engine_torque": 1400, "max_speed": 90, "control": True,
                "use_on_screen_controls": True,
-               "on_screen_controls": "Canvas/game/mobile_controls", "dashboard": "car01"}
+               "on_screen_controls": "Canvas/game/mobile_controls", "dashboard": "car01",
+               # Each wheel level holds the road a little better.
+               "set0_grip": 2.0, "set1_grip": 2.3, "set2_grip": 2.6}
     names = ["front_left", "front_right", "rear_left", "rear_right"]
     for level in range(3):
         for i, slot in enumerate(names):
@@ -406,9 +426,8 @@ def player_car():
     children = car_model("", LAYER_CAR, True) + body_elements(LAYER_CAR) + \
         element_triggers(LAYER_CAR) + [
         solid("beacon", "sphere", [0.35, 0.35, 0.35], "beacon_orange", LAYER_CAR, [0, 1.62, -0.2]),
-        solid("destroy_effect", "box", [2.2, 1.6, 4.6], "car_paint_black", LAYER_CAR, [0, 0.9, 0]),
+        wreck(),
     ]
-    children[-1]["active"] = False
     children.append(vehicle_shape(LAYER_CAR, CAR_BOX, CAR_BOX_CENTRE))
     return obj("car01", tag="car01", layer=LAYER_CAR, position=SPAWN_POSITION, euler=SPAWN_EULER,
                children=children, components={
@@ -426,7 +445,28 @@ def player_car():
                    "Migalka": {"sirena": "car01/beacon"},
                    "FallGuard": {},
                    "AudioSource": {"play_on_awake": False},
+                   "VehicleAudio": {"engine_clip": "engine", "squeal_clip": "tyre_squeal",
+                                    "crash_clip": "crash"},
+                   "crash_feedback": {"sparks": "hit_sparks", "camera": "Main Camera"},
                })
+
+
+def wreck():
+    """What game over leaves: a charred shell, smoke rising, sparks spitting."""
+    shell = solid("destroy_effect", "box", [2.2, 1.6, 4.6], "car_paint_black", LAYER_CAR,
+                  [0, 0.9, 0])
+    shell["active"] = False
+    shell["children"] = [
+        obj("smoke", layer=LAYER_CAR, position=[0, 0.9, 0.8], components={"ParticleBurst": {
+            "material": "smoke", "count": 30, "lifetime": 3.0, "speed": 1.2, "spread": 0.5,
+            "gravity": -0.5, "start_size": 0.3, "end_size": 1.3, "loop": True,
+            "layer": LAYER_CAR}}),
+        obj("sparks", layer=LAYER_CAR, position=[0, 0.9, 1.6], components={"ParticleBurst": {
+            "material": "spark", "count": 24, "lifetime": 0.6, "speed": 5, "spread": 1,
+            "gravity": 9.81, "start_size": 0.14, "end_size": 0.04, "loop": True,
+            "layer": LAYER_CAR}}),
+    ]
+    return shell
 
 
 def garage():
@@ -466,7 +506,9 @@ def garage():
                                 "panel_color_price/color_price_text")
     # Its clicks are screen sounds: the object sits far from the showroom camera.
     return obj("Garage", {"menugarage": refs,
-                          "AudioSource": {"play_on_awake": False, "spatial": False}})
+                          # Its clicks sound while paused too: RESUME is the pause control.
+                          "AudioSource": {"play_on_awake": False, "spatial": False,
+                                          "ignore_time_scale": True}})
 
 
 def showroom():
@@ -703,13 +745,15 @@ def main_camera():
                               "culling_mask": DRIVE_MASK, "background_color": [0.55, 0.72, 0.9]},
                    "FollowCamera": {"rotation_damping": 3, "height_damping": 2},
                    "OrbitCamera": {"distance": 9},
-                   "cabina_camera": {},
+                   "cabina_camera": {"distance": 0.35},
                    "CamManager": {"target": "car01", "targetcabina": "car01/cabina_point",
                                   "click": "click"},
                    "Layer_Distance": {"distances": distances},
                    "CarChange": {"car01": "car01", "cargarage": "Showroom/pivot",
                                  "menugarage": "Garage", "size": 6},
                    "AudioSource": {},
+                   # After the camera components: it adds to what they did.
+                   "camera_feel": {"car": "car01"},
                })
 
 
@@ -837,7 +881,46 @@ def button(name, r, text, target, component, operation, color=(0.15, 0.45, 0.85,
 
 
 FULL = ((0, 0), (1, 1))
+GOLD = [0.98, 0.8, 0.15, 1]
+CYAN = [0.35, 0.8, 1.0, 1]
+
+
+def icon(name, r, kind):
+    """A coin (money) or a crystal drawn beside a number; it takes no touches."""
+    shape, color = ("circle", GOLD) if kind == "money" else ("diamond", CYAN)
+    return obj(name, {**r, "UIImage": {"color": color, "shape": shape, "raycast_target": False}},
+               layer=LAYER_UI)
 DARK = [0.05, 0.07, 0.1, 0.72]
+
+
+def exchange_rate(r, size):
+    """1000 (coin) = 1 (crystal), in the rect `r` of its parent."""
+    (x0, y0), (x1, y1) = r["UIRect"]["anchor_min"], r["UIRect"]["anchor_max"]
+    w = x1 - x0
+    ym = (y0 + y1) / 2
+    icon_half = size * 0.45
+
+    def at(a, b):
+        return (x0 + a * w, y0), (x0 + b * w, y1)
+
+    def icon_at(f):
+        return rect((x0 + f * w, ym), (x0 + f * w, ym), (4, -icon_half), (4 + 2 * icon_half, icon_half))
+
+    return [
+        label("money", rect(*at(0, 0.42)), "1000", size, align="right"),
+        icon("money_icon", icon_at(0.42), "money"),
+        label("equals", rect(*at(0.5, 0.66), (8, 0), (8, 0)), "=", size),
+        label("crystal", rect(*at(0.66, 0.8)), "1", size, align="right"),
+        icon("crystal_icon", icon_at(0.8), "crystal"),
+    ]
+
+
+def exchange_button():
+    """1000 money for 1 crystal, told by the icons rather than in words."""
+    b = button("button_exchange_open", rect((0.05, 0.3), (0.95, 0.3), (0, 0), (0, 112)), "",
+               "Garage", "menugarage", "button_exchange_open")
+    b["children"] = exchange_rate(rect((0, 0), (1, 1)), 30)
+    return b
 
 
 def garage_ui():
@@ -845,14 +928,19 @@ def garage_ui():
     upgrades = []
     for i, (key, title) in enumerate([("engine", "ENGINE"), ("trans", "GEARBOX"),
                                       ("wheel", "WHEELS"), ("color", "PAINT")]):
-        x0 = 0.04 + i * 0.24
-        children = [label("title", rect((0, 0), (1, 0.35)), title, 24)]
+        x0 = i * 0.25
+        children = [label("title", rect((0, 0), (1, 0.35)), title, 21)]
         if key != "color":
             children.append(label(f"{key}_lvl_text", rect((0, 0.35), (1, 0.65)), "0", 30))
         children.append(panel(f"panel_{key}_price", rect((0.1, 0.65), (0.9, 0.98)),
-                              [0.95, 0.75, 0.1, 0.95],
-                              [label(f"{key}_price_text", rect(*FULL), "1", 28, (0.1, 0.1, 0.1, 1))]))
-        components = {**rect((x0, 0), (x0 + 0.2, 1)), "UIImage": {"color": DARK},
+                              [0.1, 0.12, 0.16, 0.95], [
+                                  icon("crystal_icon", rect((0.5, 0.5), (0.5, 0.5), (-34, -14),
+                                                            (-6, 14)), "crystal"),
+                                  label(f"{key}_price_text", rect((0.5, 0), (1, 1), (0, 0),
+                                                                  (0, 0)), "1", 28, CYAN,
+                                        "left")]))
+        # 52 units apart: over 4 mm on a 6-inch phone at every shape.
+        components = {**rect((x0, 0), (x0 + 0.25, 1), (26, 0), (-26, 0)), "UIImage": {"color": DARK},
                       "Button": {"target": g, "component": "menugarage",
                                  "operation": f"button_{key}_lvl"}}
         upgrades.append(obj(f"button_{key}_lvl", components, children, layer=LAYER_UI))
@@ -871,19 +959,21 @@ def garage_ui():
         panel("panel_up", rect((0, 0), (1, 0), (0, 0), (0, 96), (0.5, 0)), DARK, [
             label("title", rect((0.25, 0), (0.55, 1)), "GARAGE", 44)]),  # clear of the coins at 4:3
         panel("panel_up_coins", rect((1, 0), (1, 0), (-420, 8), (-12, 88), (1, 0)), DARK, [
-            label("money_text", rect((0, 0), (0.55, 1)), "900", 34),
-            label("crystal_text", rect((0.55, 0), (1, 1)), "0", 34),
+            icon("money_icon", rect((0, 0.5), (0, 0.5), (16, -18), (52, 18)), "money"),
+            label("money_text", rect((0, 0), (0.55, 1), (44, 0), (0, 0)), "900", 34),
+            icon("crystal_icon", rect((0.55, 0.5), (0.55, 0.5), (8, -18), (44, 18)), "crystal"),
+            label("crystal_text", rect((0.55, 0), (1, 1), (36, 0), (0, 0)), "0", 34),
         ]),
         panel("panel_left", rect((0, 0), (0, 1), (12, 110), (300, -200), (0, 0.5)), DARK, [
             label("killmeter_text", rect((0, 0), (1, 0.2)), "  Zombie killed: 0", 26, align="left"),
-            garage_button("button_exchange_open", rect((0.05, 0.3), (0.95, 0.3), (0, 0), (0, 100)),
-                          "1000 > 1"),
+            exchange_button(),
         ]),
         # Below the left panel, left of DRIVE: wide enough for four buttons at 4:3.
         panel("panel_upgrades_buttons", rect((0, 1), (1, 1), (12, -190), (-300, -12), (0.5, 1)),
               None, upgrades),
-        panel("panel_rewarded", rect((1, 0.5), (1, 0.5), (-300, -120), (-12, 120), (1, 0.5)), DARK, [
-            label("watch_video_text", rect((0, 0), (1, 0.5)), "+1", 34),
+        # Under the balances, clear of the showroom car.
+        panel("panel_rewarded", rect((1, 0), (1, 0), (-300, 100), (-12, 170), (1, 0)), DARK, [
+            label("watch_video_text", rect(*FULL), "+1", 34),
         ]),
         garage_button("button_back", rect((1, 1), (1, 1), (-280, -130), (-20, -20)), "DRIVE",
                       (0.15, 0.65, 0.3, 0.95)),
@@ -898,14 +988,17 @@ def garage_ui():
                           also=[(ADS, "reclam_controller", "First_Load_Rewarded_AD")]),
             garage_button("button_addcoins_no", rect((0.55, 0.6), (0.9, 0.9)), "NO"),
         ]),
-        prompt("panel_addcoins_watchvideo", "WATCH A VIDEO FOR 1", [
+        prompt("panel_addcoins_watchvideo", "", [
+            label("watch", rect((0, 0.05), (0.8, 0.45)), "WATCH A VIDEO FOR 1", 32, align="right"),
+            icon("crystal_icon", rect((0.8, 0.25), (0.8, 0.25), (10, -16), (42, 16)), "crystal"),
             # The ad controller rewrites this label every frame.
             garage_button("button_addcoins_watch", rect((0.1, 0.6), (0.45, 0.9)), "WATCH",
                           also=[(ADS, "reclam_controller", "ShowRewardedAD")],
                           label_name="text_whatchvideo"),
             garage_button("button_addcoins_no", rect((0.55, 0.6), (0.9, 0.9)), "NO"),
         ]),
-        prompt("panel_exchange", "1000 MONEY FOR 1 CRYSTAL", [
+        prompt("panel_exchange", "", [
+            *exchange_rate(rect((0.2, 0.05), (0.8, 0.45)), 32),
             label("exchange_text_ok", rect((0, 0.4), (1, 0.55)), "", 26),
             label("exchange_text_no_money", rect((0, 0.4), (1, 0.55)), "", 26),
             garage_button("button_exchange_ok", rect((0.1, 0.6), (0.45, 0.9)), "OK"),
@@ -921,28 +1014,42 @@ def game_ui():
     return panel("game", rect(*FULL), None, children=[
         # Right of the population status overlay, which the immediate GUI draws at the left.
         panel("panel_up", rect((0, 0), (0, 0), (228, 12), (648, 122), (0, 0)), DARK, [
-            label("money_menu_text", rect((0, 0), (0.55, 0.7)), "x 900", 34),
-            label("crystal_menu_text", rect((0.55, 0), (1, 0.7)), "x 0", 34),
+            icon("money_icon", rect((0, 0.35), (0, 0.35), (14, -20), (54, 20)), "money"),
+            label("money_menu_text", rect((0, 0), (0.55, 0.7), (50, 0), (0, 0)), "x 900", 34),
+            icon("crystal_icon", rect((0.55, 0.35), (0.55, 0.35), (4, -20), (44, 20)), "crystal"),
+            label("crystal_menu_text", rect((0.55, 0), (1, 0.7), (40, 0), (0, 0)), "x 0", 34),
             panel("life_bar", rect((0, 0.72), (1, 0.72), (12, 0), (-12, 22)), [0.2, 0.05, 0.05, 1], [
                 panel("life_line", rect((0, 0), (1, 1), pivot=(0, 0.5)), [0.2, 0.85, 0.25, 1]),
             ]),
         ]),
-        panel("panel_right", rect((1, 0), (1, 0), (-132, 12), (-12, 400), (1, 0)), None, [
-            button("button_change_view", rect((0, 0), (1, 0), (0, 0), (0, 120)), "VIEW",
-                   "Main Camera", "CamManager", "button_change_view"),
-            button("button_evac", rect((0, 0), (1, 0), (0, 134), (0, 254)), "TOW",
+        # Controls stand 60 units apart: over 4 mm on a 6-inch phone at every shape.
+        panel("panel_right", rect((1, 0), (1, 0), (-312, 12), (-12, 312), (1, 0)), None, [
+            with_state(button("button_change_view", rect((1, 0), (1, 0), (-120, 0), (0, 120)),
+                              "VIEW", "Main Camera", "CamManager", "button_change_view"),
+                       "view", "Main Camera", "COCKPIT", "VIEW"),
+            button("button_evac", rect((1, 0), (1, 0), (-120, 180), (0, 300)), "TOW",
                    "car01", "evacuation", "button_evac"),
-            button("button_migalka", rect((0, 0), (1, 0), (0, 268), (0, 388)), "LIGHT",
-                   "car01", "Migalka", "button_migalka"),
+            panel("evac_cooldown", rect((1, 0), (1, 0), (-120, 180), (0, 300)),
+                  [0.35, 0.35, 0.38, 0.8], [
+                      label("title", rect((0, 0.1), (1, 0.5)), "TOW", 28, (0.7, 0.7, 0.7, 1)),
+                      label("seconds_text", rect((0, 0.5), (1, 0.9)), "", 26,
+                            (0.8, 0.8, 0.8, 1)),
+                  ], active=False),
+            with_state(button("button_migalka", rect((1, 0), (1, 0), (-300, 0), (-180, 120)),
+                              "LIGHT", "car01", "Migalka", "button_migalka"),
+                       "beacon", "car01", "LIGHT\nON", "LIGHT"),
         ]),
-        panel("panel_left_top", rect((0, 0), (0, 0), (12, 134), (132, 374), (0, 0)), None, [
+        panel("panel_left_top", rect((0, 0), (0, 0), (12, 134), (312, 254), (0, 0)), None, [
             # Back in the garage is a calm moment to ask for a rating.
-            button("button_garage_enter", rect((0, 0), (1, 0), (0, 0), (0, 110)), "GARAGE",
+            button("button_garage_enter", rect((0, 0), (0, 1), (0, 0), (120, 0)), "GARAGE",
                    "Garage", "menugarage", "button_garage_enter",
                    also=[(RATE, "RateGame", "RateOpenPanel_randomChance")]),
-            button("button_pause", rect((0, 0), (1, 0), (0, 122), (0, 232)), "PAUSE",
+            button("button_pause", rect((0, 0), (0, 1), (180, 0), (300, 0)), "PAUSE",
                    "Garage", "menugarage", "button_pause"),
         ]),
+        dashboard(),
+        panel("repair", rect((0.5, 0), (0.5, 0), (-170, 130), (170, 190)), [0.1, 0.5, 0.2, 0.85],
+              [label("text", rect(*FULL), "REPAIR", 30)], active=False),
         mobile_controls(),
         # Shown only while the car is nearly stopped.
         button("GetOutVehicle", rect((0.5, 1), (0.5, 1), (-90, -140), (90, -40)), "GET OUT",
@@ -1015,6 +1122,35 @@ def traffic_controls():
     ])
 
 
+def with_state(control, kind, source, on_text, off_text):
+    control["components"]["toggle_state"] = {"kind": kind, "source": source,
+                                             "label": "Canvas/game/panel_right/" + control["name"] + "/label",
+                                             "on_text": on_text, "off_text": off_text}
+    return control
+
+
+def dashboard():
+    """Speed, gear and revs, low in the middle between the thumbs."""
+    # Above BRAKE's row, so the two stay apart on a 4:3 tablet.
+    return panel("dashboard", rect((0.5, 1), (0.5, 1), (-100, -300), (100, -190)), DARK, [
+        label("speed_text", rect((0, 0), (0.62, 0.72)), "0", 56, align="right"),
+        label("unit", rect((0.64, 0.1), (1, 0.42)), "km/h", 22, (0.8, 0.8, 0.8, 1), "left"),
+        label("gear_text", rect((0.64, 0.38), (1, 0.72)), "1", 30, GOLD, "left"),
+        panel("rpm", rect((0, 0.78), (1, 0.78), (12, 0), (-12, 14)), [0.2, 0.2, 0.22, 1], [
+            panel("rpm_bar", rect(*FULL, pivot=(0, 0.5)), [0.95, 0.45, 0.15, 1]),
+        ]),
+    ])
+
+
+def pause_ui():
+    """Over the game while it is paused; RESUME is the pause control again."""
+    return panel("pause", rect(*FULL), [0, 0, 0, 0.55], active=False, children=[
+        label("title", rect((0.2, 0.25), (0.8, 0.45)), "PAUSED", 64),
+        button("button_resume", rect((0.5, 0.6), (0.5, 0.6), (-160, -60), (160, 60)), "RESUME",
+               "Garage", "menugarage", "button_pause", (0.15, 0.65, 0.3, 0.95)),
+    ])
+
+
 def mobile_controls():
     """Steer with the left thumb, throttle and brake with the right."""
     stick_color = [1, 1, 1, 0.35]
@@ -1027,7 +1163,7 @@ def mobile_controls():
                        "OnScreenJoystick": {"horizontal_axis": "", "vertical_axis": "Vertical",
                                             "radius": 110, "color": stick_color}},
             layer=LAYER_UI),
-        obj("handbrake", {**rect((1, 1), (1, 1), (-440, -160), (-320, -40)),
+        obj("handbrake", {**rect((1, 1), (1, 1), (-470, -160), (-350, -40)),
                           "UIImage": {"color": [0.8, 0.2, 0.2, 0.6]},
                           "OnScreenButton": {"button": "Jump"}},
             [label("label", rect(*FULL), "BRAKE", 24)], layer=LAYER_UI),
@@ -1051,8 +1187,20 @@ def canvas():
     for field in ["panel_up", "panel_right"] + [f"panel_buy_car0{i}" for i in range(2, 7)] + [
             "panel_rate_it"]:
         ratio["UIgame_" + field] = "Canvas/game/" + field
-    return obj("Canvas", {"Canvas": {"reference_size": [1280, 720]}, "UI_ratio_size": ratio},
-               [garage_ui(), game_ui(), gameover_ui()], layer=LAYER_UI)
+    hud = {"speedometer": {"car": "car01", "speed_text": "Canvas/game/dashboard/speed_text",
+                           "gear_text": "Canvas/game/dashboard/gear_text",
+                           "rpm_bar": "Canvas/game/dashboard/rpm/rpm_bar"},
+           "cooldown_display": {"evacuation": "car01",
+                                "placeholder": "Canvas/game/panel_right/evac_cooldown",
+                                "seconds_text": "Canvas/game/panel_right/evac_cooldown/seconds_text"},
+           "repair_indicator": {"car": "car01", "indicator": "Canvas/game/repair",
+                                "text": "Canvas/game/repair/text"},
+           "pause_overlay": {"garage": "Garage", "overlay": "Canvas/pause"},
+           "gameover_cover": {"gameover": "Canvas/gameover",
+                              "hidden": ["Canvas/game", "Canvas/garage", "Canvas/pause"]}}
+    return obj("Canvas", {"Canvas": {"reference_size": [1280, 720]}, "UI_ratio_size": ratio,
+                          **hud},
+               [garage_ui(), game_ui(), gameover_ui(), pause_ui()], layer=LAYER_UI)
 
 
 def scene():

@@ -209,6 +209,12 @@ void menugarage::start() {
 }
 
 void menugarage::update_labels() {
+    const ShownLabels now{std::floor(money::money1), money::crystal1, killed_zombies};
+    if (shown_labels_ && shown_labels_->money == now.money &&
+        shown_labels_->crystals == now.crystals && shown_labels_->killed == now.killed) {
+        return;
+    }
+    shown_labels_ = now;
     const std::string money_now = garage_number_text(std::floor(money::money1));
     const std::string crystals_now = garage_number_text(money::crystal1);
     set_text(money_text, money_now);

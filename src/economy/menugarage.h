@@ -2,6 +2,7 @@
 
 #include <glm/glm.hpp>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/audio/audio_clip.h"
@@ -138,6 +139,15 @@ private:
     void update_view_buttons();
     void update_price_tags();
     void update_panels();
+
+    // The values the labels were last written from; they are written again
+    // only when one changes, not every frame.
+    struct ShownLabels {
+        float money = 0.0f;
+        float crystals = 0.0f;
+        float killed = 0.0f;
+    };
+    std::optional<ShownLabels> shown_labels_;
 };
 
 }  // namespace game

@@ -99,19 +99,24 @@ void moneta::enter_trigger(std::string_view other_tag) {
         prefs.set_float(pref_keys::kCrystal, money::crystal1);
     }
     if (!ring_sound_destroy.empty()) {
-        world().instantiate(ring_sound_destroy, transform().position(), transform().rotation());
+        engine::GameObject* ring =
+            world().instantiate(ring_sound_destroy, transform().position(), transform().rotation());
+        auto* chime = ring ? ring->get_component<money_ring_destroy>() : nullptr;
+        if (chime) chime->crystal = crystal_change;
     }
     world().destroy(game_object());
 }
 
 void money_ring_destroy::describe(engine::ClassBuilder<money_ring_destroy>& c) {
-    c.field("money_ring", &money_ring_destroy::money_ring);
+    c.field("money_ring", &money_ring_destroy::money_ring)
+        .field("crystal_ring", &money_ring_destroy::crystal_ring)
+        .field("crystal", &money_ring_destroy::crystal);
     c.operation("Destroystart", &money_ring_destroy::Destroystart);
 }
 
 void money_ring_destroy::start() {
     if (auto* source = get_component<engine::AudioSource>()) {
-        source->clip = money_ring;
+        source->clip = crystal && crystal_ring ? crystal_ring : money_ring;
         source->play();
     }
     invoke("Destroystart", kLifetime);

@@ -57,6 +57,10 @@ public:
     static constexpr float kLifetime = 1.0f;  // [Units: s of game time]
 
     std::shared_ptr<engine::AudioClip> money_ring;
+    // The brighter chime of a crystal; the pickup sets `crystal` as it
+    // places the sound. Without a clip, money_ring plays for both.
+    std::shared_ptr<engine::AudioClip> crystal_ring;
+    bool crystal = false;
 
     static void describe(engine::ClassBuilder<money_ring_destroy>& c);
 

@@ -28,9 +28,10 @@ void register_platform_classes(ClassRegistry& registry) {
     register_character_classes(registry);
 }
 
-void install_platform_assets(AssetLibrary& assets, const std::filesystem::path& content_dir) {
+void install_platform_assets(AssetLibrary& assets, const std::filesystem::path& content_dir,
+                             bool muted) {
     install_material_assets(assets, content_dir);
-    install_sound_assets(assets, content_dir);
+    install_sound_assets(assets, content_dir, muted);
 }
 
 }  // namespace engine

@@ -12,7 +12,9 @@ namespace engine {
 void register_platform_classes(ClassRegistry& registry);
 
 // Lets a world's scenes name the content's shared assets: materials from
-// content_dir/materials.json, sounds from content_dir/sounds.
-void install_platform_assets(AssetLibrary& assets, const std::filesystem::path& content_dir);
+// content_dir/materials.json, sounds from content_dir/sounds (see
+// install_sound_assets for `muted`).
+void install_platform_assets(AssetLibrary& assets, const std::filesystem::path& content_dir,
+                             bool muted = false);
 
 }  // namespace engine

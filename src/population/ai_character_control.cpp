@@ -163,7 +163,8 @@ engine::GameObject* AICharacterControl::findNearObject(std::string_view tagName)
     const glm::vec3 here = transform().position();
     float best = kInfinity;
     engine::GameObject* result = nullptr;
-    for (engine::GameObject* object : world().find_with_tag(tagName)) {
+    world().find_with_tag(tagName, tagged_);
+    for (engine::GameObject* object : tagged_) {
         const float d = glm::distance(here, object->transform().position());
         if (best > d) {
             near_auto = object->handle();

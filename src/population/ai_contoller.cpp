@@ -62,10 +62,12 @@ void AIContoller::on_gui() {
     if (!showStatus) return;
     engine::Gui& g = engine::gui(world());
     g.set_color(glm::vec4(0.0f, 0.0f, 0.0f, 1.0f));
-    g.label({10, 30, 200, 20},
-            "Max Vehicles: " + std::to_string(currentVehicles) + "/" + std::to_string(maxVehicles));
-    g.label({10, 60, 200, 20},
-            "Max Humans: " + std::to_string(currentHumans) + "/" + std::to_string(maxHumans));
+    // Formatted into a stack buffer: the overlay draws every frame.
+    char line[64];
+    std::snprintf(line, sizeof line, "Max Vehicles: %d/%d", currentVehicles, maxVehicles);
+    g.label({10, 30, 200, 20}, line);
+    std::snprintf(line, sizeof line, "Max Humans: %d/%d", currentHumans, maxHumans);
+    g.label({10, 60, 200, 20}, line);
     char rate[32];
     std::snprintf(rate, sizeof rate, "%.1f", static_cast<double>(fps));
     g.label({10, 100, 200, 20}, std::string("FPS: ") + rate);

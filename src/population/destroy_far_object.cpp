@@ -16,7 +16,11 @@ void DestroyFarObject::describe(engine::ClassBuilder<DestroyFarObject>& c) {
         .field("vehicle", &DestroyFarObject::vehicle);
 }
 
-void DestroyFarObject::start() { start_routine(check_dist()); }
+void DestroyFarObject::start() {
+    // Headless frames cull only the renderers someone reads.
+    if (myBody) myBody->watch_visibility();
+    start_routine(check_dist());
+}
 
 engine::Routine DestroyFarObject::check_dist() {
     for (;;) {

@@ -12,6 +12,12 @@ inline constexpr int kCarLife = 10;
 // The wallet clamps the balances after every writer of the frame (the repair
 // charge of the car's life among them).
 inline constexpr int kWallet = 20;
+// The game-over screen keeps the game screen hidden after the garage screen
+// has shown it again and after the car's life has decided the game is over.
+inline constexpr int kGameOverCover = 30;
+// The camera's sense of speed adds to the pose and field of view the camera
+// components and views gave it in the same pass.
+inline constexpr int kCameraFeel = 50;
 
 }  // namespace update_order
 }  // namespace game

@@ -78,6 +78,13 @@ TEST_F(GameSceneTest, GameOverHidesTheScreensWhereverItComes) {
         EXPECT_EQ(engine::press_control(world(), "button_garage_enter"),
                   "no active control named \"button_garage_enter\"")
             << "no dead game controls under the game-over screen";
+        // Life heals back above 0; only the restart gives the screens back.
+        for (int i = 0; i < 120 && car_live::health <= 0.0f; ++i) frames(1);
+        ASSERT_GT(car_live::health, 0.0f);
+        frames(2);
+        EXPECT_FALSE(shown("Canvas/game"));
+        EXPECT_FALSE(shown("Canvas/garage"));
+        EXPECT_TRUE(shown("Canvas/gameover"));
     }
 }
 

@@ -54,7 +54,35 @@ float peak(const std::vector<float>& samples) {
     return highest;
 }
 
-// ---- Clips made at start -------------------------------------------------------
+// ---- Clips the game makes -------------------------------------------------------
+
+// A muted world (headless) plays made sounds as silence of the same length:
+// sources start, loop and end as they would, and nothing is synthesised.
+TEST(SynthesisedSoundsTest, MutedWorldsGetSilenceOfTheSameLength) {
+    AudioWorld heard;
+    engine::World muted_world(heard.registry());
+    testing_support::TempDir content;
+    engine::install_sound_assets(muted_world.assets(), content.path(), true);
+    for (const std::string& name : engine::synthesised_sound_names()) {
+        SCOPED_TRACE(name);
+        const auto loud = heard.world().assets().get<AudioClip>(name);
+        const auto quiet = muted_world.assets().get<AudioClip>(name);
+        ASSERT_TRUE(loud && quiet);
+        EXPECT_EQ(quiet->samples.size(), loud->samples.size());
+        EXPECT_GT(peak(loud->samples), 0.1f);
+        EXPECT_EQ(peak(quiet->samples), 0.0f);
+    }
+}
+
+TEST(SynthesisedSoundsTest, EveryWorldGetsTheSameSamples) {
+    AudioWorld first;
+    AudioWorld second;
+    for (const std::string& name : engine::synthesised_sound_names()) {
+        EXPECT_EQ(first.world().assets().get<AudioClip>(name)->samples,
+                  second.world().assets().get<AudioClip>(name)->samples)
+            << name;
+    }
+}
 
 TEST(SynthesisedSoundsTest, EveryNameTheGameUsesSoundsWithinFullScale) {
     AudioWorld a;

@@ -75,8 +75,9 @@ class FrameTest : public ::testing::Test {
 protected:
     void SetUp() override {
         journal = &calls;
-        world().hooks().physics_step = [](float) { note("physics"); };
-        world().hooks().render = [] { note("render"); };
+        world().phases().join(engine::FramePhase::physics_step, "physics",
+                              [](float) { note("physics"); });
+        world().phases().join(engine::FramePhase::render, "render", [](float) { note("render"); });
     }
     void TearDown() override { journal = nullptr; }
     engine::World& world() { return fixture.world(); }
@@ -139,10 +140,10 @@ TEST_F(FrameTest, UpdateOrderOfTheClassWinsOverCreationOrder) {
 
 TEST_F(FrameTest, TimeScaleScalesDeltaAndFreezesAtZero) {
     int steps = 0;
-    world().hooks().physics_step = [&steps](float step) {
+    world().phases().join(engine::FramePhase::physics_step, "steps", [&steps](float step) {
         EXPECT_FLOAT_EQ(step, engine::Time::kFixedDeltaTime);
         ++steps;
-    };
+    });
     world().time().time_scale = 0.5f;
     world().run_frame(0.1f);
     EXPECT_FLOAT_EQ(world().time().delta_time, 0.05f);
@@ -159,7 +160,7 @@ TEST_F(FrameTest, TimeScaleScalesDeltaAndFreezesAtZero) {
 
 TEST_F(FrameTest, ManySmallFramesGiveOneStepPerFixedInterval) {
     int steps = 0;
-    world().hooks().physics_step = [&steps](float) { ++steps; };
+    world().phases().join(engine::FramePhase::physics_step, "steps", [&steps](float) { ++steps; });
     for (int i = 0; i < 600; ++i) world().run_frame(1.0f / 60.0f);  // 10 s
     EXPECT_EQ(steps, 500);
 }

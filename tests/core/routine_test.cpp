@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -55,6 +57,18 @@ public:
     }
 };
 
+Routine next_frame_then_wait(Host& host, std::string name, float wait) {
+    co_await engine::next_frame();
+    co_await engine::wait_seconds(wait);
+    host.log.push_back(name + " end");
+}
+
+Routine stop_other_after(Host& host, const engine::RoutineId& other, float wait) {
+    co_await engine::wait_seconds(wait);
+    host.log.push_back("stopping the other");
+    host.stop_routine(other);
+}
+
 class RoutineTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -90,6 +104,80 @@ TEST_F(RoutineTest, DueRoutinesResumeInLaunchOrder) {
     host->log.clear();
     world().run_frame(0.5f);  // all three are due in the same frame
     EXPECT_EQ(host->log, (std::vector<std::string>{"first end", "second end", "third end"}));
+}
+
+// Waits land in short slots a few seconds ahead and in a far list beyond;
+// each must end in the first frame at or past its time, wherever it sits.
+TEST_F(RoutineTest, WaitsEndInTheFirstFrameAtOrPastTheirTime) {
+    struct Wait {
+        const char* name;
+        float seconds;
+    };
+    const std::vector<Wait> waits = {
+        {"now", 0.0f},           {"in a slot", 0.3f},      {"slot edge", 0.015625f},
+        {"just after", 0.0157f}, {"past the wheel", 4.5f}, {"far", 30.0f},
+        {"very far", 500.0f},    {"negative", -2.0f},
+    };
+    for (const Wait& w : waits) host->start_routine(host->steps(w.name, w.seconds));
+    host->log.clear();
+    std::vector<std::pair<std::string, double>> ended;
+    for (int frame = 0; frame < 40000 && ended.size() < waits.size(); ++frame) {
+        world().run_frame(frame % 7 == 3 ? 0.05f : 1.0f / 60.0f);  // uneven frames
+        for (const std::string& line : host->log) ended.emplace_back(line, world().time().time);
+        host->log.clear();
+    }
+    ASSERT_EQ(ended.size(), waits.size());
+    for (const Wait& w : waits) {
+        SCOPED_TRACE(w.name);
+        const auto at = std::find_if(ended.begin(), ended.end(), [&](const auto& e) {
+            return e.first == std::string(w.name) + " end";
+        });
+        ASSERT_NE(at, ended.end());
+        const double due = std::max(0.0, static_cast<double>(w.seconds));
+        EXPECT_GE(at->second + 1e-9, due);
+        EXPECT_LT(at->second, due + 0.05 + 1e-6) << "ended a frame late or more";
+    }
+}
+
+TEST_F(RoutineTest, ALongFrameEndsEveryWaitItPassesInLaunchOrder) {
+    host->start_routine(host->steps("far", 100.0f));
+    host->start_routine(host->steps("near", 0.2f));
+    host->start_routine(host->steps("mid", 3.0f));
+    host->start_routine(host->steps("later", 9.0f));
+    host->log.clear();
+    world().run_frame(20.0f);  // past everything, slots and far list alike, but "far"
+    EXPECT_EQ(host->log, (std::vector<std::string>{"near end", "mid end", "later end"}));
+    world().run_frame(80.0f);
+    EXPECT_EQ(host->log.back(), "far end");
+}
+
+// Waits that share one short slot of time: queued out of launch order they
+// still resume in launch order; one stopped by another due beside it never runs.
+TEST_F(RoutineTest, WaitsSharingATimeSlotKeepLaunchOrderAndStops) {
+    host->start_routine(next_frame_then_wait(*host, "first", 0.008f));
+    host->start_routine(host->steps("second", 0.012f));  // queued before the first's wait
+    host->log.clear();
+    world().run_frame(0.002f);  // the first now waits until 0.010
+    world().run_frame(0.012f);  // 0.014: both over
+    EXPECT_EQ(host->log, (std::vector<std::string>{"first end", "second end"}));
+
+    host->log.clear();
+    engine::RoutineId victim;
+    host->start_routine(stop_other_after(*host, victim, 0.003f));
+    victim = host->start_routine(host->steps("victim", 0.004f));
+    host->log.clear();
+    world().run_frame(0.01f);
+    EXPECT_EQ(host->log, (std::vector<std::string>{"stopping the other"}));
+    EXPECT_EQ(world().routines().live_count(), 0u);
+}
+
+TEST_F(RoutineTest, AWaitOfNoNumberNeverEndsAndHoldsNothingUp) {
+    host->start_routine(host->steps("nan", std::numeric_limits<float>::quiet_NaN()));
+    host->start_routine(host->steps("next", 0.1f));
+    host->log.clear();
+    for (int i = 0; i < 100; ++i) world().run_frame(0.5f);
+    EXPECT_EQ(host->log, (std::vector<std::string>{"next end"}));
+    EXPECT_EQ(world().routines().live_count(), 1u);
 }
 
 TEST_F(RoutineTest, NextFrameAndAsyncWaits) {

@@ -124,6 +124,20 @@ TEST_F(GarageScreen, LabelsShowBalancesRoundedDownAndTheKillMeter) {
     EXPECT_EQ(text("crystal_text"), "4");
     EXPECT_EQ(text("crystal_menu_text"), "x 4");
     EXPECT_EQ(text("killmeter_text"), "  Zombie killed: 12");
+
+    // Written again only when a value changes, but then every label at once.
+    fixture.frames(3);
+    EXPECT_EQ(text("money_text"), "123");
+    money::money1 = 124.2f;
+    fixture.frames(1);
+    EXPECT_EQ(text("money_text"), "124");
+    EXPECT_EQ(text("money_menu_text"), "x 124");
+    money::crystal1 = 5.0f;
+    fixture.frames(1);
+    EXPECT_EQ(text("crystal_menu_text"), "x 5");
+    garage().killed_zombies = 13.0f;
+    fixture.frames(1);
+    EXPECT_EQ(text("killmeter_text"), "  Zombie killed: 13");
 }
 
 TEST_F(GarageScreen, ViewButtonsSwingThePivotAndHideBehindPanels) {

@@ -294,6 +294,24 @@ TEST_P(PickupTagTest, OnlyACarCollectsAndTheBalanceIsStoredAtOnce) {
     EXPECT_TRUE(log.lines().empty()) << log.lines().front();
 }
 
+TEST_F(PickupTest, MoneyAndCrystalsChimeDifferently) {
+    for (const auto& [roll, clip] :
+         {std::pair{50, "pickup_money"}, std::pair{97, "pickup_crystal"}}) {
+        const Pickup p = place_rolling(roll, {10, 0, 0});
+        rig.t.frames(1, kDt);  // the kind is rolled before the first frame
+        p.component()->enter_trigger("car01");
+        GameObject* sound = rig.world().find("ring_sound_destroy");
+        ASSERT_NE(sound, nullptr) << clip;
+        rig.t.frames(1, kDt);
+        const auto* source = sound->get_component<engine::AudioSource>();
+        ASSERT_NE(source, nullptr);
+        ASSERT_NE(source->clip, nullptr);
+        EXPECT_EQ(source->clip->name, clip);
+        rig.world().destroy(*sound);
+        rig.t.frames(1, kDt);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Tags, PickupTagTest,
                          ::testing::Values(TagCase{"car01", true}, TagCase{"car02", true},
                                            TagCase{"car03", true}, TagCase{"car04", true},

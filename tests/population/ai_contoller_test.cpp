@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <span>
 #include <string>
 
 #include "platform/core/game_object.h"
@@ -22,7 +23,7 @@ protected:
                 fields + "}}]}");
         return *AIContoller::manager;
     }
-    const std::vector<engine::Gui::Label>& labels() { return engine::gui(w.world()).labels(); }
+    std::span<const engine::Gui::Label> labels() { return engine::gui(w.world()).labels(); }
 
     testing_support::TestWorld w;
 };

@@ -19,7 +19,8 @@ class DestroyFarObjectTest : public ::testing::Test {
 protected:
     void SetUp() override {
         // Headless frames know what the cameras see, as the game's do.
-        w.world().hooks().render = [this] { engine::cull_frame(w.world()); };
+        w.world().phases().join(engine::FramePhase::render, "visibility",
+                                [this](float) { engine::cull_frame(w.world()); });
     }
     // A controller with the player at the origin, and a thing `z` metres north.
     void scene(float z, const std::string& despawner, bool camera_looks = false) {

@@ -98,7 +98,8 @@ protected:
 TEST_F(GlRendering, RedBoxOnBlueSky) {
     lit_scene();
     red_box({0, 0, 5});
-    w.world().hooks().render = [this] { renderer->render(w.world()); };
+    w.world().phases().join(engine::FramePhase::render, "drawing",
+                            [this](float) { renderer->render(w.world()); });
     w.world().run_frame(1.0f / 60.0f);
 
     EXPECT_EQ(renderer->stats().draw_calls, 1);

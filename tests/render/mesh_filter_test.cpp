@@ -81,6 +81,36 @@ TEST(MeshFilterShapes, BadShapeOrSizeLogsAndLeavesNoMesh) {
     }
 }
 
+TEST(MeshFilterShapes, FiltersOfOneShapeAndSizeShareAMesh) {
+    RenderWorld w;
+    const auto built = w.build(R"({"objects": [
+        {"name": "a", "components": {"MeshFilter": {"shape": "box", "size": [1, 2, 3]}}},
+        {"name": "b", "components": {"MeshFilter": {"shape": "box", "size": [1, 2, 3]}}},
+        {"name": "c", "components": {"MeshFilter": {"shape": "box", "size": [1, 2, 4]}}},
+        {"name": "d", "components": {"MeshFilter": {"shape": "cylinder", "size": [1, 2, 3]}}}
+    ]})");
+    ASSERT_EQ(built.size(), 4u);
+    const auto mesh_of = [&](int i) { return built[i]->get_component<MeshFilter>()->mesh; };
+    EXPECT_EQ(mesh_of(0), mesh_of(1));
+    EXPECT_NE(mesh_of(0), mesh_of(2)) << "another size";
+    EXPECT_NE(mesh_of(0), mesh_of(3)) << "another shape";
+    EXPECT_EQ(mesh_of(2)->bounds.max.z, 2.0f);
+
+    // A rebuilt filter picks the mesh of its new size; the others keep theirs.
+    MeshFilter& b = *built[1]->get_component<MeshFilter>();
+    b.size = {1, 2, 4};
+    b.rebuild();
+    EXPECT_EQ(b.mesh, mesh_of(2));
+    EXPECT_EQ(mesh_of(0)->bounds.max.z, 1.5f);
+
+    // Another world builds its own.
+    RenderWorld other;
+    const auto again = other.build(
+        R"({"objects": [{"name": "a", "components": {"MeshFilter": {"shape": "box", "size": [1, 2, 3]}}}]})");
+    ASSERT_EQ(again.size(), 1u);
+    EXPECT_NE(again[0]->get_component<MeshFilter>()->mesh, mesh_of(0));
+}
+
 TEST(MeshFilterShapes, NoShapeKeepsTheMeshCodeGave) {
     LogCapture log;
     RenderWorld w;

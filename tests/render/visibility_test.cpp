@@ -225,6 +225,106 @@ TEST(Culling, FindsRenderClassesAWorldNeverRegistered) {
     EXPECT_TRUE(renderer.visible());
 }
 
+// Bounds and world matrices are kept between culls; whatever moves or changes
+// must show in the next one.
+TEST(Culling, KeptBoundsFollowEveryChange) {
+    RenderWorld w;
+    w.camera({0, 0, 0});
+    engine::GameObject& parent = w.world().create_object("parent");
+    MeshRenderer& box = w.box({0, 0, 10}, 0, glm::vec3(1.0f), &parent.transform());
+    engine::Transform& t = box.transform();
+    const auto seen = [&] {
+        engine::cull_frame(w.world());
+        return box.visible();
+    };
+    ASSERT_TRUE(seen());
+    t.set_local_position({0, 0, -10});
+    EXPECT_FALSE(seen()) << "moved behind the camera";
+    t.set_local_position({0, 0, 10});
+    ASSERT_TRUE(seen());
+    parent.transform().set_position({100, 0, 0});
+    EXPECT_FALSE(seen()) << "its parent moved it away";
+    parent.transform().set_position({0, 0, 0});
+    ASSERT_TRUE(seen());
+    parent.transform().set_rotation(engine::quat_from_euler({0, 180, 0}));
+    EXPECT_FALSE(seen()) << "its parent turned it behind the camera";
+    parent.transform().set_rotation(glm::quat(1, 0, 0, 0));
+    ASSERT_TRUE(seen());
+    engine::GameObject& far_parent = w.world().create_object("far");
+    far_parent.transform().set_position({0, 0, -50});
+    t.set_parent(&far_parent.transform(), false);
+    EXPECT_FALSE(seen()) << "another parent, same local pose";
+    t.set_parent(&parent.transform(), false);
+    ASSERT_TRUE(seen());
+    t.set_local_scale(glm::vec3(0.01f));
+    parent.transform().set_position({0, 0, -9.8f});
+    EXPECT_FALSE(seen()) << "shrunk into the space before the near plane";
+    t.set_local_scale(glm::vec3(1.0f));
+    EXPECT_TRUE(seen()) << "grown back across it";
+    parent.transform().set_position({0, 0, 0});
+
+    // The mesh's own bounds changing in place, and another mesh.
+    auto& filter = *box.get_component<engine::MeshFilter>();
+    t.set_local_position({0, 0, -3});
+    ASSERT_FALSE(seen());
+    filter.mesh->bounds.max.z = 10.0f;  // now reaches in front of the camera
+    EXPECT_TRUE(seen());
+    filter.mesh = std::make_shared<engine::Mesh>(engine::make_box(glm::vec3(1)));
+    EXPECT_FALSE(seen());
+}
+
+TEST(Culling, CachedWorldMatricesMatchTheChain) {
+    RenderWorld w;
+    engine::GameObject& a = w.world().create_object("a");
+    engine::GameObject& b = w.world().create_object("b", &a.transform());
+    engine::GameObject& c = w.world().create_object("c", &b.transform());
+    c.transform().set_local_position({1, 2, 3});
+    const auto expect_chain = [&](const char* when) {
+        const glm::mat4 chain = a.transform().local_matrix() * b.transform().local_matrix() *
+                                c.transform().local_matrix();
+        EXPECT_EQ(c.transform().local_to_world(), chain) << when;
+    };
+    expect_chain("first read");
+    const auto stamp = c.transform().world_stamp();
+    EXPECT_EQ(c.transform().world_stamp(), stamp) << "reading changes nothing";
+    a.transform().set_local_euler({0, 90, 0});
+    EXPECT_NE(c.transform().world_stamp(), stamp) << "a grandparent turned";
+    expect_chain("grandparent turned");
+    b.transform().set_local_scale({2, 2, 2});
+    a.transform().set_local_position({5, 0, 0});  // while b's change is unread
+    expect_chain("two changes above, read once");
+    const glm::vec3 before = c.transform().position();
+    c.transform().set_parent(&a.transform());  // world pose kept
+    EXPECT_EQ(c.transform().local_to_world(),
+              a.transform().local_matrix() * c.transform().local_matrix());
+    EXPECT_NEAR(glm::distance(c.transform().position(), before), 0.0f, 1e-4f);
+}
+
+// A headless frame culls only what someone reads, and exactly as a full cull.
+TEST(Culling, WatchedRenderersAloneAreCulledHeadless) {
+    RenderWorld w;
+    w.camera({0, 0, 0});
+    MeshRenderer& front = w.box({0, 0, 10});
+    MeshRenderer& behind = w.box({0, 0, -10});
+    MeshRenderer& unwatched = w.box({0, 0, 12});
+    front.watch_visibility();
+    behind.watch_visibility();
+    engine::update_watched_visibility(w.world());
+    EXPECT_TRUE(front.visible());
+    EXPECT_FALSE(behind.visible());
+    EXPECT_FALSE(unwatched.visible()) << "nobody reads it, so it is not culled";
+
+    behind.transform().set_position({0, 0, 20});
+    front.transform().set_position({0, 0, -20});
+    engine::update_watched_visibility(w.world());
+    EXPECT_FALSE(front.visible());
+    EXPECT_TRUE(behind.visible());
+    engine::cull_frame(w.world());
+    EXPECT_FALSE(front.visible());
+    EXPECT_TRUE(behind.visible());
+    EXPECT_TRUE(unwatched.visible());
+}
+
 TEST(Frustum, BoundsFollowTheirMatrix) {
     const engine::Bounds unit{glm::vec3(-0.5f), glm::vec3(0.5f)};
     const glm::mat4 m =

@@ -46,7 +46,8 @@ Drawn draw(bool combine, const std::filesystem::path& file) {
     fixture.world().screen() = {GlContext::kWidth, GlContext::kHeight};
     fixture.build(group_scene(combine));
     engine::GlRenderer renderer;
-    fixture.world().hooks().render = [&] { renderer.render(fixture.world()); };
+    fixture.world().phases().join(engine::FramePhase::render, "drawing",
+                                  [&](float) { renderer.render(fixture.world()); });
     fixture.frames(2);
     renderer.save_screenshot(file, GlContext::kWidth, GlContext::kHeight);
     return {testing_support::read_png(file), renderer.stats().draw_calls};

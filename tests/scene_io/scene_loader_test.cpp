@@ -322,6 +322,22 @@ TEST_F(SceneLoaderTest, SceneListLoadsByIndexAndKeepsTheSceneOnARefusal) {
     EXPECT_TRUE(log.contains("second.json"));
 }
 
+TEST_F(SceneLoaderTest, ASceneFileIsReadOnceAndRefusalsAreReadAgain) {
+    const auto first = write("first.json", R"({"objects": [{"name": "First"}]})");
+    const auto second = write("second.json", R"({"objects": [{"name": "Broken",)");
+    SceneLoader loader({first, second}, dir.path());
+    ASSERT_TRUE(loader.load_scene(world, 0));
+    write("first.json", R"({"objects": [{"name": "Changed"}]})");
+    ASSERT_TRUE(loader.load_scene(world, 0));
+    EXPECT_NE(world.find("First"), nullptr) << "built again from the first read";
+    EXPECT_EQ(world.find("Changed"), nullptr);
+
+    EXPECT_FALSE(loader.load_scene(world, 1));
+    write("second.json", R"({"objects": [{"name": "Mended"}]})");
+    ASSERT_TRUE(loader.load_scene(world, 1)) << "a refused file is read again";
+    EXPECT_NE(world.find("Mended"), nullptr);
+}
+
 TEST_F(SceneLoaderTest, AwakeRunsAfterEveryFieldAndReferenceIsSet) {
     build(R"({"objects": [
       {"name": "A", "components": {"Probe": {"label": "a", "peer": "B"}}},

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -41,6 +42,14 @@ const std::filesystem::path& quiet_ads_settings();
 // given, replaces the test's own ("NAME=value" entries).
 GameRun run_game(std::vector<std::string> args,
                  const std::optional<std::vector<std::string>>& environment = std::nullopt);
+
+// Starts the game binary with `args`, its output captured; once a line
+// holding `marker` shows up, waits `after` and sends SIGINT, which SDL turns
+// into a quit, so a clock-paced windowed run ends cleanly; with an empty
+// marker the game ends by itself. Killed when it hangs. Returns the exit
+// code, -1 when it did not exit normally.
+int run_game_until(const std::vector<std::string>& args, const std::string& marker,
+                   std::chrono::milliseconds after, std::string& output);
 
 nlohmann::json read_json(const std::filesystem::path& file);
 void write_file(const std::filesystem::path& file, const std::string& text);

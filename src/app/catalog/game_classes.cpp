@@ -5,6 +5,7 @@
 #include "ads/reclam_contr_ya_rewarded.h"
 #include "ads/reclam_controller.h"
 #include "ads/rotator_reclam.h"
+#include "control/camera_feel.h"
 #include "control/camera_views.h"
 #include "control/game_control.h"
 #include "control/player_on_foot.h"
@@ -21,13 +22,16 @@
 #include "population/spawner2.h"
 #include "scene/combine_children.h"
 #include "scene/effects.h"
+#include "scene/hud.h"
 #include "scene/scene_flow.h"
 #include "scene/ui_ratio_size.h"
 #include "vehicle/aicar_randomcolor.h"
 #include "vehicle/blackout_display.h"
 #include "vehicle/car_live.h"
+#include "vehicle/crash_feedback.h"
 #include "vehicle/evacuation.h"
 #include "vehicle/fall_guard.h"
+#include "vehicle/gameover_cover.h"
 #include "vehicle/migalka.h"
 #include "vehicle/stolb_rb_destroy.h"
 
@@ -68,6 +72,7 @@ void register_game_classes(engine::ClassRegistry& registry) {
     registry.add<CommonOnScreenControl>("CommonOnScreenControl");
     registry.add<Cockpit_Camera>("Cockpit_Camera");
     registry.add<Wheel_Camera>("Wheel_Camera");
+    registry.add<camera_feel>("camera_feel");
 
     // Economy and garage
     registry.add<money>("money");
@@ -84,6 +89,9 @@ void register_game_classes(engine::ClassRegistry& registry) {
     registry.add<stolb_RB_Destroy>("stolb_RB_Destroy");
     registry.add<Migalka>("Migalka");
     registry.add<AIcar_randomcolor>("AIcar_randomcolor");
+    registry.add<crash_feedback>("crash_feedback");
+    registry.add<breakaway_base>("breakaway_base");
+    registry.add<gameover_cover>("gameover_cover");
 
     // Population
     registry.add<AIContoller>("AIContoller");
@@ -103,6 +111,11 @@ void register_game_classes(engine::ClassRegistry& registry) {
     registry.add<Miss_check_rotate>("Miss_check_rotate");
     registry.add<Parent_to_Object>("Parent_to_Object");
     registry.add<CombineChildren>("CombineChildren");
+    registry.add<speedometer>("speedometer");
+    registry.add<cooldown_display>("cooldown_display");
+    registry.add<repair_indicator>("repair_indicator");
+    registry.add<pause_overlay>("pause_overlay");
+    registry.add<toggle_state>("toggle_state");
 
     // Advertising and rating
     registry.add<rotator_reclam>("rotator_reclam");

@@ -56,15 +56,19 @@ GameSession::GameSession(const Config& config)
     : prefs_(config.data_dir),
       loader_(scene_list(config.content_dir), config.content_dir / "templates"),
       world_(with_game_classes(registry_), config.seed) {
-    engine::install_platform_assets(world_.assets(), config.content_dir);
+    engine::install_platform_assets(world_.assets(), config.content_dir, config.headless);
     world_.set_prefs(&prefs_);
     world_.set_input(&input_);
     world_.set_content(&content_);
     world_.screen() = config.screen;
-    // Without a window nothing draws, but renderers still learn what a camera
-    // would see.
-    world_.hooks().render = [this] { engine::cull_frame(world_); };
+    world_.phases().join(engine::FramePhase::input, "ui",
+                         [this](float) { ui_.process_pointers(world_); });
     engine::PhysicsWorld::install(world_);
+    // Without a window nothing draws; renderers whose visibility someone
+    // reads still learn what a camera would see.
+    render_task_ = world_.phases().join(engine::FramePhase::render, "visibility", [this](float) {
+        engine::update_watched_visibility(world_);
+    });
     configure_services(world_, config);
 }
 
@@ -92,8 +96,13 @@ void GameSession::run_frame(float delta_seconds) {
     if (world_.service<engine::AdNetworks>().overlay().take_pointers(input_, world_.screen())) {
         ui_.cancel_all(input_);
     }
-    ui_.process_pointers(world_);
     world_.run_frame(delta_seconds);
+}
+
+void GameSession::draw_with(std::function<void()> draw) {
+    world_.phases().leave(render_task_);
+    render_task_ = world_.phases().join(engine::FramePhase::render, "drawing",
+                                        [draw = std::move(draw)](float) { draw(); });
 }
 
 bool GameSession::start(int scene) { return loader_.load_scene(world_, scene); }

@@ -27,6 +27,7 @@ public:
         engine::ScreenSize screen;
         engine::Settings settings;
         // Nobody watches a headless run: a shown ad closes itself once watched.
+        // Nor hears it: made sounds are not synthesised.
         bool headless = true;
     };
 
@@ -36,8 +37,12 @@ public:
     bool start(int scene);
     // One frame: the input that arrived for it is already in input(). The
     // platform's results and ad events come in first; an ad on the screen
-    // takes every touch, otherwise the user interface takes its touches.
+    // takes every touch, otherwise the user interface takes its touches (the
+    // frame's input phase).
     void run_frame(float delta_seconds);
+    // Draws each frame with `draw` (a window's renderer) in place of the
+    // headless visibility pass.
+    void draw_with(std::function<void()> draw);
 
     engine::World& world() { return world_; }
     engine::PrefStore& prefs() { return prefs_; }
@@ -74,6 +79,7 @@ private:
     WatchedContent content_{loader_};
     engine::World world_;
     engine::UISystem ui_;
+    engine::FramePhases::TaskId render_task_;
 };
 
 // The user's data folder for saved progress.

@@ -24,9 +24,10 @@ const char* const kUsage =
     "  --dump-state FILE      write the final state as JSON\n"
     "  --spawn NAME@X,Y,Z[,YAW]  place a template once the first scene has loaded "
     "(repeatable)\n"
+    "  --profile              print the cost per frame part and service (p50, p99) at the end\n"
     "  --window WxH           window size (default from the settings)\n"
     "  --fullscreen           fill the screen\n"
-    "  --screenshot FILE@S    save a PNG of the frame drawn at S seconds of game time "
+    "  --screenshot FILE@S    save a PNG of the frame drawn at S seconds of the run's clock "
     "(repeatable)\n"
     "  --help                 this text\n";
 
@@ -182,6 +183,8 @@ std::variant<Options, std::string> parse_options(const std::vector<std::string>&
         const std::string& arg = args[i];
         if (arg == "--headless") {
             options.headless = true;
+        } else if (arg == "--profile") {
+            options.profile = true;
         } else if (arg == "--fullscreen") {
             options.fullscreen = true;
         } else if (arg == "--help" || arg == "-h") {

@@ -34,6 +34,8 @@ struct Options {
         float yaw = 0;  // [Units: degrees]
     };
     std::vector<Spawn> spawns;
+    // At the end, print the cost per frame part and per service (p50, p99).
+    bool profile = false;
     // Windowed runs
     std::optional<std::pair<int, int>> window_size;  // default from the settings
     bool fullscreen = false;

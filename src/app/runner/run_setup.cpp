@@ -1,5 +1,7 @@
 #include "app/runner/run_setup.h"
 
+#include <chrono>
+#include <cstdio>
 #include <fstream>
 #include <glm/gtc/quaternion.hpp>
 
@@ -37,6 +39,7 @@ std::variant<PreparedRun, int> prepare_run(const Options& options) {
         run.script = std::move(std::get<InputScript>(loaded));
     }
 
+    const auto started = std::chrono::steady_clock::now();
     run.session = std::make_unique<GameSession>(config);
     const int scenes = run.session->scene_count();
     if (scenes == 0) return 1;  // the scene list was refused, and said why
@@ -55,6 +58,13 @@ std::variant<PreparedRun, int> prepare_run(const Options& options) {
             return 1;
         }
     }
+    if (options.profile) {
+        run.startup_ms =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started)
+                .count();
+        run.profile = std::make_unique<engine::FrameProfile>();
+        run.session->world().set_profile(run.profile.get());
+    }
     return run;
 }
 
@@ -69,6 +79,11 @@ bool PreparedRun::feed_script(float frame_delta) {
 }
 
 int finish_run(PreparedRun& run, const Options& options) {
+    if (run.profile) {
+        run.session->world().set_profile(nullptr);
+        std::printf("start-up: %.1f ms\n%s", run.startup_ms, run.profile->report().c_str());
+        std::fflush(stdout);
+    }
     int exit_code = 0;
     if (options.dump_state_file) {
         std::ofstream out(*options.dump_state_file);

@@ -16,6 +16,10 @@ struct PreparedRun {
     engine::Settings settings;
     std::optional<InputScript> script;
     std::unique_ptr<GameSession> session;
+    // With --profile: the frames' costs, and the time from the start to the
+    // first scene loaded.
+    std::unique_ptr<engine::FrameProfile> profile;
+    double startup_ms = 0.0;
 
     // Applies the script's events due in the frame about to run; false
     // (logged) when one fails, which ends the run.

@@ -90,11 +90,11 @@ int run_windowed(const Options& options) {
     mixer.open();
     engine::SdlInput sdl_input;
 
-    world.hooks().render = [&] {
+    session.draw_with([&] {
         renderer.render(world);
         session.ui().draw(world);
         engine::draw_ad_overlay(world.service<engine::AdNetworks>().overlay(), world);
-    };
+    });
 
     // Fixed frames when the run is measured or scripted; the clock otherwise.
     const bool fixed_frames = options.dt_given || options.seconds || !options.screenshots.empty();
@@ -129,7 +129,9 @@ int run_windowed(const Options& options) {
         ui_backend.end_frame();
 
         std::erase_if(screenshots, [&](const Options::Screenshot& shot) {
-            if (world.time().time + 1e-9 < shot.seconds) return false;
+            // The run's clock, as the input script's: a paused game still
+            // gets its screenshot.
+            if (world.time().unscaled_time + 1e-9 < shot.seconds) return false;
             renderer.save_screenshot(shot.file, screen.width, screen.height);
             return true;
         });

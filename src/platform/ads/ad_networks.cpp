@@ -80,13 +80,17 @@ void AdNetworks::deliver_due() {
     // raise events wait for the next delivery.
     const double time = now();
     std::vector<Pending> due;
-    std::vector<Pending> later;
-    for (Pending& p : queue_) (p.due <= time + 1e-9 ? due : later).push_back(std::move(p));
-    queue_ = std::move(later);
+    due.swap(due_);
+    later_.clear();
+    for (Pending& p : queue_) (p.due <= time + 1e-9 ? due : later_).push_back(std::move(p));
+    queue_.swap(later_);
+    later_.clear();
     std::sort(due.begin(), due.end(), [](const Pending& a, const Pending& b) {
         return a.due != b.due ? a.due < b.due : a.order < b.order;
     });
     for (Pending& p : due) p.event();
+    due.clear();
+    due_.swap(due);
 }
 
 // ---- The first network

@@ -246,6 +246,9 @@ private:
     SecondAdNetwork second_{*this};
     AdOverlay overlay_;
     std::vector<Pending> queue_;
+    // deliver_due()'s lists, kept so a frame with events waiting allocates nothing.
+    std::vector<Pending> due_;
+    std::vector<Pending> later_;
     std::uint64_t next_order_ = 0;
     // Its own generator, so the networks' draws leave the game's sequence alone.
     Random random_{0x5eed};

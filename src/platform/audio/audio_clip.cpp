@@ -185,24 +185,67 @@ std::vector<float> synth_cry(float seconds, float from, float to, float vibrato)
     return s;
 }
 
+// A tyre's whine: two close tones beating, with a wobble, all whole cycles in
+// the clip's second so it loops seamlessly.
+std::vector<float> synth_tyre_squeal() {
+    auto s = make_clip(1.0f, [](float t) {
+        const float wobble = 1.0f + 0.3f * std::sin(kTwoPi * 7.0f * t);
+        return wobble * (std::sin(kTwoPi * 1100.0f * t) + 0.7f * std::sin(kTwoPi * 1137.0f * t) +
+                         0.2f * std::sin(kTwoPi * 2200.0f * t));
+    });
+    normalise(s, 0.4f);
+    return s;
+}
+
+// A pole snapping off its base, then its metal ringing down. Longer than a
+// pole lies on the road, so its looping source never repeats the snap.
+std::vector<float> synth_pole_snap() {
+    Noise noise;
+    std::vector<float> s(sample_count(6.5f));
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        const float t = static_cast<float>(i) / kRate;
+        const float crack = noise.next() * std::exp(-t / 0.03f);
+        const float ring = bell(t, 0.01f, 523.0f, 0.9f) + 0.6f * bell(t, 0.01f, 1390.0f, 0.5f) +
+                           0.4f * bell(t, 0.4f, 610.0f, 0.7f);
+        s[i] = 1.4f * crack + 0.5f * ring;
+    }
+    fade_edges(s, 0.001f, 0.2f);
+    normalise(s, 0.8f);
+    return s;
+}
+
 std::vector<float> synth_death_cry_1() { return synth_cry(0.7f, 520.0f, 260.0f, 0.03f); }
 std::vector<float> synth_death_cry_2() { return synth_cry(0.5f, 330.0f, 180.0f, 0.06f); }
 
-using Synth = std::vector<float> (*)();
+struct Synth {
+    float seconds;  // [Units: s] the length make() gives
+    std::vector<float> (*make)();
+};
 
 const std::map<std::string, Synth, std::less<>>& synths() {
     static const std::map<std::string, Synth, std::less<>> table{
-        {"click", synth_click},
-        {"crash", synth_crash},
-        {"death_cry_1", synth_death_cry_1},
-        {"death_cry_2", synth_death_cry_2},
-        {"door_open", synth_door_open},
-        {"door_close", synth_door_close},
-        {"pickup_money", synth_pickup_money},
-        {"pickup_crystal", synth_pickup_crystal},
-        {"engine", synth_engine},
+        {"click", {0.03f, synth_click}},
+        {"crash", {0.5f, synth_crash}},
+        {"death_cry_1", {0.7f, synth_death_cry_1}},
+        {"death_cry_2", {0.5f, synth_death_cry_2}},
+        {"door_open", {0.35f, synth_door_open}},
+        {"door_close", {0.35f, synth_door_close}},
+        {"pickup_money", {0.3f, synth_pickup_money}},
+        {"pickup_crystal", {0.5f, synth_pickup_crystal}},
+        {"engine", {1.0f, synth_engine}},
+        {"tyre_squeal", {1.0f, synth_tyre_squeal}},
+        {"pole_snap", {6.5f, synth_pole_snap}},
     };
     return table;
+}
+
+// Made the first time a scene names it and kept for the process, so every
+// world after the first shares the work. Scenes load on the main thread only.
+const std::vector<float>& synthesised(const std::string& name, const Synth& synth) {
+    static std::map<std::string, std::vector<float>, std::less<>> made;
+    auto found = made.find(name);
+    if (found == made.end()) found = made.emplace(name, synth.make()).first;
+    return found->second;
 }
 
 std::shared_ptr<AudioClip> make_shared_clip(std::string_view name, std::vector<float> samples) {
@@ -272,14 +315,11 @@ bool read_wav(const std::filesystem::path& file, std::vector<float>& samples, st
     return ok;
 }
 
-void install_sound_assets(AssetLibrary& assets, const std::filesystem::path& content_dir) {
-    // Made once here so a sound never costs a frame its first time.
-    auto made = std::make_shared<std::map<std::string, std::vector<float>, std::less<>>>();
-    for (const auto& [name, synth] : synths()) made->emplace(name, synth());
-
+void install_sound_assets(AssetLibrary& assets, const std::filesystem::path& content_dir,
+                          bool muted) {
     const std::filesystem::path folder = content_dir / "sounds";
     assets.add_kind(AudioClip::kAssetKind,
-                    [folder, made](std::string_view name, std::string&) -> std::shared_ptr<void> {
+                    [folder, muted](std::string_view name, std::string&) -> std::shared_ptr<void> {
                         const std::filesystem::path file = folder / (std::string(name) + ".wav");
                         std::error_code ignored;
                         if (std::filesystem::exists(file, ignored)) {
@@ -292,8 +332,15 @@ void install_sound_assets(AssetLibrary& assets, const std::filesystem::path& con
                                        "); playing 0.1 s of silence instead");
                             return make_shared_clip(name, std::vector<float>(sample_count(0.1f)));
                         }
-                        if (const auto found = made->find(name); found != made->end()) {
-                            return make_shared_clip(name, found->second);
+                        // Made while the scene loads, so a sound never costs a frame
+                        // its first time; silence of its length when nothing plays.
+                        if (const auto found = synths().find(name); found != synths().end()) {
+                            const Synth& synth = found->second;
+                            if (muted) {
+                                return make_shared_clip(
+                                    name, std::vector<float>(sample_count(synth.seconds)));
+                            }
+                            return make_shared_clip(name, synthesised(found->first, synth));
                         }
                         // A missing sound must not cost the player the scene: say so once
                         // (the library keeps the stand-in) and play silence.

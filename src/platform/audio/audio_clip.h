@@ -22,15 +22,19 @@ struct AudioClip {
     }
 };
 
-// Names with a clip made at start when content/sounds has no file for them.
+// Names with a clip made by the game when content/sounds has no file for them.
 const std::vector<std::string>& synthesised_sound_names();
 
 // Installs the "sound" loader. Sound X is content_dir/sounds/X.wav, converted
-// to mono at AudioClip::kSampleRate, when that file exists; else the clip made
-// at start under that name. A file that exists but cannot be read (or holds
-// no samples), or a name with neither, is logged once with the file looked
-// for and plays 0.1 s of silence, so the scene still loads.
-void install_sound_assets(AssetLibrary& assets, const std::filesystem::path& content_dir);
+// to mono at AudioClip::kSampleRate, when that file exists; else the clip the
+// game makes under that name, synthesised the first time a scene names it
+// (once per process). A file that exists but cannot be read (or holds no
+// samples), or a name with neither, is logged once with the file looked for
+// and plays 0.1 s of silence, so the scene still loads. A muted world (no
+// sound device, headless) gets made clips as silence of the same length:
+// sources play and end as they would, and nothing is synthesised.
+void install_sound_assets(AssetLibrary& assets, const std::filesystem::path& content_dir,
+                          bool muted = false);
 
 // Reads a WAV file as mono samples at AudioClip::kSampleRate; false with the
 // reason in `error` when it cannot.

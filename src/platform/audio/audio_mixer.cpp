@@ -81,8 +81,7 @@ void AudioMixer::update(World& world) {
     const glm::vec3 ear = listener ? listener->transform().position() : glm::vec3(0.0f);
     const glm::quat ear_rotation =
         listener ? listener->transform().rotation() : glm::quat(1, 0, 0, 0);
-    const float rate = std::clamp(world.time().time_scale, 0.0f, kMaxRate);
-    const double frame_time = world.time().delta_time;
+    const float scale = std::clamp(world.time().time_scale, 0.0f, kMaxRate);
 
     // Everything that needs the scene is worked out before taking the lock.
     // A source that is not playing still gets an entry (without a clip): its
@@ -99,9 +98,10 @@ void AudioMixer::update(World& world) {
         if (sounding) v.clip = source->clip;
         // From where the source was when this frame began: a sound started
         // during the frame (its time already one frame in) keeps its attack.
-        v.cursor = std::max(0.0, static_cast<double>(source->time()) - frame_time) *
+        v.cursor = std::max(0.0, static_cast<double>(source->time()) - source->last_advance_) *
                    AudioClip::kSampleRate;
-        v.rate = rate;
+        v.rate = std::min((source->ignore_time_scale ? 1.0f : scale) * source->playback_rate(),
+                          kMaxRate);
         v.loop = source->loop;
         float gain = std::clamp(source->volume, 0.0f, 1.0f);
         float pan = 0.0f;

@@ -33,7 +33,8 @@ public:
     // Takes the playing sources of `world` as this frame's voices: gain from
     // the distance to the object named "Main Camera" (full without one), pan
     // from where the source lies relative to that object, playback rate from
-    // the world's time scale (0 holds the voice silent). Works muted too.
+    // the source's pitch times the world's time scale (0 holds the voice
+    // silent) unless the source ignores the time scale. Works muted too.
     void update(World& world);
 
     // Writes `frames` interleaved stereo frames: every voice summed, clamped

@@ -14,6 +14,9 @@ std::vector<AudioSource*>& registry_of_live_sources() {
     return sources;
 }
 
+constexpr float kMinPitch = 0.05f;
+constexpr float kMaxPitch = 4.0f;
+
 std::uint64_t next_source_id() {
     static std::uint64_t next = 0;
     return ++next;
@@ -35,6 +38,8 @@ void AudioSource::describe(ClassBuilder<AudioSource>& c) {
         .field("volume", &AudioSource::volume)
         .field("min_distance", &AudioSource::min_distance)
         .field("max_distance", &AudioSource::max_distance)
+        .field("pitch", &AudioSource::pitch)
+        .field("ignore_time_scale", &AudioSource::ignore_time_scale)
         .field("spatial", &AudioSource::spatial);
     c.operation("play", &AudioSource::play).operation("stop", &AudioSource::stop);
 }
@@ -59,7 +64,10 @@ void AudioSource::update() {
         end();
         return;
     }
-    time_ += world().time().delta_time;
+    const Time& clock = world().time();
+    last_advance_ =
+        (ignore_time_scale ? clock.unscaled_delta_time : clock.delta_time) * playback_rate();
+    time_ += last_advance_;
     if (time_ < length) return;
     if (loop) {
         time_ = std::fmod(time_, length);
@@ -75,6 +83,7 @@ void AudioSource::play() {
     }
     playing_ = true;
     time_ = 0.0f;
+    last_advance_ = 0.0f;
     ++play_count_;
 }
 
@@ -86,6 +95,11 @@ void AudioSource::stop() {
 void AudioSource::end() {
     playing_ = false;
     time_ = 0.0f;
+    last_advance_ = 0.0f;
+}
+
+float AudioSource::playback_rate() const {
+    return std::isfinite(pitch) ? std::clamp(pitch, kMinPitch, kMaxPitch) : 1.0f;
 }
 
 float AudioSource::gain_from(const glm::vec3& listener) const {

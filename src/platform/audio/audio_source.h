@@ -16,9 +16,9 @@ namespace engine {
 float distance_gain(float distance, float min_distance, float max_distance);
 
 // Plays a clip from its object's position. The play state lives here and
-// advances with the world's (scaled) frame time, so a paused game holds its
-// sounds and headless runs keep the same state as windowed ones; the mixer
-// only follows it.
+// advances with the world's (scaled) frame time times the pitch, so a paused
+// game holds its sounds (unless they ignore the time scale) and headless runs
+// keep the same state as windowed ones; the mixer only follows it.
 class AudioSource : public Component {
 public:
     std::shared_ptr<AudioClip> clip;
@@ -27,6 +27,9 @@ public:
     float volume = 1.0f;          // [Limit: 0..1]
     float min_distance = 1.0f;    // full volume within [Units: m]
     float max_distance = 500.0f;  // no quieter beyond [Units: m]
+    float pitch = 1.0f;           // [Limit: 0.05..4] playback speed; raises the tone with it
+    // Plays on while the game is paused (time scale 0): menus, the pause screen.
+    bool ignore_time_scale = false;
     // False: a screen sound (interface clicks) at its volume in both ears,
     // wherever its object is.
     bool spatial = true;
@@ -46,6 +49,8 @@ public:
     bool is_playing() const { return playing_; }
     // Seconds into the clip; 0 when stopped.
     float time() const { return time_; }
+    // pitch clamped to its limits.
+    float playback_rate() const;
 
     // volume (clamped), times distance_gain from `listener` when spatial.
     float gain_from(const glm::vec3& listener) const;
@@ -64,6 +69,7 @@ private:
     std::uint64_t stop_count_ = 0;
     bool playing_ = false;
     float time_ = 0.0f;
+    float last_advance_ = 0.0f;  // [Units: s of the clip] the last update moved time_ by
 };
 
 }  // namespace engine

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cmath>
+#include <limits>
 
 #include "platform/core/component.h"
 
@@ -16,11 +18,6 @@ void AsyncOperation::complete() {
 
 void AsyncOperation::Awaiter::await_suspend(Routine::Handle waiter) const {
     operation->waiters_.emplace_back(waiter.promise().scheduler, waiter.promise().id);
-}
-
-void WaitSeconds::await_suspend(Routine::Handle waiter) const {
-    auto& promise = waiter.promise();
-    promise.scheduler->wait_for(promise.id, seconds);
 }
 
 void WaitNextFrame::await_suspend(Routine::Handle waiter) const {
@@ -55,11 +52,6 @@ RoutineId RoutineScheduler::launch(Routine routine, Component* owner) {
     if (owner) owner->routines_.push_back(id);
     resume(id);
     return id;
-}
-
-bool RoutineScheduler::alive(RoutineId id) const {
-    return id.slot < slots_.size() && slots_[id.slot].generation == id.generation &&
-           slots_[id.slot].handle;
 }
 
 void RoutineScheduler::stop(RoutineId id) {
@@ -103,8 +95,36 @@ void RoutineScheduler::resume(RoutineId id) {
     if (after.handle.done() || after.stop_requested) release(id.slot);
 }
 
-void RoutineScheduler::wait_for(RoutineId id, double seconds) {
-    timers_.push(Timer{time_.time + seconds, slots_[id.slot].launch_order, id});
+void RoutineScheduler::add_far_or_first(const Timer& timer) {
+    // A wait of no number never ends (until its routine is stopped).
+    if (std::isnan(timer.due)) {
+        add_timer(Timer{std::numeric_limits<double>::infinity(), timer.launch_order, timer.id});
+        return;
+    }
+    add_timer(timer);
+}
+
+void RoutineScheduler::add_timer(const Timer& timer) {
+    if (!(timer.due < wheel_reach_)) {
+        far_timers_.push(timer);
+        return;
+    }
+    // A wait already over goes in the current slot, which the next pass runs.
+    const auto slot =
+        std::max(static_cast<std::int64_t>(std::floor(timer.due / kWheelSlot)), next_slot_);
+    std::uint32_t node = free_node_;
+    if (node == kNoNode) {
+        node = static_cast<std::uint32_t>(timer_nodes_.size());
+        timer_nodes_.emplace_back();
+    } else {
+        free_node_ = timer_nodes_[node].next;
+    }
+    timer_nodes_[node].timer = timer;
+    link(node, slot);
+}
+
+void RoutineScheduler::collect(RoutineId id) {
+    if (alive(id)) due_scratch_.emplace_back(slots_[id.slot].launch_order, id);
 }
 
 void RoutineScheduler::wait_next_frame(RoutineId id) {
@@ -113,16 +133,87 @@ void RoutineScheduler::wait_next_frame(RoutineId id) {
 
 void RoutineScheduler::make_ready(RoutineId id) { ready_.push_back(id); }
 
-void RoutineScheduler::run_due() {
-    due_scratch_.clear();
-    while (!timers_.empty() && timers_.top().due <= time_.time) {
-        const Timer timer = timers_.top();
-        timers_.pop();
-        if (alive(timer.id)) due_scratch_.emplace_back(timer.launch_order, timer.id);
+// The usual frame: everything due sits in one slot, in launch order, and no
+// other kind of wait is over. Then the slot's routines resume as it is walked,
+// with nothing collected or sorted. False (nothing done) otherwise.
+bool RoutineScheduler::resume_straight_from_slot(double now, std::int64_t now_slot,
+                                                 std::int64_t last) {
+    if (!next_frame_.empty() || !ready_.empty()) return false;
+    if (!far_timers_.empty() && far_timers_.top().due <= now) return false;
+    std::int64_t busy = -1;
+    for (std::int64_t n = next_slot_; n <= last; ++n) {
+        if (wheel_[static_cast<std::size_t>(n) % kWheelSlots].head == kNoNode) continue;
+        if (busy >= 0) return false;
+        busy = n;
     }
-    auto collect = [this](RoutineId id) {
-        if (alive(id)) due_scratch_.emplace_back(slots_[id.slot].launch_order, id);
-    };
+    WheelSlot* list = busy >= 0 ? &wheel_[static_cast<std::size_t>(busy) % kWheelSlots] : nullptr;
+    if (list && !list->in_launch_order) return false;
+    // Waits started from here on land in the live lists, for the next pass.
+    std::uint32_t node = list ? list->head : kNoNode;
+    if (list) *list = WheelSlot{};
+    next_slot_ = now_slot;
+    wheel_reach_ = static_cast<double>(next_slot_ + std::int64_t{kWheelSlots}) * kWheelSlot;
+    while (!far_timers_.empty() && far_timers_.top().due < wheel_reach_) {
+        add_timer(far_timers_.top());
+        far_timers_.pop();
+    }
+    while (node != kNoNode) {
+        TimerNode& entry = timer_nodes_[node];
+        const std::uint32_t next = entry.next;
+        if (entry.timer.due <= now) {
+            const RoutineId id = entry.timer.id;
+            entry.next = free_node_;
+            free_node_ = node;
+            resume(id);  // skips a stopped routine's stale entry
+        } else {
+            link(node, busy);
+        }
+        node = next;
+    }
+    return true;
+}
+
+void RoutineScheduler::run_due() {
+    const double now = time_.time;
+    due_scratch_.clear();
+    // Far waits that are over already (a long frame), then the wheel's slots
+    // up to the one holding now, keeping what in them is still to come.
+    const auto now_slot =
+        std::max(static_cast<std::int64_t>(std::floor(now / kWheelSlot)), next_slot_);
+    const std::int64_t last = std::min(now_slot, next_slot_ + std::int64_t{kWheelSlots} - 1);
+    if (resume_straight_from_slot(now, now_slot, last)) return;
+    while (!far_timers_.empty() && far_timers_.top().due <= now) {
+        collect(far_timers_.top().id);
+        far_timers_.pop();
+    }
+    for (std::int64_t n = next_slot_; n <= last; ++n) {
+        WheelSlot& list = wheel_[static_cast<std::size_t>(n) % kWheelSlots];
+        std::uint32_t previous = kNoNode;
+        for (std::uint32_t node = list.head; node != kNoNode;) {
+            TimerNode& entry = timer_nodes_[node];
+            const std::uint32_t next = entry.next;
+            if (entry.timer.due <= now) {
+                // Stopped routines' stale entries are skipped by resume().
+                due_scratch_.emplace_back(entry.timer.launch_order, entry.timer.id);
+                (previous == kNoNode ? list.head : timer_nodes_[previous].next) = next;
+                if (list.tail == node) list.tail = previous;
+                if (list.head == kNoNode) list.in_launch_order = true;
+                entry.next = free_node_;
+                free_node_ = node;
+            } else {
+                previous = node;
+            }
+            node = next;
+        }
+    }
+    next_slot_ = now_slot;
+    wheel_reach_ = static_cast<double>(next_slot_ + std::int64_t{kWheelSlots}) * kWheelSlot;
+    // Far waits now within the wheel's reach move in.
+    while (!far_timers_.empty() && far_timers_.top().due < wheel_reach_) {
+        add_timer(far_timers_.top());
+        far_timers_.pop();
+    }
+
     std::erase_if(next_frame_, [&](const std::pair<std::uint64_t, RoutineId>& waiting) {
         if (waiting.first >= time_.frame_count) return false;
         collect(waiting.second);
@@ -130,8 +221,12 @@ void RoutineScheduler::run_due() {
     });
     for (RoutineId id : ready_) collect(id);
     ready_.clear();
-    std::sort(due_scratch_.begin(), due_scratch_.end(),
-              [](const auto& a, const auto& b) { return a.first < b.first; });
+    // Routines that wait again each frame come back in the order they ran,
+    // which is launch order; only a mix needs sorting.
+    const auto by_launch = [](const auto& a, const auto& b) { return a.first < b.first; };
+    if (!std::is_sorted(due_scratch_.begin(), due_scratch_.end(), by_launch)) {
+        std::sort(due_scratch_.begin(), due_scratch_.end(), by_launch);
+    }
     // Waits that routines start during this pass land in the next pass.
     std::vector<std::pair<std::uint64_t, RoutineId>> due;
     due.swap(due_scratch_);

@@ -83,11 +83,13 @@ glm::vec3 Transform::lossy_scale() const {
 void Transform::set_position(const glm::vec3& world_position) {
     local_position_ = parent_ ? glm::vec3(parent_->world_to_local() * glm::vec4(world_position, 1))
                               : world_position;
+    moved();
 }
 
 void Transform::set_rotation(const glm::quat& world_rotation) {
     local_rotation_ = glm::normalize(parent_ ? glm::inverse(parent_->rotation()) * world_rotation
                                              : world_rotation);
+    moved();
 }
 
 void Transform::look_at(const glm::vec3& target, const glm::vec3& world_up) {
@@ -100,8 +102,12 @@ glm::mat4 Transform::local_matrix() const {
     return glm::scale(m, local_scale_);
 }
 
-glm::mat4 Transform::local_to_world() const {
-    return parent_ ? parent_->local_to_world() * local_matrix() : local_matrix();
+const glm::mat4& Transform::local_to_world() const {
+    if (world_dirty_) {
+        world_ = parent_ ? parent_->local_to_world() * local_matrix() : local_matrix();
+        world_dirty_ = false;
+    }
+    return world_;
 }
 
 bool Transform::is_descendant_of(const Transform& other) const {
@@ -129,6 +135,8 @@ void Transform::set_parent(Transform* new_parent, bool keep_world_pose) {
         const glm::vec3 parent_scale = parent_ ? parent_->lossy_scale() : glm::vec3(1.0f);
         local_scale_ = world_scale / parent_scale;
     }
+    // Unchanged local values under another parent are another world pose.
+    moved();
     // Activity follows the new parent.
     owner_.refresh_activity(!parent_ || parent_->game_object().active_in_hierarchy());
 }

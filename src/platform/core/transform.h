@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <vector>
@@ -29,11 +30,23 @@ public:
     const glm::vec3& local_position() const { return local_position_; }
     const glm::quat& local_rotation() const { return local_rotation_; }
     const glm::vec3& local_scale() const { return local_scale_; }
-    void set_local_position(const glm::vec3& p) { local_position_ = p; }
-    void set_local_rotation(const glm::quat& r) { local_rotation_ = glm::normalize(r); }
-    void set_local_scale(const glm::vec3& s) { local_scale_ = s; }
+    void set_local_position(const glm::vec3& p) {
+        local_position_ = p;
+        moved();
+    }
+    void set_local_rotation(const glm::quat& r) {
+        local_rotation_ = glm::normalize(r);
+        moved();
+    }
+    void set_local_scale(const glm::vec3& s) {
+        local_scale_ = s;
+        moved();
+    }
     glm::vec3 local_euler() const { return euler_from_quat(local_rotation_); }
-    void set_local_euler(const glm::vec3& degrees) { local_rotation_ = quat_from_euler(degrees); }
+    void set_local_euler(const glm::vec3& degrees) {
+        local_rotation_ = quat_from_euler(degrees);
+        moved();
+    }
 
     glm::vec3 position() const;
     glm::quat rotation() const;
@@ -52,8 +65,12 @@ public:
     void look_at(const glm::vec3& target, const glm::vec3& world_up = {0, 1, 0});
 
     glm::mat4 local_matrix() const;
-    glm::mat4 local_to_world() const;
+    // Kept until this transform or one above it changes.
+    const glm::mat4& local_to_world() const;
     glm::mat4 world_to_local() const { return glm::inverse(local_to_world()); }
+    // Changes whenever the world pose may have changed (its own or a parent's
+    // pose, its parent); equal values mean an unchanged local_to_world().
+    std::uint32_t world_stamp() const { return world_stamp_; }
 
     Transform* parent() const { return parent_; }
     const std::vector<Transform*>& children() const { return children_; }
@@ -65,12 +82,24 @@ public:
 private:
     friend class World;  // unlinks whole subtrees when they are destroyed
 
+    // Marks the cached world matrix stale here and below. A stale transform
+    // has only stale descendants, so the walk stops at one.
+    void moved() {
+        if (world_dirty_) return;
+        world_dirty_ = true;
+        ++world_stamp_;
+        for (Transform* child : children_) child->moved();
+    }
+
     GameObject& owner_;
     glm::vec3 local_position_{0.0f};
     glm::quat local_rotation_{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 local_scale_{1.0f};
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
+    mutable glm::mat4 world_{1.0f};
+    mutable bool world_dirty_ = true;
+    std::uint32_t world_stamp_ = 0;
 };
 
 }  // namespace engine

@@ -16,40 +16,89 @@ Routine destroy_later(World& world, Handle<GameObject> target, float delay) {
 }  // namespace
 
 World::World(const ClassRegistry& registry, std::uint64_t seed)
-    : registry_(registry), random_(seed) {}
+    : registry_(registry), random_(seed) {
+    receivers_.reserve(64);
+}
 
 World::~World() { unload_all(); }
 
 // ---- The frame -------------------------------------------------------------
 
 void World::run_frame(float delta_seconds) {
-    time_.unscaled_delta_time = delta_seconds;
-    time_.delta_time = delta_seconds * time_.time_scale;
-    time_.time += time_.delta_time;
-    time_.unscaled_time += delta_seconds;
-    ++time_.frame_count;
+    if (profile_) profile_->begin_frame();
+    {
+        const ProfileScope whole(profile_, part_slots_[kFrame]);
+        run_phase(FramePhase::input, delta_seconds, kInput);
 
-    run_starts();
+        time_.unscaled_delta_time = delta_seconds;
+        time_.delta_time = delta_seconds * time_.time_scale;
+        time_.time += time_.delta_time;
+        time_.unscaled_time += delta_seconds;
+        ++time_.frame_count;
 
-    fixed_accumulator_ += time_.delta_time;
-    const float frame_delta = time_.delta_time;
-    // A small tolerance keeps a frame of exactly n steps from losing one to rounding.
-    while (fixed_accumulator_ >= Time::kFixedDeltaTime - 1e-7) {
-        fixed_accumulator_ -= Time::kFixedDeltaTime;
-        time_.delta_time = Time::kFixedDeltaTime;  // what fixed_update() reads
-        run_pass(fixed_update_pass_);
-        if (hooks_.physics_step) hooks_.physics_step(Time::kFixedDeltaTime);
+        {
+            const ProfileScope part(profile_, part_slots_[kStarts]);
+            run_starts();
+        }
+
+        fixed_accumulator_ += time_.delta_time;
+        const float frame_delta = time_.delta_time;
+        // A small tolerance keeps a frame of exactly n steps from losing one to rounding.
+        while (fixed_accumulator_ >= Time::kFixedDeltaTime - 1e-7) {
+            fixed_accumulator_ -= Time::kFixedDeltaTime;
+            time_.delta_time = Time::kFixedDeltaTime;  // what fixed_update() reads
+            run_timed_pass(fixed_update_pass_, kFixedUpdate);
+            run_phase(FramePhase::before_physics, Time::kFixedDeltaTime, kBeforePhysics);
+            run_phase(FramePhase::physics_step, Time::kFixedDeltaTime, kPhysicsStep);
+            run_phase(FramePhase::after_physics, Time::kFixedDeltaTime, kAfterPhysics);
+        }
+        time_.delta_time = frame_delta;
+
+        run_timed_pass(update_pass_, kUpdate);
+        {
+            const ProfileScope part(profile_, part_slots_[kRoutines]);
+            routines_.run_due();
+        }
+        run_timed_pass(late_update_pass_, kLateUpdate);
+        run_phase(FramePhase::before_render, frame_delta, kBeforeRender);
+        run_phase(FramePhase::render, frame_delta, kRender);
+        run_timed_pass(gui_pass_, kOnGui);
+
+        {
+            const ProfileScope part(profile_, part_slots_[kDestroy]);
+            flush_destroyed();
+        }
+        {
+            const ProfileScope part(profile_, part_slots_[kSceneChange]);
+            apply_scene_change();
+        }
     }
-    time_.delta_time = frame_delta;
+    // After the frame, so a profile set or cleared during it stays whole.
+    if (profile_) profile_->end_frame();
+}
 
-    run_pass(update_pass_);
-    routines_.run_due();
-    run_pass(late_update_pass_);
-    if (hooks_.render) hooks_.render();
-    run_pass(gui_pass_);
+void World::set_profile(FrameProfile* profile) {
+    profile_ = profile;
+    if (!profile_) return;
+    static constexpr const char* kPartNames[kPartCount] = {
+        "frame",         "input",         "starts", "fixed_update", "before_physics",
+        "physics_step",  "after_physics", "update", "routines",     "late_update",
+        "before_render", "render",        "on_gui", "destroy",      "scene_change"};
+    for (int i = 0; i < kPartCount; ++i) {
+        part_slots_[static_cast<std::size_t>(i)] =
+            profile_->slot(kPartNames[i], FrameProfile::Group::part);
+    }
+}
 
-    flush_destroyed();
-    apply_scene_change();
+void World::run_phase(FramePhase phase, float dt, int part) {
+    if (phases_.empty(phase)) return;
+    const ProfileScope scope(profile_, part_slots_[static_cast<std::size_t>(part)]);
+    phases_.run(phase, dt, profile_);
+}
+
+void World::run_timed_pass(const std::vector<Entry>& pass, int part) {
+    const ProfileScope scope(profile_, part_slots_[static_cast<std::size_t>(part)]);
+    run_pass(pass);
 }
 
 void World::run_pass(const std::vector<Entry>& pass) {
@@ -72,7 +121,8 @@ void World::join_pass(std::vector<Entry>& pass, Entry entry) {
 }
 
 void World::run_starts() {
-    std::vector<Component*> queue;
+    // Starts queue more for the next frame; the two lists swap and keep their room.
+    std::vector<Component*>& queue = starting_;
     queue.swap(start_queue_);
     for (Component* c : queue) {
         c->start_queued_ = false;
@@ -86,6 +136,7 @@ void World::run_starts() {
         if (calls.late_update) join_pass(late_update_pass_, {c, calls.late_update});
         if (calls.on_gui) join_pass(gui_pass_, {c, calls.on_gui});
     }
+    queue.clear();
 }
 
 // ---- Components ------------------------------------------------------------
@@ -146,12 +197,17 @@ GameObject* World::find(std::string_view name) const {
 
 std::vector<GameObject*> World::find_with_tag(std::string_view tag) const {
     std::vector<GameObject*> found;
+    find_with_tag(tag, found);
+    return found;
+}
+
+void World::find_with_tag(std::string_view tag, std::vector<GameObject*>& found) const {
+    found.clear();
     for (const auto& object : objects_) {
         if (!object->destroyed_ && object->active_in_hierarchy_ && object->tag_ == tag) {
             found.push_back(object.get());
         }
     }
-    return found;
 }
 
 std::vector<GameObject*> World::objects_in_hierarchy_order() const {
@@ -177,19 +233,19 @@ GameObject* World::instantiate(std::string_view template_name, const glm::vec3& 
     return content_->instantiate(*this, template_name, position, rotation);
 }
 
-namespace {
-
-// Components that a callback may add or destroy do not disturb the walk.
+// Components that a callback may add or destroy do not disturb the walk: it
+// runs over a copy of the list, kept on a stack that nested reports share.
 template <class Call>
-void send_to_components(GameObject& target, Call call) {
-    std::vector<Component*> receivers;
-    for (const auto& c : target.components()) receivers.push_back(c.get());
-    for (Component* c : receivers) {
+void World::send_to_components(GameObject& target, Call call) {
+    const std::size_t base = receivers_.size();
+    for (const auto& c : target.components()) receivers_.push_back(c.get());
+    const std::size_t end = receivers_.size();
+    for (std::size_t i = base; i < end; ++i) {
+        Component* c = receivers_[i];
         if (c->active_and_enabled()) call(*c);
     }
+    receivers_.resize(base);
 }
-
-}  // namespace
 
 void World::send_trigger_enter(GameObject& target, Collider& other) {
     send_to_components(target, [&other](Component& c) {
@@ -238,7 +294,8 @@ void World::flush_destroyed() {
     while (destroy_pending_) {
         destroy_pending_ = false;
 
-        std::vector<Component*> leaving;
+        std::vector<Component*>& leaving = leaving_;
+        leaving.clear();
         for (const auto& object : objects_) {
             for (const auto& c : object->components_) {
                 // Also catches components added to an object after it was destroyed.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cassert>
 #include <functional>
 #include <glm/gtc/quaternion.hpp>
@@ -12,6 +13,8 @@
 
 #include "platform/core/assets.h"
 #include "platform/core/class_registry.h"
+#include "platform/core/frame_phases.h"
+#include "platform/core/frame_profile.h"
 #include "platform/core/game_object.h"
 #include "platform/core/random.h"
 #include "platform/core/routine.h"
@@ -40,27 +43,23 @@ struct ScreenSize {
     int height = 720;  // [Units: px]
 };
 
-// Hooks of services that later join the frame (physics, drawing).
-struct FrameHooks {
-    // One physics step of the given length, then its trigger and collision callbacks.
-    std::function<void(float step)> physics_step;
-    std::function<void()> render;
-};
-
 // One running game: the current scene's objects, the frame loop and the
 // services components reach through it.
 //
-// The frame, in order (run_frame):
+// The frame, in order (run_frame); services join the phases in capitals:
+//   0. INPUT (the UI takes the frame's touches)
 //   1. start() for components created since the last frame
-//   2. fixed steps of Time::kFixedDeltaTime: fixed_update(), physics step, contacts
+//   2. fixed steps of Time::kFixedDeltaTime, each: fixed_update(),
+//      BEFORE_PHYSICS, PHYSICS_STEP (the step and its contacts), AFTER_PHYSICS
 //   3. update()
 //   4. routines and delayed calls whose wait is over, in launch order
 //   5. late_update()
-//   6. render, then on_gui()
+//   6. BEFORE_RENDER, RENDER, then on_gui()
 //   7. destruction of what was destroyed during the frame; then a requested
 //      scene change
 // Within each pass, components run by their class's update order, then in
 // the order they started (see Component).
+// With a profile set, every numbered part and every service is timed.
 class World {
 public:
     World(const ClassRegistry& registry, std::uint64_t seed = 1);
@@ -75,6 +74,8 @@ public:
     // The first active object with that name.
     GameObject* find(std::string_view name) const;
     std::vector<GameObject*> find_with_tag(std::string_view tag) const;
+    // The same into `found`, whose storage is reused (for per-frame callers).
+    void find_with_tag(std::string_view tag, std::vector<GameObject*>& found) const;
     // Every live object, roots in creation order, each followed by its subtree.
     std::vector<GameObject*> objects_in_hierarchy_order() const;
     std::size_t object_count() const { return objects_.size(); }
@@ -135,7 +136,10 @@ public:
     void set_input(Input* input) { input_ = input; }
     ScreenSize& screen() { return screen_; }
     void set_content(SceneContent* content) { content_ = content; }
-    FrameHooks& hooks() { return hooks_; }
+    FramePhases& phases() { return phases_; }
+    // Times every frame into `profile` until set to null; the caller keeps it.
+    void set_profile(FrameProfile* profile);
+    FrameProfile* profile() const { return profile_; }
 
     // Per-world state of an engine service from another folder (the physics
     // world, the GUI): made from this world on first use, gone with it.
@@ -144,6 +148,12 @@ public:
         std::shared_ptr<void>& slot = services_[std::type_index(typeid(T))];
         if (!slot) slot = std::make_shared<T>(*this);
         return *static_cast<T*>(slot.get());
+    }
+    // The service if something has made it; null otherwise (and none is made).
+    template <class T>
+    T* find_service() const {
+        const auto found = services_.find(std::type_index(typeid(T)));
+        return found == services_.end() ? nullptr : static_cast<T*>(found->second.get());
     }
 
 private:
@@ -165,6 +175,10 @@ private:
     void run_starts();
     void run_pass(const std::vector<Entry>& pass);
     static void join_pass(std::vector<Entry>& pass, Entry entry);
+    template <class Call>
+    void send_to_components(GameObject& target, Call call);
+    void run_timed_pass(const std::vector<Entry>& pass, int part);
+    void run_phase(FramePhase phase, float dt, int part);
     void flush_destroyed();
     void apply_scene_change();
 
@@ -177,6 +191,9 @@ private:
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<Entry> fixed_update_pass_, update_pass_, late_update_pass_, gui_pass_;
     std::vector<Component*> start_queue_;
+    std::vector<Component*> receivers_;  // of contact reports being sent
+    std::vector<Component*> starting_;   // the start queue being run
+    std::vector<Component*> leaving_;    // being destroyed
     std::vector<Component*> awake_queue_;
     int construction_depth_ = 0;
     bool destroy_pending_ = false;
@@ -186,7 +203,28 @@ private:
     Input* input_ = nullptr;
     SceneContent* content_ = nullptr;
     ScreenSize screen_;
-    FrameHooks hooks_;
+    FramePhases phases_;
+    FrameProfile* profile_ = nullptr;
+    // The profile's lines of the frame's parts; see set_profile.
+    enum Part {
+        kFrame,
+        kInput,
+        kStarts,
+        kFixedUpdate,
+        kBeforePhysics,
+        kPhysicsStep,
+        kAfterPhysics,
+        kUpdate,
+        kRoutines,
+        kLateUpdate,
+        kBeforeRender,
+        kRender,
+        kOnGui,
+        kDestroy,
+        kSceneChange,
+        kPartCount
+    };
+    std::array<int, kPartCount> part_slots_{};
     std::map<std::type_index, std::shared_ptr<void>> services_;
 };
 

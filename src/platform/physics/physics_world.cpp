@@ -83,6 +83,18 @@ PhysicsWorld::PhysicsWorld(World& world)
       dynamics_(std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(),
                                                           solver_.get(), configuration_.get())) {
     dynamics_->setGravity(btVector3(0.0f, -9.81f, 0.0f));
+    // Only active objects get their bounding boxes refreshed each step; static
+    // colliders sleep (see attach) and keep the box they joined with.
+    dynamics_->setForceUpdateAllAabbs(false);
+    // Room for a busy street's touches, so steps do not grow these as a drive
+    // meets more of the city.
+    constexpr std::size_t kTouchRoom = 256;
+    touching_.reserve(kTouchRoom);
+    next_touching_.reserve(kTouchRoom);
+    candidates_.reserve(kTouchRoom);
+    last_candidates_.reserve(kTouchRoom);
+    last_touching_.reserve(kTouchRoom);
+    events_.reserve(kTouchRoom);
 }
 
 PhysicsWorld::~PhysicsWorld() {
@@ -100,8 +112,11 @@ PhysicsWorld::~PhysicsWorld() {
 }
 
 void PhysicsWorld::install(World& world) {
-    PhysicsWorld& p = physics(world);
-    world.hooks().physics_step = [&p](float dt) { p.step(dt); };
+    // Made by the first body, collider or query: a scene without any (the
+    // title screen) never sets up Bullet.
+    world.phases().join(FramePhase::physics_step, "physics", [&world](float dt) {
+        if (PhysicsWorld* p = world.find_service<PhysicsWorld>()) p->step(dt);
+    });
 }
 
 glm::vec3 PhysicsWorld::gravity() const { return to_glm(dynamics_->getGravity()); }
@@ -326,6 +341,9 @@ void PhysicsWorld::attach(Collider& c) {
     c.object_->setInterpolationWorldTransform(frame);
     dynamics_->addRigidBody(c.object_.get(), c.is_trigger ? kStaticTrigger : kStatic,
                             c.is_trigger ? kMaskStaticTrigger : kMaskStatic);
+    // A static collider keeps the pose it joined with, so its box never needs
+    // refreshing; asleep, Bullet leaves it alone (it still meets awake bodies).
+    c.object_->setActivationState(ISLAND_SLEEPING);
     c.in_bullet_ = true;
 }
 

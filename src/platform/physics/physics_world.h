@@ -58,7 +58,8 @@ public:
     PhysicsWorld& operator=(const PhysicsWorld&) = delete;
     ~PhysicsWorld();
 
-    // Makes the world's fixed step run this physics world.
+    // Makes the world's fixed step run its physics world, once a body, a
+    // collider or a query has made it.
     static void install(World& world);
 
     // Steps Bullet exactly once by `dt`, then delivers the step's touches.

@@ -6,6 +6,7 @@
 
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
+#include "platform/render/render_scene.h"
 
 namespace engine {
 
@@ -20,7 +21,10 @@ void Camera::describe(ClassBuilder<Camera>& c) {
         .field("clear_background", &Camera::clear_background);
 }
 
+void Camera::on_destroy() { RenderScene::leave(render_scene(world()).cameras, this); }
+
 void Camera::awake() {
+    render_scene(world()).cameras.push_back(this);
     const std::string where = "Camera on " + game_object().path();
     if (layer_cull_distances.size() > static_cast<std::size_t>(GameObject::kLayerCount)) {
         log::write(where + ": " + std::to_string(layer_cull_distances.size()) +

@@ -27,6 +27,7 @@ public:
     static void describe(ClassBuilder<Camera>& c);
 
     void awake();
+    void on_destroy();
 
     bool sees_layer(int layer) const;
     // [Units: m] 0 when the layer is only limited by far_clip.

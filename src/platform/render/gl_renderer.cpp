@@ -223,10 +223,10 @@ const GlRenderer::GpuMesh* GlRenderer::upload(const std::shared_ptr<const Mesh>&
     return &gpu;
 }
 
-FrameView GlRenderer::render(World& world) {
-    FrameView frame = cull_frame(world);
-    draw(frame, world.screen().width, world.screen().height);
-    return frame;
+const FrameView& GlRenderer::render(World& world) {
+    cull_frame(world, frame_);
+    draw(frame_, world.screen().width, world.screen().height);
+    return frame_;
 }
 
 void GlRenderer::draw(const FrameView& frame, int width, int height) {

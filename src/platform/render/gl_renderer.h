@@ -30,8 +30,9 @@ public:
     bool ready() const { return program_ != 0; }
 
     // Culls the world (cull_frame) and draws it, the viewport covering
-    // world.screen(). Returns what was culled, for callers that want it.
-    FrameView render(World& world);
+    // world.screen(). Returns what was culled, for callers that want it;
+    // valid until the next call.
+    const FrameView& render(World& world);
     // Draws an already culled frame into a `width` x `height` viewport: every
     // camera in order, each clearing to its background colour first.
     void draw(const FrameView& frame, int width, int height);
@@ -45,6 +46,7 @@ public:
     bool save_screenshot(const std::filesystem::path& file, int width, int height) const;
 
 private:
+    FrameView frame_;  // the last cull, its lists kept for the next
     struct GpuMesh {
         std::weak_ptr<const Mesh> source;
         std::uint32_t revision = 0;

@@ -15,6 +15,8 @@ public:
     float intensity = 1.0f;
 
     static void describe(ClassBuilder<Light>& c);
+    void awake();
+    void on_destroy();
 };
 
 // The scene's ambient light and distance fog; one per scene (the first
@@ -28,6 +30,8 @@ public:
     float fog_end = 0.0f;    // [Units: m]
 
     static void describe(ClassBuilder<RenderSettings>& c);
+    void awake();
+    void on_destroy();
 
     bool fog() const { return fog_end > fog_start; }
 };

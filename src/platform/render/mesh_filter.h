@@ -21,6 +21,8 @@ namespace engine {
 //   "plane"     size.x by size.z, facing up
 //   ""          no shape: `mesh` is left as it is, for code to set
 // An unknown shape or a size that is not positive logs and leaves no mesh.
+// Filters of one world with the same shape and size share one mesh; code that
+// changes a mesh in place gives its filter a copy of its own first.
 class MeshFilter final : public Component {
 public:
     std::string shape;

@@ -1,9 +1,25 @@
 #include "platform/render/mesh_renderer.h"
 
+#include "platform/render/render_scene.h"
+
 namespace engine {
 
 void MeshRenderer::describe(ClassBuilder<MeshRenderer>& c) {
     c.field("materials", &MeshRenderer::materials);
+}
+
+void MeshRenderer::awake() { render_scene(world()).renderers.push_back(this); }
+
+void MeshRenderer::on_destroy() {
+    RenderScene& scene = render_scene(world());
+    RenderScene::leave(scene.renderers, this);
+    if (watched_) --scene.watched;
+}
+
+void MeshRenderer::watch_visibility() {
+    if (watched_) return;
+    watched_ = true;
+    ++render_scene(world()).watched;
 }
 
 const Material* MeshRenderer::material() const {

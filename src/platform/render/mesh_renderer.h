@@ -6,11 +6,13 @@
 #include "platform/core/class_registry.h"
 #include "platform/core/component.h"
 #include "platform/render/material.h"
+#include "platform/render/mesh.h"
 
 namespace engine {
 
-struct FrameView;
-FrameView cull_frame(World& world);  // visibility.h; it sets visible()
+class MeshFilter;
+struct Mesh;
+class Culling;
 
 // Draws its object's MeshFilter mesh. Meshes have one sub-mesh, so slot 0 of
 // `materials` is the one drawn; an empty list or a null slot draws with the
@@ -28,15 +30,30 @@ public:
     // show on this renderer only. Later calls return the same copy, until code
     // puts another material in slot 0.
     std::shared_ptr<Material> material_instance();
-    // Seen by any camera when the frame was last culled (cull_frame).
+    void awake();
+    void on_destroy();
+
+    // Seen by any camera when the frame was last culled (cull_frame). A
+    // headless run culls only watched renderers (update_watched_visibility):
+    // code that reads visible() there calls watch_visibility() first, once.
     bool visible() const { return visible_; }
+    void watch_visibility();
+    bool watched() const { return watched_; }
 
 private:
-    friend FrameView cull_frame(World& world);
+    friend class Culling;
 
     std::shared_ptr<Material> instance_;
     bool visible_ = false;
+    bool watched_ = false;
     bool reported_mesh_ = false;  // a missing or empty mesh is logged once
+    // Where the last cull found the mesh, and its world box then.
+    Handle<MeshFilter> filter_;
+    const Mesh* bounds_mesh_ = nullptr;
+    Bounds bounds_local_;
+    std::uint32_t bounds_stamp_ = 0;
+    bool bounds_valid_ = false;
+    Bounds world_bounds_;
 };
 
 }  // namespace engine

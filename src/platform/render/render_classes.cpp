@@ -4,12 +4,14 @@
 #include "platform/render/lighting.h"
 #include "platform/render/mesh_filter.h"
 #include "platform/render/mesh_renderer.h"
+#include "platform/render/particle_burst.h"
 
 namespace engine {
 
 void register_render_classes(ClassRegistry& registry) {
     registry.add<MeshFilter>("MeshFilter");
     registry.add<MeshRenderer>("MeshRenderer");
+    registry.add<ParticleBurst>("ParticleBurst");
     registry.add<Camera>("Camera");
     registry.add<Light>("Light");
     registry.add<RenderSettings>("RenderSettings");

@@ -1,65 +1,23 @@
 #include "platform/render/visibility.h"
 
 #include <algorithm>
-#include <typeindex>
 
 #include "platform/core/log.h"
 #include "platform/render/camera.h"
 #include "platform/render/lighting.h"
 #include "platform/render/mesh_filter.h"
 #include "platform/render/mesh_renderer.h"
+#include "platform/render/render_scene.h"
 
 namespace engine {
-namespace {
 
-struct Candidate {
-    MeshRenderer* renderer;
-    std::shared_ptr<const Mesh> mesh;
-    glm::mat4 model;
-    Bounds world_bounds;
-    glm::vec4 color;
-    int layer;
-};
-
-// The mesh a renderer draws, or null; says once per renderer why there is none.
-std::shared_ptr<const Mesh> mesh_to_draw(const MeshRenderer& renderer, bool& reported) {
-    const MeshFilter* filter = renderer.get_component<MeshFilter>();
-    const auto report = [&](const std::string& why) {
-        if (!reported) log::write("MeshRenderer on " + renderer.game_object().path() + ": " + why);
-        reported = true;
-    };
-    if (!filter) {
-        report("no MeshFilter on its object; nothing is drawn");
-        return nullptr;
-    }
-    // No mesh at all: the filter has said why, or code is yet to set one.
-    if (!filter->mesh) return nullptr;
-    if (filter->mesh->empty()) {
-        report("mesh \"" + filter->mesh->name +
-               "\" has no vertices or triangles; nothing is drawn");
-        return nullptr;
-    }
-    return filter->mesh;
-}
-
-// Picks out one render class among a world's components. A registered class
-// is told by its class description, cheaper than a cast per class and
-// component; the render classes are final, so that is exact.
-template <class T>
-class Kind {
+// The cull's access to the renderers' caches.
+class Culling {
 public:
-    explicit Kind(const ClassRegistry& registry)
-        : info_(registry.find(std::type_index(typeid(T)))) {}
-    T* match(Component* c) const {
-        if (info_) return c->class_info() == info_ ? static_cast<T*>(c) : nullptr;
-        return dynamic_cast<T*>(c);
-    }
-
-private:
-    const ClassInfo* info_;
+    static const Bounds* world_bounds(MeshRenderer& renderer, const MeshFilter*& filter);
+    static void cull(World& world, FrameView& frame);
+    static void update_watched(World& world);
 };
-
-}  // namespace
 
 Frustum frustum_from(const glm::mat4& m) {
     // Rows of the matrix (glm indexes [column][row]).
@@ -92,95 +50,216 @@ Bounds transform_bounds(const Bounds& bounds, const glm::mat4& matrix) {
     return Bounds{centre - extents, centre + extents};
 }
 
-FrameView cull_frame(World& world) {
-    FrameView frame;
-    // Kept between frames so a big scene does not allocate its list anew each time.
-    thread_local std::vector<Candidate> candidates;
-    candidates.clear();
-    std::vector<const Camera*> cameras;
-    const Light* light = nullptr;
-    const RenderSettings* settings = nullptr;
-    const Kind<MeshRenderer> renderer_kind(world.registry());
-    const Kind<Camera> camera_kind(world.registry());
-    const Kind<Light> light_kind(world.registry());
-    const Kind<RenderSettings> settings_kind(world.registry());
-    const glm::vec4 default_color = default_material().color;
+namespace {
 
-    for (GameObject* object : world.objects_in_hierarchy_order()) {
-        for (const auto& component : object->components()) {
-            Component* c = component.get();
-            if (MeshRenderer* renderer = renderer_kind.match(c)) {
-                renderer->visible_ = false;
-                if (!renderer->active_and_enabled()) continue;
-                auto mesh = mesh_to_draw(*renderer, renderer->reported_mesh_);
-                if (!mesh) continue;
-                const glm::mat4 model = object->transform().local_to_world();
-                const Bounds bounds = transform_bounds(mesh->bounds, model);
-                const Material* material = renderer->material();
-                candidates.push_back({renderer, std::move(mesh), model, bounds,
-                                      material ? material->color : default_color, object->layer()});
-            } else if (!c->active_and_enabled()) {
-                continue;
-            } else if (const Camera* camera = camera_kind.match(c)) {
-                cameras.push_back(camera);
-            } else if (const Light* l = light_kind.match(c)) {
-                if (!light) light = l;
-            } else if (const RenderSettings* s = settings_kind.match(c)) {
-                if (!settings) settings = s;
-            }
+// Picks out the cameras that draw now, lowest depth first (ties: the order they woke).
+void drawing_cameras(const RenderScene& scene, std::vector<const Camera*>& out) {
+    out.clear();
+    for (const Camera* camera : scene.cameras) {
+        if (camera->active_and_enabled()) out.push_back(camera);
+    }
+    // Insertion sort: stable, allocation-free, and there are only a few cameras.
+    for (std::size_t i = 1; i < out.size(); ++i) {
+        for (std::size_t j = i; j > 0 && out[j]->depth < out[j - 1]->depth; --j) {
+            std::swap(out[j], out[j - 1]);
         }
     }
+}
+
+float aspect_of(const World& world) {
+    const ScreenSize& screen = const_cast<World&>(world).screen();
+    return screen.height > 0 ? static_cast<float>(screen.width) / static_cast<float>(screen.height)
+                             : 1.0f;
+}
+
+// One camera's view test, set up once per cull.
+struct CameraTest {
+    const Camera* camera;
+    glm::vec3 position;
+    glm::mat4 view;
+    glm::mat4 projection;
+    Frustum frustum;
+
+    CameraTest(const Camera& c, float aspect)
+        : camera(&c),
+          position(c.transform().position()),
+          view(c.view_matrix()),
+          projection(c.projection_matrix(aspect)),
+          frustum(frustum_from(projection * view)) {}
+
+    bool sees(const Bounds& bounds, int layer) const {
+        if (!camera->sees_layer(layer)) return false;
+        if (!intersects(frustum, bounds)) return false;
+        const float limit = camera->layer_cull_distance(layer);
+        if (limit > 0.0f) {
+            const glm::vec3 nearest = glm::clamp(position, bounds.min, bounds.max);
+            if (glm::distance(position, nearest) > limit) return false;
+        }
+        return true;
+    }
+};
+
+// Kept between frames so a cull allocates nothing once they have grown.
+struct Scratch {
+    std::vector<const Camera*> cameras;
+    std::vector<CameraTest> tests;
+};
+thread_local Scratch scratch;
+
+}  // namespace
+
+// What the renderer draws now and where: its filter's mesh and the world box
+// around it, or null. The box is kept while the transform, the mesh and the
+// mesh's bounds stay as they were, so still scenery costs a comparison.
+const Bounds* Culling::world_bounds(MeshRenderer& renderer, const MeshFilter*& filter_out) {
+    MeshFilter* filter = renderer.filter_.get();
+    // A filter destroyed this frame is still reachable until the frame ends,
+    // but it is gone for everything else already (enabled yet not callable on
+    // an active object).
+    if (filter && !filter->active_and_enabled() && filter->enabled()) filter = nullptr;
+    if (!filter) {
+        filter = renderer.get_component<MeshFilter>();
+        renderer.filter_ = filter ? filter->handle_as<MeshFilter>() : Handle<MeshFilter>();
+    }
+    const auto report = [&renderer](const std::string& why) {
+        if (!renderer.reported_mesh_) {
+            log::write("MeshRenderer on " + renderer.game_object().path() + ": " + why);
+        }
+        renderer.reported_mesh_ = true;
+    };
+    if (!filter) {
+        report("no MeshFilter on its object; nothing is drawn");
+        return nullptr;
+    }
+    // No mesh at all: the filter has said why, or code is yet to set one.
+    const Mesh* mesh = filter->mesh.get();
+    if (!mesh) return nullptr;
+    if (mesh->empty()) {
+        report("mesh \"" + mesh->name + "\" has no vertices or triangles; nothing is drawn");
+        return nullptr;
+    }
+    filter_out = filter;
+    const Transform& transform = renderer.transform();
+    const bool same = renderer.bounds_valid_ && renderer.bounds_mesh_ == mesh &&
+                      renderer.bounds_stamp_ == transform.world_stamp() &&
+                      renderer.bounds_local_.min == mesh->bounds.min &&
+                      renderer.bounds_local_.max == mesh->bounds.max;
+    if (!same) {
+        renderer.world_bounds_ = transform_bounds(mesh->bounds, transform.local_to_world());
+        // Read after local_to_world(): the stamp of the pose just used.
+        renderer.bounds_stamp_ = transform.world_stamp();
+        renderer.bounds_mesh_ = mesh;
+        renderer.bounds_local_ = mesh->bounds;
+        renderer.bounds_valid_ = true;
+    }
+    return &renderer.world_bounds_;
+}
+
+void Culling::cull(World& world, FrameView& frame) {
+    RenderScene& scene = render_scene(world);
+    const glm::vec4 default_color = default_material().color;
 
     SceneLighting& lighting = frame.lighting;
-    if (settings) {
+    lighting = SceneLighting{};
+    for (const RenderSettings* settings : scene.settings) {
+        if (!settings->active_and_enabled()) continue;
         lighting.ambient_color = settings->ambient_color;
         lighting.fog = settings->fog();
         lighting.fog_color = settings->fog_color;
         lighting.fog_start = settings->fog_start;
         lighting.fog_end = settings->fog_end;
+        break;
     }
-    if (light) {
+    for (const Light* light : scene.lights) {
+        if (!light->active_and_enabled()) continue;
         lighting.has_light = true;
         lighting.light_direction = light->transform().forward();
         lighting.light_color = light->color * light->intensity;
+        break;
     }
 
-    std::stable_sort(cameras.begin(), cameras.end(),
-                     [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
-    const ScreenSize& screen = world.screen();
-    const float aspect = screen.height > 0
-                             ? static_cast<float>(screen.width) / static_cast<float>(screen.height)
-                             : 1.0f;
-    for (const Camera* camera : cameras) {
-        CameraView& view = frame.cameras.emplace_back();
-        view.camera = camera;
-        view.position = camera->transform().position();
-        view.view = camera->view_matrix();
-        view.projection = camera->projection_matrix(aspect);
-        const Frustum frustum = frustum_from(view.projection * view.view);
-        for (const Candidate& item : candidates) {
-            if (!camera->sees_layer(item.layer)) continue;
-            if (!intersects(frustum, item.world_bounds)) continue;
-            const float limit = camera->layer_cull_distance(item.layer);
-            if (limit > 0.0f) {
-                const glm::vec3 nearest =
-                    glm::clamp(view.position, item.world_bounds.min, item.world_bounds.max);
-                if (glm::distance(view.position, nearest) > limit) continue;
-            }
-            item.renderer->visible_ = true;
-            const float distance = glm::distance(view.position, item.world_bounds.center());
-            auto& list = item.color.a < 1.0f ? view.transparent : view.opaque;
-            list.push_back({item.renderer, item.mesh, item.model, item.color, distance});
-        }
-        std::stable_sort(
-            view.opaque.begin(), view.opaque.end(),
-            [](const DrawItem& a, const DrawItem& b) { return a.distance < b.distance; });
-        std::stable_sort(
-            view.transparent.begin(), view.transparent.end(),
-            [](const DrawItem& a, const DrawItem& b) { return a.distance > b.distance; });
+    drawing_cameras(scene, scratch.cameras);
+    const float aspect = aspect_of(world);
+    scratch.tests.clear();
+    for (const Camera* camera : scratch.cameras) scratch.tests.emplace_back(*camera, aspect);
+    frame.cameras.resize(scratch.tests.size());
+    for (std::size_t i = 0; i < scratch.tests.size(); ++i) {
+        CameraView& view = frame.cameras[i];
+        const CameraTest& test = scratch.tests[i];
+        view.camera = test.camera;
+        view.position = test.position;
+        view.view = test.view;
+        view.projection = test.projection;
+        view.opaque.clear();
+        view.transparent.clear();
     }
-    candidates.clear();  // the meshes are the frame's to hold now, not this list's
+
+    std::uint32_t order = 0;
+    for (MeshRenderer* renderer : scene.renderers) {
+        renderer->visible_ = false;
+        ++order;
+        if (!renderer->active_and_enabled()) continue;
+        const MeshFilter* filter = nullptr;
+        const Bounds* bounds = world_bounds(*renderer, filter);
+        if (!bounds) continue;
+        const int layer = renderer->game_object().layer();
+        const Material* material = renderer->material();
+        const glm::vec4 color = material ? material->color : default_color;
+        for (std::size_t i = 0; i < scratch.tests.size(); ++i) {
+            const CameraTest& test = scratch.tests[i];
+            if (!test.sees(*bounds, layer)) continue;
+            renderer->visible_ = true;
+            CameraView& view = frame.cameras[i];
+            const float distance = glm::distance(test.position, bounds->center());
+            auto& list = color.a < 1.0f ? view.transparent : view.opaque;
+            list.push_back({renderer, filter->mesh, renderer->transform().local_to_world(), color,
+                            distance, order});
+        }
+    }
+    for (CameraView& view : frame.cameras) {
+        // The renderers' order breaks ties, as a stable sort would, without its buffer.
+        std::sort(view.opaque.begin(), view.opaque.end(), [](const DrawItem& a, const DrawItem& b) {
+            return a.distance != b.distance ? a.distance < b.distance : a.order < b.order;
+        });
+        std::sort(view.transparent.begin(), view.transparent.end(),
+                  [](const DrawItem& a, const DrawItem& b) {
+                      return a.distance != b.distance ? a.distance > b.distance : a.order < b.order;
+                  });
+    }
+}
+
+void Culling::update_watched(World& world) {
+    RenderScene& scene = render_scene(world);
+    if (scene.watched == 0) return;
+    drawing_cameras(scene, scratch.cameras);
+    const float aspect = aspect_of(world);
+    scratch.tests.clear();
+    for (const Camera* camera : scratch.cameras) scratch.tests.emplace_back(*camera, aspect);
+    for (MeshRenderer* renderer : scene.renderers) {
+        if (!renderer->watched_) continue;
+        renderer->visible_ = false;
+        if (!renderer->active_and_enabled()) continue;
+        const MeshFilter* filter = nullptr;
+        const Bounds* bounds = world_bounds(*renderer, filter);
+        if (!bounds) continue;
+        const int layer = renderer->game_object().layer();
+        for (const CameraTest& test : scratch.tests) {
+            if (test.sees(*bounds, layer)) {
+                renderer->visible_ = true;
+                break;
+            }
+        }
+    }
+}
+
+void cull_frame(World& world, FrameView& frame) { Culling::cull(world, frame); }
+
+FrameView cull_frame(World& world) {
+    FrameView frame;
+    Culling::cull(world, frame);
     return frame;
 }
+
+void update_watched_visibility(World& world) { Culling::update_watched(world); }
 
 }  // namespace engine

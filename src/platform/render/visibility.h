@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <glm/glm.hpp>
 #include <memory>
 #include <vector>
@@ -19,7 +20,8 @@ struct DrawItem {
     std::shared_ptr<const Mesh> mesh;
     glm::mat4 model{1.0f};  // local to world
     glm::vec4 color{1.0f};
-    float distance = 0.0f;  // [Units: m] camera to the centre of the world bounds
+    float distance = 0.0f;    // [Units: m] camera to the centre of the world bounds
+    std::uint32_t order = 0;  // breaks distance ties: the renderers' order
 };
 
 // What one camera draws, and from where.
@@ -55,8 +57,13 @@ struct FrameView {
 // its mesh's world bounds touch the view frustum (far plane included), and it
 // is no farther than the layer's cull distance, if that is set (measured to
 // the nearest point of its bounds). Sets every renderer's visible(). Needs no
-// GL: a headless frame calls it so visibility is known without a window.
+// GL. Fills `frame`, reusing its lists, so a steady frame allocates nothing.
+void cull_frame(World& world, FrameView& frame);
 FrameView cull_frame(World& world);
+// The same test for watched renderers only (MeshRenderer::watch_visibility),
+// setting their visible() and nothing else: a headless frame, where nothing
+// draws, pays only for what is read.
+void update_watched_visibility(World& world);
 
 // The six planes (left, right, bottom, top, near, far) of a view frustum as
 // (normal, offset), inside where dot(normal, p) + offset >= 0.

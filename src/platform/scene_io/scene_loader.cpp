@@ -326,7 +326,18 @@ bool SceneLoader::load_scene(World& world, int index) {
         log::write("Scene " + std::to_string(index) + " is not in the scene list");
         return false;
     }
-    if (!load_file(world, scene_files_[static_cast<std::size_t>(index)])) return false;
+    auto cached = scenes_.find(index);
+    if (cached == scenes_.end()) {
+        Checked checked = check_file(
+            world.registry(), scene_files_[static_cast<std::size_t>(index)], &world.assets());
+        if (!checked.document) {
+            log::write("Scene refused: " + checked.error);
+            return false;
+        }
+        cached = scenes_.emplace(index, std::move(*checked.document)).first;
+    }
+    world.unload_all();
+    build(world, cached->second);
     world.set_scene_index(index);
     log::write("Scene " + std::to_string(index) + " loaded");
     return true;

@@ -33,6 +33,8 @@ public:
     SceneLoader(std::vector<std::filesystem::path> scene_files, std::filesystem::path template_dir);
 
     int scene_count() const override { return static_cast<int>(scene_files_.size()); }
+    // Each scene file is read and checked the first time it loads; later
+    // loads (a reload, a restart) build from that check.
     bool load_scene(World& world, int index) override;
     GameObject* instantiate(World& world, std::string_view template_name, const glm::vec3& position,
                             const glm::quat& rotation) override;
@@ -67,6 +69,8 @@ private:
     std::filesystem::path template_dir_;
     // Checked templates by name; null for one that was refused (logged once).
     std::map<std::string, nlohmann::ordered_json, std::less<>> templates_;
+    // Scenes that passed their check, by index.
+    std::map<int, nlohmann::ordered_json> scenes_;
 };
 
 }  // namespace engine

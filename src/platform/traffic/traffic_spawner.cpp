@@ -9,6 +9,7 @@
 #include "platform/core/game_object.h"
 #include "platform/core/world.h"
 #include "platform/render/camera.h"
+#include "platform/render/render_scene.h"
 #include "platform/render/visibility.h"
 #include "platform/traffic/population.h"
 #include "platform/traffic/traffic_driver.h"
@@ -60,7 +61,7 @@ int TrafficSpawner::spawn_now() {
     const Transform* player = population->player_transform();
     if (!player) return 0;
     const glm::vec3 centre = player->position();
-    cameras_ = collect_cameras();
+    collect_cameras();
     std::erase_if(people_, [](const Handle<GameObject>& p) { return !p; });
 
     int made = 0;
@@ -99,19 +100,17 @@ int TrafficSpawner::spawn_now() {
     return made;
 }
 
-std::vector<TrafficSpawner::View> TrafficSpawner::collect_cameras() {
-    std::vector<View> views;
+void TrafficSpawner::collect_cameras() {
+    cameras_.clear();
     const ScreenSize& screen = world().screen();
     const float aspect = screen.height > 0
                              ? static_cast<float>(screen.width) / static_cast<float>(screen.height)
                              : 1.0f;
-    for (GameObject* object : world().objects_in_hierarchy_order()) {
-        const Camera* camera = object->get_component<Camera>();
-        if (!camera || !camera->active_and_enabled()) continue;
-        views.push_back(
+    for (const Camera* camera : render_scene(world()).cameras) {
+        if (!camera->active_and_enabled()) continue;
+        cameras_.push_back(
             View{frustum_from(camera->projection_matrix(aspect) * camera->view_matrix())});
     }
-    return views;
 }
 
 bool TrafficSpawner::seen_by_a_camera(const glm::vec3& point, float radius) const {

@@ -52,7 +52,7 @@ private:
         std::array<glm::vec4, 6> frustum;
     };
     std::optional<Spot> find_spot(const glm::vec3& player, bool sidewalk);
-    std::vector<View> collect_cameras();
+    void collect_cameras();  // into cameras_, whose storage is kept
     bool seen_by_a_camera(const glm::vec3& point, float radius) const;
     bool person_near(const glm::vec3& point, float radius) const;
 

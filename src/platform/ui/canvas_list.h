@@ -18,6 +18,9 @@ namespace ui_detail {
 struct CanvasList {
     explicit CanvasList(World&) {}
     std::vector<Handle<Canvas>> canvases;
+    // The canvases a layout starts from; kept so a layout allocates nothing.
+    std::vector<const Canvas*> roots;
+    std::vector<const Canvas*> ordered;
 };
 
 }  // namespace ui_detail

@@ -45,7 +45,9 @@ void UIRect::describe(ClassBuilder<UIRect>& c) {
 }
 
 void UIImage::describe(ClassBuilder<UIImage>& c) {
-    c.field("color", &UIImage::color).field("raycast_target", &UIImage::raycast_target);
+    c.field("color", &UIImage::color)
+        .field("raycast_target", &UIImage::raycast_target)
+        .field("shape", &UIImage::shape);
 }
 
 void UIText::describe(ClassBuilder<UIText>& c) {

@@ -57,6 +57,9 @@ public:
     // Takes the touches that land on it: they go to the nearest control at or
     // above it in the hierarchy, or to nothing, but never to what lies under it.
     bool raycast_target = true;
+    // "rect", or "circle" / "diamond" inscribed in the rect (icons: a coin, a
+    // crystal); anything else draws the rect.
+    std::string shape = "rect";
 
     static void describe(ClassBuilder<UIImage>& c);
 };

@@ -110,12 +110,21 @@ private:
 }  // namespace
 
 std::vector<UiElement> layout_ui(World& world, ScreenSize screen) {
-    std::vector<Handle<Canvas>>& woken = world.service<ui_detail::CanvasList>().canvases;
+    std::vector<UiElement> out;
+    layout_ui(world, screen, out);
+    return out;
+}
+
+void layout_ui(World& world, ScreenSize screen, std::vector<UiElement>& out) {
+    out.clear();
+    ui_detail::CanvasList& list = world.service<ui_detail::CanvasList>();
+    std::vector<Handle<Canvas>>& woken = list.canvases;
     std::erase_if(woken, [](const Handle<Canvas>& c) { return !c; });
 
     // The canvases that start a tree; nested ones come with their tree.
     const CanvasFinder finder(world.registry());
-    std::vector<const Canvas*> roots;
+    std::vector<const Canvas*>& roots = list.roots;
+    roots.clear();
     for (const Handle<Canvas>& canvas : woken) {
         const GameObject& object = canvas->game_object();
         if (!canvas->active_and_enabled() || object.destroyed() || finder.under_a_canvas(object) ||
@@ -127,19 +136,18 @@ std::vector<UiElement> layout_ui(World& world, ScreenSize screen) {
     if (roots.size() > 1) {
         // Waking order can differ from hierarchy order (re-parenting, late
         // activation); stacking follows the hierarchy.
-        std::vector<const Canvas*> ordered;
+        std::vector<const Canvas*>& ordered = list.ordered;
+        ordered.clear();
         for (const GameObject* object : world.objects_in_hierarchy_order()) {
             for (const Canvas* canvas : roots) {
                 if (&canvas->game_object() == object) ordered.push_back(canvas);
             }
         }
-        roots = std::move(ordered);
+        roots.swap(ordered);
     }
 
-    std::vector<UiElement> out;
     Builder builder(finder, screen, out);
     for (const Canvas* canvas : roots) builder.add_canvas(canvas->game_object(), *canvas);
-    return out;
 }
 
 }  // namespace engine

@@ -23,6 +23,8 @@ struct UiElement {
 // screen-sized tree, a disabled one hides its tree. Changes no object and needs no GL, so it runs
 // headless. Visits the canvases' trees only, so its cost does not grow with the rest of the world.
 std::vector<UiElement> layout_ui(World& world, ScreenSize screen);
+// The same into `out`, replacing what it held and keeping its storage.
+void layout_ui(World& world, ScreenSize screen, std::vector<UiElement>& out);
 
 // The layout on the world's own screen.
 inline std::vector<UiElement> layout_ui(World& world) { return layout_ui(world, world.screen()); }

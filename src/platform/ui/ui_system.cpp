@@ -5,8 +5,6 @@
 #include <algorithm>
 #include <cmath>
 #include <glm/geometric.hpp>
-#include <map>
-#include <unordered_map>
 
 #include "platform/core/log.h"
 #include "platform/ui/button.h"
@@ -112,12 +110,25 @@ Pointer* find_pointer(Input& input, int id, const void* owner) {
 
 void UISystem::process_pointers(World& world) {
     Input& input = world.input();
-    const std::vector<UiElement> layout = layout_ui(world);
-    std::unordered_map<const GameObject*, std::size_t> element_of;
-    for (std::size_t i = 0; i < layout.size(); ++i) element_of.emplace(layout[i].object, i);
-
     // A tap within one frame held its on-screen button for that frame; now it lets go.
     std::erase_if(captures_, [](const Capture& c) { return c.lifted; });
+
+    // No finger going down and none held: nothing to hit, so no layout.
+    const bool touching =
+        !captures_.empty() || std::any_of(input.pointers().begin(), input.pointers().end(),
+                                          [](const Pointer& p) { return p.pressed && !p.owner; });
+    if (!touching) {
+        apply_outputs(input);
+        return;
+    }
+    layout_ui(world, world.screen(), layout_);
+    const std::vector<UiElement>& layout = layout_;
+    const auto element_of = [&layout](const GameObject& object) -> const UiElement* {
+        for (const UiElement& e : layout) {
+            if (e.object == &object) return &e;
+        }
+        return nullptr;
+    };
 
     for (Pointer& p : input.pointers()) {
         if (!p.pressed || p.owner) continue;
@@ -139,15 +150,16 @@ void UISystem::process_pointers(World& world) {
         captures_.push_back(Capture{p.id, kind, hit.control->handle_as<Component>(), p.owner});
     }
 
-    std::vector<Handle<Button>> to_press;
+    std::vector<Handle<Button>>& to_press = to_press_;
+    to_press.clear();
     std::erase_if(captures_, [&](Capture& c) {
         Component* control = c.control.get();
         Pointer* p = find_pointer(input, c.pointer, c.owner);
         // A finger that vanished, or a control that went away or hidden, ends unpressed.
         if (!p || !control || !control->active_and_enabled()) return true;
-        const auto at = element_of.find(&control->game_object());
-        if (at == element_of.end()) return true;  // its canvas is off
-        const UiElement& element = layout[at->second];
+        const UiElement* at = element_of(control->game_object());
+        if (!at) return true;  // its canvas is off
+        const UiElement& element = *at;
         c.over = hit_test(layout, p->position).control == control;
         if (c.kind == Kind::Joystick) {
             const auto& stick = static_cast<const OnScreenJoystick&>(*control);
@@ -191,8 +203,28 @@ void UISystem::apply_outputs(Input& input) {
     }
     shown_held_.clear();
 
-    std::map<std::string, float, std::less<>> axes;
-    std::set<std::string, std::less<>> buttons;
+    // What the fingers drive now, by name; a later stick on the same axis wins.
+    std::vector<std::pair<const std::string*, float>>& axes = axes_now_;
+    std::vector<const std::string*>& buttons = buttons_now_;
+    axes.clear();
+    buttons.clear();
+    const auto set_axis = [&axes](const std::string& name, float value) {
+        for (auto& [known, v] : axes) {
+            if (*known == name) {
+                v = value;
+                return;
+            }
+        }
+        axes.emplace_back(&name, value);
+    };
+    const auto has_axis = [&axes](const std::string& name) {
+        return std::any_of(axes.begin(), axes.end(),
+                           [&name](const auto& entry) { return *entry.first == name; });
+    };
+    const auto has_button = [&buttons](const std::string& name) {
+        return std::any_of(buttons.begin(), buttons.end(),
+                           [&name](const std::string* entry) { return *entry == name; });
+    };
     for (const Capture& c : captures_) {
         Component* control = c.control.get();
         if (!control || c.kind == Kind::Button) continue;
@@ -201,30 +233,34 @@ void UISystem::apply_outputs(Input& input) {
             stick.held = true;
             stick.value = c.value;
             stick.knob = c.knob;
-            if (!stick.horizontal_axis.empty()) axes[stick.horizontal_axis] = c.value.x;
-            if (!stick.vertical_axis.empty()) axes[stick.vertical_axis] = c.value.y;
+            if (!stick.horizontal_axis.empty()) set_axis(stick.horizontal_axis, c.value.x);
+            if (!stick.vertical_axis.empty()) set_axis(stick.vertical_axis, c.value.y);
         } else {
             auto& hold = static_cast<OnScreenButton&>(*control);
             hold.held = true;
-            if (!hold.button.empty()) buttons.insert(hold.button);
+            if (!hold.button.empty() && !has_button(hold.button)) {
+                buttons.push_back(&hold.button);
+            }
         }
         shown_held_.push_back(c.control);
     }
 
     for (const std::string& name : driven_axes_) {
-        if (!axes.contains(name)) input.set_axis(name, 0.0f);
+        if (!has_axis(name)) input.set_axis(name, 0.0f);
     }
-    driven_axes_.clear();
-    for (const auto& [name, value] : axes) {
-        input.set_axis(name, value);
-        driven_axes_.insert(name);
+    // Kept as copies (the controls may go), assigned in place to keep their storage.
+    driven_axes_.resize(axes.size());
+    for (std::size_t i = 0; i < axes.size(); ++i) {
+        input.set_axis(*axes[i].first, axes[i].second);
+        driven_axes_[i] = *axes[i].first;
     }
     for (const std::string& name : held_buttons_) {
-        if (!buttons.contains(name)) input.set_button(name, false);
+        if (!has_button(name)) input.set_button(name, false);
     }
     // Held again every frame, so a key let go elsewhere cannot drop a finger's hold.
-    for (const std::string& name : buttons) input.set_button(name, true);
-    held_buttons_ = std::move(buttons);
+    for (const std::string* name : buttons) input.set_button(*name, true);
+    held_buttons_.resize(buttons.size());
+    for (std::size_t i = 0; i < buttons.size(); ++i) held_buttons_[i] = *buttons[i];
 }
 
 void UISystem::cancel_all(Input& input) {
@@ -238,6 +274,22 @@ bool UISystem::pressed(const Component& control) const {
     });
 }
 
+void UISystem::draw_image(ImDrawList& list, const Rect& rect, const std::string& shape,
+                          std::uint32_t color) {
+    const glm::vec2 centre = rect.center();
+    const float radius = std::min(rect.w, rect.h) * 0.5f;
+    if (shape == "circle") {
+        list.AddCircleFilled(im(centre), radius, color, 24);
+    } else if (shape == "diamond") {
+        const float half_w = radius * 0.8f;
+        list.AddQuadFilled(im(centre + glm::vec2(0, -radius)), im(centre + glm::vec2(half_w, 0)),
+                           im(centre + glm::vec2(0, radius)), im(centre + glm::vec2(-half_w, 0)),
+                           color);
+    } else {
+        list.AddRectFilled(im(rect.min()), im(rect.max()), color);
+    }
+}
+
 void UISystem::draw(World& world) const {
     if (!imgui_frame_open()) return;
     draw(world, *ImGui::GetBackgroundDrawList());
@@ -249,7 +301,7 @@ void UISystem::draw(World& world, ImDrawList& list) const {
         const GameObject& object = *element.object;
         if (const UIImage* image = object.get_component<UIImage>(); image && image->enabled()) {
             const std::uint32_t color = pack_color(image->color * tint_of(object, *this));
-            list.AddRectFilled(im(element.rect.min()), im(element.rect.max()), color);
+            draw_image(list, element.rect, image->shape, color);
         }
         if (const auto* stick = object.get_component<OnScreenJoystick>();
             stick && stick->enabled()) {

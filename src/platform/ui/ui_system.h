@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <set>
 #include <string>
 #include <vector>
@@ -7,8 +8,14 @@
 #include "platform/core/handle.h"
 #include "platform/core/world.h"
 #include "platform/input/input.h"
+#include "platform/ui/rect.h"
+#include "platform/ui/ui_layout.h"
 
 struct ImDrawList;
+
+namespace engine {
+class Button;
+}
 
 namespace engine {
 
@@ -61,11 +68,18 @@ private:
     };
 
     void apply_outputs(Input& input);
+    static void draw_image(ImDrawList& list, const Rect& rect, const std::string& shape,
+                           std::uint32_t color);
 
     std::vector<Capture> captures_;
+    std::vector<UiElement> layout_;  // the last layout, its storage kept for the next
+    std::vector<Handle<Button>> to_press_;
     // What the last pass drove, so it can let go of what nobody holds now.
-    std::set<std::string, std::less<>> driven_axes_;
-    std::set<std::string, std::less<>> held_buttons_;
+    std::vector<std::string> driven_axes_;
+    std::vector<std::string> held_buttons_;
+    // This pass's outputs, their storage kept between frames.
+    std::vector<std::pair<const std::string*, float>> axes_now_;
+    std::vector<const std::string*> buttons_now_;
     std::vector<Handle<Component>> shown_held_;
 };
 

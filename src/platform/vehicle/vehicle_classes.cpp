@@ -1,5 +1,6 @@
 #include "platform/vehicle/vehicle_classes.h"
 
+#include "platform/vehicle/vehicle_audio.h"
 #include "platform/vehicle/vehicle_controller.h"
 
 namespace engine {
@@ -7,6 +8,7 @@ namespace engine {
 void register_vehicle_classes(ClassRegistry& registry) {
     registry.add<VehicleController>("VehicleController");
     registry.add<DashboardInputs>("DashboardInputs");
+    registry.add<VehicleAudio>("VehicleAudio");
 }
 
 }  // namespace engine

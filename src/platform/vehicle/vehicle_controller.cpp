@@ -10,6 +10,7 @@
 #include <glm/gtc/quaternion.hpp>
 #include <sstream>
 #include <string>
+#include <utility>
 
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
@@ -36,6 +37,8 @@ constexpr int kGears = 5;
 constexpr float kIdleRpm = 800.0f;
 constexpr float kRedlineRpm = 6500.0f;
 constexpr float kTwoPi = 6.28318530718f;
+constexpr float kDriftYawShare = 1.25f;  // a drift may turn this much faster than the wheels ask
+constexpr float kYawMargin = 0.25f;      // [Units: rad/s] yaw left alone above the wheels' turn
 
 // Slots in Bullet's wheel order.
 enum Slot { kFrontLeft, kFrontRight, kRearLeft, kRearRight, kSlots };
@@ -57,6 +60,15 @@ std::string number(float value) {
 float move_towards(float from, float to, float step) {
     if (std::abs(to - from) <= step) return to;
     return from + (to > from ? step : -step);
+}
+
+// The arcade curve: `launch` times the torque from standstill, easing to
+// `top_share` times at `top`, so the car leaps off the line and the last
+// km/h come slowly.
+float pull_curve(float speed, float top, float launch, float top_share) {
+    if (!(top > 0.0f)) return 0.0f;
+    const float s = std::clamp(speed / top, 0.0f, 1.0f);
+    return launch + (top_share - launch) * s;
 }
 
 // 1 well below `top`, falling to 0 at it: the engine's share near its top speed.
@@ -303,6 +315,9 @@ void VehicleController::describe(ClassBuilder<VehicleController>& c) {
         .field("brake_torque", &V::brake_torque)
         .field("handbrake_torque", &V::handbrake_torque)
         .field("handbrake_grip", &V::handbrake_grip)
+        .field("launch_pull", &V::launch_pull)
+        .field("yaw_hold", &V::yaw_hold)
+        .field("top_pull", &V::top_pull)
         .field("max_steer_angle", &V::max_steer_angle)
         .field("steer_speed", &V::steer_speed)
         .field("steer_falloff_speed", &V::steer_falloff_speed)
@@ -337,6 +352,9 @@ void VehicleController::describe(ClassBuilder<VehicleController>& c) {
         .field("suspension_compression", &V::suspension_compression)
         .field("suspension_damping", &V::suspension_damping)
         .field("friction_slip", &V::friction_slip)
+        .field("set0_grip", &V::set0_grip)
+        .field("set1_grip", &V::set1_grip)
+        .field("set2_grip", &V::set2_grip)
         .field("roll_influence", &V::roll_influence);
 }
 
@@ -452,15 +470,20 @@ void VehicleController::drive(float dt) {
         if (speed < -kStandstill) {
             brake = brake_force * pedal;
         } else {
-            drive_force = engine_force * pedal * top_speed_fade(speed, max_speed);
+            drive_force = engine_force * pedal *
+                          pull_curve(speed, max_speed, launch_pull, top_pull) *
+                          top_speed_fade(speed, max_speed);
             reversing_ = false;
         }
     } else if (pedal < -kPedalDeadZone) {
         if (speed > kStandstill) {
             brake = brake_force * -pedal;
         } else {
-            drive_force =
-                -engine_force * kReversePower * -pedal * top_speed_fade(-speed, reverse_max_speed);
+            // Straight into reverse from a crawl, with the launch pull, so the
+            // car backs out of a corner without a pause.
+            drive_force = -engine_force * kReversePower * -pedal *
+                          pull_curve(-speed, reverse_max_speed, launch_pull, top_pull) *
+                          top_speed_fade(-speed, reverse_max_speed);
             reversing_ = true;
         }
     }
@@ -469,19 +492,25 @@ void VehicleController::drive(float dt) {
         drive_force = 0.0f;
         brake = std::max(brake, brake_force * service_brake);
     }
+    throttle_ = drive_force != 0.0f ? std::abs(pedal) : 0.0f;
 
     const float handbrake_force = handbrake_torque / rig_->radius;
+    const float grip = tyre_grip();
     for (int i = 0; i < kSlots; ++i) {
         const bool locked = handbrake_ && is_rear(i);
         // Rear-wheel drive; the two rear wheels share the engine.
         const float wheel_drive = is_rear(i) && !locked ? drive_force * 0.5f : 0.0f;
         const float wheel_brake = locked ? std::max(brake, handbrake_force) : brake;
         car.applyEngineForce(wheel_drive, i);
-        // Bullet's brake is the most impulse the wheel may take in one step.
-        car.setBrake(wheel_drive != 0.0f ? 0.0f : std::max(wheel_brake, 0.0f) * dt, i);
+        // Bullet's brake is the most impulse the wheel may take in one step;
+        // nothing drags while the engine pulls.
+        const float held = drive_force != 0.0f ? 0.0f : wheel_brake;
+        car.setBrake(std::max(held, 0.0f) * dt, i);
         car.getWheelInfo(i).m_frictionSlip =
-            locked ? friction_slip * std::clamp(handbrake_grip, 0.0f, 1.0f) : friction_slip;
+            locked ? grip * std::clamp(handbrake_grip, 0.0f, 1.0f) : grip;
     }
+
+    hold_yaw(speed, dt);
 
     if (std::abs(pedal) > kPedalDeadZone || std::abs(steer_target) > kPedalDeadZone || handbrake_ ||
         service_brake > 0.0f) {
@@ -489,19 +518,58 @@ void VehicleController::drive(float dt) {
     }
 }
 
+void VehicleController::hold_yaw(float speed, float dt) {
+    if (!(yaw_hold > 0.0f)) return;
+    btRaycastVehicle& car = rig_->car;
+    int touching = 0;
+    for (int i = 0; i < car.getNumWheels(); ++i) {
+        if (car.getWheelInfo(i).m_raycastInfo.m_isInContact) ++touching;
+    }
+    if (touching < 3) return;  // airborne or on its side: leave it to physics
+    const float wheelbase = std::max(mounts_[kFrontLeft].z - mounts_[kRearLeft].z, 0.5f);
+    // The turn the front wheels ask for, a little more in a drift, and a
+    // margin so small slides stay alive.
+    const float asked = std::abs(speed / kKmhPerMs * std::tan(glm::radians(steer_angle_))) /
+                        wheelbase * (handbrake_ ? kDriftYawShare : 1.0f);
+    const float allowed = asked + kYawMargin;
+    btRigidBody& body = *rig_->body;
+    const btVector3 up = body.getCenterOfMassTransform().getBasis().getColumn(1);
+    const btVector3 spin = body.getAngularVelocity();
+    const float yaw = up.dot(spin);
+    const float excess = std::abs(yaw) - allowed;
+    if (excess <= 0.0f) return;
+    const float cut = excess * std::min(yaw_hold * dt, 1.0f);
+    body.setAngularVelocity(spin - up * (yaw > 0.0f ? cut : -cut));
+}
+
 void VehicleController::park(float dt) {
     btRaycastVehicle& car = rig_->car;
+    const float grip = tyre_grip();
     const float brake = brake_torque / rig_->radius * kUnattendedBrake;
     handbrake_ = false;
+    throttle_ = 0.0f;
     for (int i = 0; i < kSlots; ++i) {
         car.applyEngineForce(0.0f, i);
         car.setBrake(std::max(brake, 0.0f) * dt, i);
-        car.getWheelInfo(i).m_frictionSlip = friction_slip;
+        car.getWheelInfo(i).m_frictionSlip = grip;
     }
 }
 
+float VehicleController::tyre_grip() const {
+    // By the models in the slots, which the garage and the restart may set directly.
+    const GameObject* in_use = front_left.get();
+    const std::array<std::pair<const Handle<GameObject>*, float>, kWheelSetCount> sets{
+        {{&set0_front_left, set0_grip},
+         {&set1_front_left, set1_grip},
+         {&set2_front_left, set2_grip}}};
+    for (const auto& [model, grip] : sets) {
+        if (in_use && model->get() == in_use && grip > 0.0f) return grip;
+    }
+    return friction_slip;
+}
+
 float VehicleController::steer_lock(float speed) const {
-    const float falloff = steer_falloff_speed > 0.0f ? steer_falloff_speed : 50.0f;
+    const float falloff = steer_falloff_speed > 0.0f ? steer_falloff_speed : 80.0f;
     return max_steer_angle / (1.0f + std::abs(speed) / falloff);
 }
 
@@ -744,11 +812,17 @@ void VehicleController::check_fields() {
     finite(suspension_compression, defaults.suspension_compression, "suspension_compression");
     finite(suspension_damping, defaults.suspension_damping, "suspension_damping");
     finite(friction_slip, defaults.friction_slip, "friction_slip");
+    finite(set0_grip, defaults.set0_grip, "set0_grip");
+    finite(set1_grip, defaults.set1_grip, "set1_grip");
+    finite(set2_grip, defaults.set2_grip, "set2_grip");
     finite(engine_torque, defaults.engine_torque, "engine_torque");
     finite(brake_torque, defaults.brake_torque, "brake_torque");
     finite(handbrake_torque, defaults.handbrake_torque, "handbrake_torque");
     finite(max_steer_angle, defaults.max_steer_angle, "max_steer_angle");
     finite(steer_speed, defaults.steer_speed, "steer_speed");
+    finite(launch_pull, defaults.launch_pull, "launch_pull");
+    finite(top_pull, defaults.top_pull, "top_pull");
+    finite(yaw_hold, defaults.yaw_hold, "yaw_hold");
     share(roll_influence, defaults.roll_influence, "roll_influence");
     share(handbrake_grip, defaults.handbrake_grip, "handbrake_grip");
 }

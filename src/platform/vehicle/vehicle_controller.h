@@ -44,11 +44,15 @@ struct VehicleInput {
 // backwards; below zero it brakes while rolling forward and reverses from
 // (near) standstill. Axis "Horizontal" steers (+1 right); the front wheels
 // follow it at `steer_speed`, and the lock shrinks with speed (halved at
-// `steer_falloff_speed`, see steer_lock()). Button "Jump" is the handbrake:
-// it locks the rear wheels and lets the tail slide. The struct's `brake` is
-// the service brake, over the throttle. With `control` off the car ignores
-// the driver, centres the steering and brakes gently. The engine pulls the rear
-// wheels and fades out just below `max_speed`.
+// `steer_falloff_speed`, see steer_lock()). Button "Jump" is the handbrake: it
+// drags the rear wheels and loosens their grip so the tail slides out into a
+// drift, with the full lock kept for catching it. The struct's `brake` is the
+// service brake, over the throttle. With `control` off the car ignores the
+// driver, centres the steering and brakes gently. The engine pulls the rear
+// wheels along an arcade curve: `launch_pull` times its torque from
+// standstill, falling to `top_pull` times at `max_speed`, and fades out just
+// below it. A spin beyond what the steering asks for is eased out at
+// `yaw_hold`, so a slide stays a drift.
 //
 // The wheel positions come from the four active wheel models' poses at wake:
 // each model marks where its wheel's centre sits with the car at rest. The
@@ -62,15 +66,20 @@ public:
     static constexpr int kWheelSetCount = 3;
 
     // Driving
-    float engine_torque = 1800.0f;      // [Units: N·m] at the rear axle, shared by its wheels
-    float max_speed = 120.0f;           // [Units: km/h] [Limit: > 0]
-    float reverse_max_speed = 25.0f;    // [Units: km/h] [Limit: > 0]
-    float brake_torque = 1000.0f;       // [Units: N·m] per wheel at full brake
-    float handbrake_torque = 1000.0f;   // [Units: N·m] per rear wheel
-    float handbrake_grip = 0.4f;        // [Limit: 0..1] rear grip kept while the handbrake is on
+    float engine_torque = 1800.0f;     // [Units: N·m] at the rear axle, shared by its wheels
+    float max_speed = 120.0f;          // [Units: km/h] [Limit: > 0]
+    float reverse_max_speed = 25.0f;   // [Units: km/h] [Limit: > 0]
+    float brake_torque = 1000.0f;      // [Units: N·m] per wheel at full brake
+    float handbrake_torque = 1000.0f;  // [Units: N·m] per rear wheel
+    float handbrake_grip = 0.5f;       // [Limit: 0..1] rear grip kept while the handbrake is on
+    float launch_pull = 1.8f;          // [Limit: >= 0] share of engine_torque from standstill
+    float top_pull = 0.6f;             // [Limit: >= 0] share of engine_torque at max_speed
+    // [Units: 1/s] [Limit: >= 0] how fast a spin beyond what the front wheels
+    // ask for (a little more in a drift) is taken out; 0 leaves yaw to physics.
+    float yaw_hold = 12.0f;
     float max_steer_angle = 35.0f;      // [Units: degrees] front wheel lock at standstill
     float steer_speed = 5.0f;           // [Units: 1/s] steering travel per second, input units
-    float steer_falloff_speed = 50.0f;  // [Units: km/h] [Limit: > 0] where the lock has halved
+    float steer_falloff_speed = 80.0f;  // [Units: km/h] [Limit: > 0] where the lock has halved
     bool control = true;
     bool input_from_driver = false;  // a driver component writes `input`; the axes are not read
     VehicleInput input;              // this step's driver input
@@ -100,7 +109,12 @@ public:
     float suspension_compression = 2.4f;  // [Units: 1/s] damping while compressing
     float suspension_damping = 3.0f;      // [Units: 1/s] damping while extending
     float friction_slip = 2.0f;           // [Limit: >= 0] tyre grip, about g's of cornering
-    float roll_influence = 0.2f;          // [Limit: 0..1] share of cornering force that rolls
+    // [Limit: >= 0] tyre grip while wheel set n's models are in use (better
+    // wheels hold the road better); 0 keeps friction_slip.
+    float set0_grip = 0.0f;
+    float set1_grip = 0.0f;
+    float set2_grip = 0.0f;
+    float roll_influence = 0.2f;  // [Limit: 0..1] share of cornering force that rolls
 
     static void describe(ClassBuilder<VehicleController>& c);
 
@@ -128,6 +142,9 @@ public:
     // [Units: degrees] the front wheels' angle at full steering input at `speed` km/h.
     float steer_lock(float speed) const;
     bool reversing() const { return reversing_; }
+    // The driver's pedal share the engine pulls with now, 0..1.
+    float throttle() const { return throttle_; }
+    bool handbrake() const { return handbrake_; }
     // Null until mounted.
     btRaycastVehicle* bullet_vehicle() const;
 
@@ -150,6 +167,11 @@ private:
     void unmount();
     void drive(float dt);
     void park(float dt);
+    // friction_slip, or the grip of the wheel set whose models are in the slots.
+    float tyre_grip() const;
+    // Takes out yaw beyond the turn the steering asks for, so a slide ends
+    // in a drift the driver can hold rather than a spin.
+    void hold_yaw(float speed, float dt);
     void check_fields();
     std::array<Handle<GameObject>*, 4> slots();
     std::array<const GameObject*, 4> models_in_slots();
@@ -172,6 +194,7 @@ private:
     float steer_angle_ = 0.0f;
     bool reversing_ = false;
     bool handbrake_ = false;
+    float throttle_ = 0.0f;
     bool said_no_body_ = false;
     bool said_bad_panel_ = false;
     std::string said_missing_;

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <algorithm>
+#include <vector>
+
+namespace engine {
+
+class Camera;
+class Light;
+class MeshRenderer;
+class RenderSettings;
+class World;
+
+// The render components of one world, flat, in the order they woke: culling
+// walks these instead of the scene graph. Each class joins in awake() and
+// leaves in on_destroy(). A World service: get it with render_scene(world).
+struct RenderScene {
+    explicit RenderScene(World&) {}
+
+    std::vector<MeshRenderer*> renderers;
+    std::vector<Camera*> cameras;
+    std::vector<Light*> lights;
+    std::vector<RenderSettings*> settings;
+    int watched = 0;  // renderers whose visible() someone reads in a headless run
+
+    template <class T>
+    static void leave(std::vector<T*>& list, T* item) {
+        if (auto at = std::find(list.begin(), list.end(), item); at != list.end()) list.erase(at);
+    }
+};
+
+RenderScene& render_scene(World& world);
+
+}  // namespace engine

@@ -1,0 +1,119 @@
+// The real game scene's controls are big enough and far enough apart for
+// thumbs: at least 9 mm on their short side and 4 mm from each other on a
+// 6-inch phone, at every screen shape the layout knows, on every screen the
+// player can be on.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "economy/menugarage.h"
+#include "platform/core/world.h"
+#include "platform/scene_io/scene_loader.h"
+#include "platform/ui/button.h"
+#include "platform/ui/on_screen_controls.h"
+#include "platform/ui/ui_layout.h"
+#include "support/test_world.h"
+
+namespace {
+
+constexpr float kDiagonalMm = 6.0f * 25.4f;
+constexpr float kMinSizeMm = 9.0f;
+constexpr float kMinGapMm = 4.0f;
+
+struct Screen {
+    const char* name;
+    int width, height;
+};
+
+void PrintTo(const Screen& s, std::ostream* os) { *os << s.name; }
+
+struct Control {
+    std::string path;
+    engine::Rect rect;
+};
+
+engine::GameObject* find_path(engine::World& world, const std::string& path) {
+    for (engine::GameObject* object : world.objects_in_hierarchy_order()) {
+        if (object->path() == path) return object;
+    }
+    return nullptr;
+}
+
+// Controls laid out now under `root` (a path prefix).
+std::vector<Control> controls(engine::World& world, const std::string& root) {
+    std::vector<Control> found;
+    for (const engine::UiElement& e : engine::layout_ui(world)) {
+        const engine::GameObject& o = *e.object;
+        const bool control = o.get_component<engine::Button>() ||
+                             o.get_component<engine::OnScreenJoystick>() ||
+                             o.get_component<engine::OnScreenButton>();
+        if (control && o.path().rfind(root, 0) == 0) found.push_back({o.path(), e.rect});
+    }
+    return found;
+}
+
+float gap(const engine::Rect& a, const engine::Rect& b) {
+    const float dx = std::max({a.x - (b.x + b.w), b.x - (a.x + a.w), 0.0f});
+    const float dy = std::max({a.y - (b.y + b.h), b.y - (a.y + a.h), 0.0f});
+    return std::sqrt(dx * dx + dy * dy);
+}
+
+void expect_thumb_friendly(const std::vector<Control>& found, const Screen& screen,
+                           const std::string& where) {
+    const float mm_per_px = kDiagonalMm / std::hypot(static_cast<float>(screen.width),
+                                                     static_cast<float>(screen.height));
+    ASSERT_FALSE(found.empty()) << where;
+    for (std::size_t i = 0; i < found.size(); ++i) {
+        const Control& a = found[i];
+        EXPECT_GE(std::min(a.rect.w, a.rect.h) * mm_per_px, kMinSizeMm)
+            << where << ": " << a.path << " is too small";
+        for (std::size_t j = i + 1; j < found.size(); ++j) {
+            const Control& b = found[j];
+            // A panel's close control may share the one that opened it.
+            if (a.path == b.path) continue;
+            EXPECT_GE(gap(a.rect, b.rect) * mm_per_px, kMinGapMm)
+                << where << ": " << a.path << " and " << b.path << " are too close";
+        }
+    }
+}
+
+class TouchSpacing : public ::testing::TestWithParam<Screen> {};
+
+TEST_P(TouchSpacing, EveryScreenOfTheGame) {
+    const Screen screen = GetParam();
+    testing_support::TestWorld t;
+    const auto file = std::filesystem::path(GAME_CONTENT_DIR) / "scenes" / "game.json";
+    ASSERT_TRUE(engine::SceneLoader::load_file(t.world(), file));
+    t.world().screen() = {screen.width, screen.height};
+    t.frames(2);
+
+    // The garage, as the game opens.
+    expect_thumb_friendly(controls(t.world(), "Canvas/garage"), screen, "garage");
+    // Each of its prompts on its own: the prompt covers the rest.
+    for (const char* prompt : {"panel_addcoins", "panel_addcoins_watchvideo", "panel_exchange"}) {
+        engine::GameObject* panel = find_path(t.world(), std::string("Canvas/garage/") + prompt);
+        ASSERT_NE(panel, nullptr) << prompt;
+        panel->set_active(true);
+        expect_thumb_friendly(controls(t.world(), panel->path()), screen, prompt);
+        panel->set_active(false);
+    }
+
+    // The drive: sticks, pedals, handbrake and the buttons around them.
+    auto* garage = find_path(t.world(), "Garage")->get_component<game::menugarage>();
+    garage->button_back();
+    t.frames(2);
+    expect_thumb_friendly(controls(t.world(), "Canvas/game"), screen, "drive");
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, TouchSpacing,
+                         ::testing::Values(Screen{"16x9", 1280, 720}, Screen{"18x9", 2160, 1080},
+                                           Screen{"19_5x9", 2340, 1080}, Screen{"4x3", 2048, 1536}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
