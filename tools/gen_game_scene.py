@@ -791,7 +791,8 @@ def control_hub():
             "button_get_out": f"{g}/GetOutVehicle",
             "button_get_in": f"{g}/walk_controls/GetInVehicle",
             "open_controls": f"{g}/open_controls", "traffic_controls": f"{g}/traffic_controls",
-            "car_only": [f"{g}/panel_right", f"{g}/panel_left_top/button_garage_enter"]}},
+            "car_only": [f"{g}/panel_right", f"{g}/panel_left_top/button_garage_enter",
+                         f"{g}/dashboard"]}},
         [obj("sound_open", {"AudioSource": {"play_on_awake": False, "clip": "door_open"}}),
          obj("sound_close", {"AudioSource": {"play_on_awake": False, "clip": "door_close"}})])
 
@@ -1052,7 +1053,7 @@ def game_ui():
               [label("text", rect(*FULL), "REPAIR", 30)], active=False),
         mobile_controls(),
         # Shown only while the car is nearly stopped.
-        button("GetOutVehicle", rect((0.5, 1), (0.5, 1), (-90, -140), (90, -40)), "GET OUT",
+        button("GetOutVehicle", rect((0, 0), (0, 0), (360, 134), (500, 254)), "GET OUT",
                "GameControl", "PlayerOnFoot", "GetOutVehicle", active=False),
         walk_controls(),
         traffic_controls(),

@@ -270,6 +270,20 @@ bool PlayerOnFoot::near_car() const {
 
 void PlayerOnFoot::seat(bool in_car) {
     on_foot = !in_car;
+    // The element triggers only matter to the walker; off while driving they
+    // add nothing to the physics step.
+    if (GameControl* hub_here = hub()) {
+        for (const auto* trigger :
+             {&hub_here->open_baggage_trigger, &hub_here->open_bonnet_trigger,
+              &hub_here->open_FR_door_trigger, &hub_here->open_BR_door_trigger,
+              &hub_here->open_BL_door_trigger}) {
+            if (*trigger) {
+                if (auto* volume = (*trigger)->get_component<engine::Collider>()) {
+                    volume->set_enabled(!in_car);
+                }
+            }
+        }
+    }
     if (in_car && traffic_controls) traffic_controls->set_active(false);
     GameControl* h = hub();
     engine::GameObject* car_object = h ? h->main_game_car.get() : nullptr;

@@ -37,9 +37,9 @@ const char* const kScript =
     "at 6 axis Horizontal -1 for 0.75\n"  // turn left, facing across the bonnet
     "at 7 axis Vertical 1 for 0.85\n"     // into the bonnet's trigger
     "at 8.5 press button_open_carElements\n"
+    "at 9 axis Horizontal 1 for 1.5\n"  // about turn, still at the bonnet
     "at 11 press button_open_carElements\n"
-    "at 13.5 axis Horizontal 1 for 1.5\n"  // about turn
-    "at 15.2 axis Vertical 1 for 0.85\n"   // back towards the door
+    "at 13.5 axis Vertical 1 for 0.85\n"  // back along the car's right side
     "at 16.5 press GetInVehicle\n"
     "at 17 press GetOutVehicle\n"  // inside the lockout: nothing
     "at 17.5 axis Vertical 1 for 2\n";
@@ -158,7 +158,10 @@ TEST_F(OnFootTest, ScreenshotOfTheWalkerAtTheOpenBonnet) {
     for (int y = image.height / 4; y < image.height * 3 / 4; ++y) {
         for (int x = image.width / 3; x < image.width * 2 / 3; ++x) {
             const auto [red, green, blue] = image.at(x, y);
-            if (red > 200 && green > 90 && green < 170 && blue < 80) ++orange;
+            // Orange in sun or shade: red well over green, green well over blue.
+            if (red > 100 && red * 10 > green * 16 && green * 20 > red * 7 && blue * 2 < green) {
+                ++orange;
+            }
         }
     }
     EXPECT_GT(orange, 200) << shot;
