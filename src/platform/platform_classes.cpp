@@ -9,6 +9,7 @@
 #include "platform/physics/physics_classes.h"
 #include "platform/render/material.h"
 #include "platform/render/render_classes.h"
+#include "platform/traffic/traffic_classes.h"
 #include "platform/ui/ui_classes.h"
 #include "platform/vehicle/vehicle_classes.h"
 
@@ -21,6 +22,7 @@ void register_platform_classes(ClassRegistry& registry) {
     register_audio_classes(registry);
     register_physics_classes(registry);
     register_vehicle_classes(registry);
+    register_traffic_classes(registry);
     register_animation_classes(registry);
     register_nav_classes(registry);
     register_character_classes(registry);

@@ -181,7 +181,11 @@ TEST(BadInputTest, ASecondGameOnTheSameDataFolderRunsWithoutSaving) {
     EXPECT_EQ(second.count_containing("another instance of the game is using"), 1)
         << listing(second);
     EXPECT_EQ(second.count("money, crystal - save"), 1) << "it plays on" << listing(second);
-    EXPECT_EQ(read_file(store), saved) << "only the first game writes the store";
+    // The first game's own save may come meanwhile (it runs paced to the
+    // clock, and the second one can take longer than its ten seconds to play
+    // eleven); the second game's value must never reach the store.
+    EXPECT_EQ(read_json(store)["values"]["money_save"], 5.0)
+        << "only the first game writes the store: " << read_file(store) << " was " << saved;
 }
 
 }  // namespace

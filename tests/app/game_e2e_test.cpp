@@ -323,6 +323,41 @@ TEST_F(GameBinaryTest, FullThrottleDrivesTheCarAndTheTowBringsItBack) {
     EXPECT_NEAR(towed["euler"][1].get<double>(), 90.0, 1.0);
 }
 
+// Two minutes of the city with a drive through it: the traffic stays within
+// its caps and on the streets, and the overlay counts what is there.
+TEST_F(GameBinaryTest, TrafficLivesOnTheStreetsThroughATwoMinuteDrive) {
+    const fs::path script = scratch.path() / "drive.txt";
+    write_file(script,
+               "at 0.2 press button_back\nat 20 axis Vertical 1 for 4\nat 24 axis Vertical -1 "
+               "for 3\nat 70 axis Horizontal 1 for 2\n");
+    const GameRun r =
+        run({"--scene", "2", "--seconds", "120", "--dt", "0.0333", "--input", script.string()});
+    ASSERT_EQ(r.exit_code, 0) << listing(r);
+    const json state = dump();
+    json controller;
+    int cars = 0;
+    for (const json& object : state["objects"]) {
+        if (object["components"].contains("AIContoller"))
+            controller = object["components"]["AIContoller"];
+        if (!object["components"].contains("TrafficDriver")) continue;
+        ++cars;
+        const double x = object["position"][0].get<double>();
+        const double y = object["position"][1].get<double>();
+        const double z = object["position"][2].get<double>() + 1327.8;
+        bool on_street = false;
+        for (const double line : {-120.0, -60.0, 0.0, 60.0, 120.0}) {
+            on_street = on_street || std::abs(x - line) < 6.0 || std::abs(z - line) < 6.0;
+        }
+        EXPECT_TRUE(on_street) << object.dump();
+        EXPECT_NEAR(y, 0.1, 0.35) << object.dump();
+    }
+    ASSERT_FALSE(controller.is_null());
+    EXPECT_EQ(controller["currentVehicles"], cars);
+    EXPECT_LE(cars, controller["maxVehicles"].get<int>());
+    EXPECT_GT(cars, 0);
+    EXPECT_EQ(state["statics"]["AIContoller"]["manager"], "AIContoller");
+}
+
 // A thumb on the right stick, pushed slowly up, drives the car forward.
 TEST_F(GameBinaryTest, TheOnScreenStickDrivesTheCar) {
     const fs::path script = scratch.path() / "thumb.txt";

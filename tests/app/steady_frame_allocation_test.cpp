@@ -13,7 +13,9 @@
 #include <string>
 
 #include "app/runner/run_setup.h"
+#include "platform/traffic/traffic_driver.h"
 #include "population/ai_character_control.h"
+#include "population/ai_contoller.h"
 #include "support/test_world.h"
 
 namespace {
@@ -112,13 +114,19 @@ TEST_P(SteadyFrameAllocationTest, SteadyFramesAllocateNothing) {
         ASSERT_TRUE(run.feed_script(dt));
         session.run_frame(dt);
     };
-    // Pedestrians act on their own timers (a bottle or phone taken in hand is
-    // a template placed), so every window would hold population events; the
-    // frame without them is what must stay allocation-free here. The spawners
-    // place them in the first frame.
+    // The population comes and goes on its own (traffic spawned and removed,
+    // a bottle or phone taken in hand is a template placed), so every window
+    // would hold population events; the frame without them is what must stay
+    // allocation-free here. The spawners place the first ones in the first frame.
     frame();
+    ASSERT_TRUE(game::AIContoller::manager);
+    game::AIContoller::manager->maxVehicles = 0;
+    game::AIContoller::manager->maxHumans = 0;
     for (engine::GameObject* object : session.world().objects_in_hierarchy_order()) {
-        if (object->get_component<game::AICharacterControl>()) session.world().destroy(*object);
+        if (object->get_component<game::AICharacterControl>() ||
+            object->get_component<engine::TrafficDriver>()) {
+            session.world().destroy(*object);
+        }
     }
     while (session.world().time().time < c.warm_up) frame();
 

@@ -19,13 +19,16 @@ TEST(TrafficCarTemplateTest, CopiesTakeTheirOwnColoursFromTheList) {
     ASSERT_TRUE(session.start(2));
     std::set<const engine::Material*> materials;
     std::set<std::array<float, 3>> colours;
+    std::vector<engine::GameObject*> cars;
     for (int i = 0; i < 12; ++i) {
         engine::GameObject* car = session.world().instantiate(
             "traffic_car", {static_cast<float>(i) * 5.0f, 0.2f, -1300.0f}, glm::quat(1, 0, 0, 0));
         ASSERT_NE(car, nullptr);
+        EXPECT_EQ(car->tag(), "Vehicle");
+        cars.push_back(car);
     }
     session.run_frame(1.0f / 60.0f);
-    for (engine::GameObject* object : session.world().find_with_tag("AIcar")) {
+    for (engine::GameObject* object : cars) {
         auto* body = object->transform()
                          .children()
                          .front()

@@ -7,12 +7,16 @@
 #include "ads/rotator_reclam.h"
 #include "control/camera_feel.h"
 #include "control/camera_views.h"
+#include "control/game_control.h"
 #include "economy/car_change.h"
 #include "economy/menugarage.h"
 #include "economy/moneta.h"
 #include "economy/money.h"
 #include "platform/platform_classes.h"
+#include "platform/traffic/population.h"
 #include "population/ai_character_control.h"
+#include "population/ai_contoller.h"
+#include "population/destroy_far_object.h"
 #include "population/pedestrian_effects.h"
 #include "population/spawner2.h"
 #include "scene/combine_children.h"
@@ -31,9 +35,31 @@
 #include "vehicle/stolb_rb_destroy.h"
 
 namespace game {
+namespace {
+
+engine::Population* population_controller() { return AIContoller::manager.get(); }
+
+std::optional<engine::DriverRelay> hub_relay() {
+    const GameControl* hub = GameControl::manager.get();
+    if (!hub) return std::nullopt;
+    engine::DriverRelay relay;
+    relay.mode = hub->controlMode == ControlMode::touch ? engine::DriverRelay::Mode::touch
+                                                        : engine::DriverRelay::Mode::simple;
+    relay.accel_fwd = GameControl::accelFwd;
+    relay.accel_back = GameControl::accelBack;
+    relay.steer_amount = GameControl::steerAmount;
+    relay.brake = GameControl::brake;
+    relay.shift = GameControl::shift;
+    return relay;
+}
+
+}  // namespace
 
 void register_game_classes(engine::ClassRegistry& registry) {
     engine::register_platform_classes(registry);
+    // The traffic system finds the population controller and the hub's relay here.
+    engine::set_population_lookup(&population_controller);
+    engine::set_relay_lookup(&hub_relay);
 
     // Player control and cameras
     registry.add<CamManager>("CamManager");
@@ -43,6 +69,7 @@ void register_game_classes(engine::ClassRegistry& registry) {
     registry.add<Cockpit_Camera>("Cockpit_Camera");
     registry.add<Wheel_Camera>("Wheel_Camera");
     registry.add<camera_feel>("camera_feel");
+    registry.add<GameControl>("GameControl");
 
     // Economy and garage
     registry.add<money>("money");
@@ -64,6 +91,8 @@ void register_game_classes(engine::ClassRegistry& registry) {
     registry.add<gameover_cover>("gameover_cover");
 
     // Population
+    registry.add<AIContoller>("AIContoller");
+    registry.add<DestroyFarObject>("DestroyFarObject");
     registry.add<AICharacterControl>("AICharacterControl");
     registry.add<pedestrian_effects>("pedestrian_effects");
     registry.add<Spawner2>("Spawner2");

@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <typeindex>
 #include <vector>
 
@@ -194,6 +195,20 @@ struct FieldCodec<std::vector<V>> {
         for (const V& item : list) out.push_back(FieldCodec<V>::read(item));
         return out;
     }
+};
+
+// An enumeration, written as its underlying number; the class checks its range.
+template <class E>
+requires std::is_enum_v<E>
+struct FieldCodec<E> {
+    static std::string type_name() { return "enumeration number"; }
+    static std::string check(const nlohmann::json& v, const FieldChecks&) {
+        return codec_detail::expect(is_json_int(v), "a whole number that fits an int");
+    }
+    static void assign(E& e, const nlohmann::json& v, const FieldLinks&) {
+        e = static_cast<E>(v.get<int>());
+    }
+    static nlohmann::json read(E e) { return static_cast<int>(e); }
 };
 
 }  // namespace engine

@@ -47,6 +47,15 @@ double FrameProfile::percentile(std::string_view name, double p) const {
     return 0.0;
 }
 
+double FrameProfile::last_frame(std::string_view name) const {
+    for (const Line& line : lines_) {
+        if (line.name == name && !line.frames.empty()) {
+            return static_cast<double>(line.frames.back()) / 1000.0;
+        }
+    }
+    return 0.0;
+}
+
 std::string FrameProfile::report() const {
     std::string text = "profile: " + std::to_string(frames_) + " frames, per frame in us\n";
     char row[160];

@@ -30,6 +30,8 @@ public:
     // [Units: µs] the p-th percentile (0..100, nearest rank) of a line's
     // per-frame cost; 0 for an unknown line or a run of no frames.
     double percentile(std::string_view name, double p) const;
+    // [Units: µs] a line's cost in the last whole frame; 0 for an unknown line.
+    double last_frame(std::string_view name) const;
     // One line per part, then per service: name, p50, p99 and the first
     // frame, in µs.
     std::string report() const;

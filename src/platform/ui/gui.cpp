@@ -12,13 +12,17 @@ Gui::Gui(World& world) : time_(world.time()) {}
 void Gui::begin_frame_if_new() {
     if (current()) return;
     frame_ = time_.frame_count;
-    labels_.clear();
+    used_ = 0;
     color_ = glm::vec4(1.0f);
 }
 
 void Gui::label(const Rect& rect, std::string_view text) {
     begin_frame_if_new();
-    labels_.push_back(Label{rect, std::string(text), color_});
+    if (used_ == labels_.size()) labels_.emplace_back();
+    Label& entry = labels_[used_++];
+    entry.rect = rect;
+    entry.text.assign(text);
+    entry.color = color_;
     if (text.empty() || !imgui_frame_open()) return;
     ImFont* font = pick_font(*ImGui::GetIO().Fonts, kFontSize);
     if (!font) return;
@@ -35,9 +39,9 @@ void Gui::set_color(const glm::vec4& color) {
 
 glm::vec4 Gui::color() const { return current() ? color_ : glm::vec4(1.0f); }
 
-const std::vector<Gui::Label>& Gui::labels() const {
-    static const std::vector<Label> kNone;
-    return current() ? labels_ : kNone;
+std::span<const Gui::Label> Gui::labels() const {
+    if (!current()) return {};
+    return std::span<const Label>(labels_.data(), used_);
 }
 
 Gui& gui(World& world) { return world.service<Gui>(); }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <glm/vec4.hpp>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -39,7 +40,7 @@ public:
     glm::vec4 color() const;
 
     // The labels drawn so far in the current frame, in drawing order.
-    const std::vector<Label>& labels() const;
+    std::span<const Label> labels() const;
 
 private:
     bool current() const { return frame_ == time_.frame_count; }
@@ -48,7 +49,10 @@ private:
     const Time& time_;
     std::uint64_t frame_ = 0;
     glm::vec4 color_{1.0f};
+    // Entries past used_ are last frames' labels, kept so their strings'
+    // storage is reused: a steady overlay allocates nothing.
     std::vector<Label> labels_;
+    std::size_t used_ = 0;
 };
 
 // The world's GUI (a World service), made on first use; it lives as long as

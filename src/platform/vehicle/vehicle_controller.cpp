@@ -322,6 +322,7 @@ void VehicleController::describe(ClassBuilder<VehicleController>& c) {
         .field("steer_speed", &V::steer_speed)
         .field("steer_falloff_speed", &V::steer_falloff_speed)
         .field("control", &V::control)
+        .field("input_from_driver", &V::input_from_driver)
         .field("use_on_screen_controls", &V::use_on_screen_controls)
         .field("on_screen_controls", &V::on_screen_controls)
         .field("dashboard", &V::dashboard)
@@ -435,22 +436,29 @@ void VehicleController::drive(float dt) {
     btRaycastVehicle& car = rig_->car;
     const float speed = forward_speed();
 
+    if (!input_from_driver) {
+        const Input& axes = world().input();
+        input = VehicleInput{};
+        input.throttle = axis_value(axes, "Vertical");
+        input.steer = axis_value(axes, "Horizontal");
+        input.handbrake = axes.button("Jump");
+        input.shift = axes.key(Key::Shift);
+    }
     float pedal = 0.0f;
     float steer_target = 0.0f;
+    float service_brake = 0.0f;
     handbrake_ = false;
     if (control) {
-        const Input& input = world().input();
-        pedal = axis_value(input, "Vertical");
-        steer_target = axis_value(input, "Horizontal");
-        handbrake_ = input.button("Jump");
+        pedal = std::isfinite(input.throttle) ? std::clamp(input.throttle, -1.0f, 1.0f) : 0.0f;
+        steer_target = std::isfinite(input.steer) ? std::clamp(input.steer, -1.0f, 1.0f) : 0.0f;
+        service_brake = std::isfinite(input.brake) ? std::clamp(input.brake, 0.0f, 1.0f) : 0.0f;
+        handbrake_ = input.handbrake;
     }
 
     // Steering eases towards the stick, and the lock shrinks with speed so a
     // full push on a phone does not spin the car on the highway.
     steer_input_ = move_towards(steer_input_, steer_target, std::max(steer_speed, 0.0f) * dt);
-    const float falloff = steer_falloff_speed > 0.0f ? steer_falloff_speed : 80.0f;
-    const float lock_share = 1.0f / (1.0f + std::abs(speed) / falloff);
-    steer_angle_ = steer_input_ * max_steer_angle * lock_share;
+    steer_angle_ = steer_input_ * steer_lock(speed);
     car.setSteeringValue(glm::radians(steer_angle_), kFrontLeft);
     car.setSteeringValue(glm::radians(steer_angle_), kFrontRight);
 
@@ -480,6 +488,10 @@ void VehicleController::drive(float dt) {
         }
     }
     if (speed > kStandstill) reversing_ = false;
+    if (service_brake > 0.0f) {
+        drive_force = 0.0f;
+        brake = std::max(brake, brake_force * service_brake);
+    }
     throttle_ = drive_force != 0.0f ? std::abs(pedal) : 0.0f;
 
     const float handbrake_force = handbrake_torque / rig_->radius;
@@ -500,7 +512,8 @@ void VehicleController::drive(float dt) {
 
     hold_yaw(speed, dt);
 
-    if (std::abs(pedal) > kPedalDeadZone || std::abs(steer_target) > kPedalDeadZone || handbrake_) {
+    if (std::abs(pedal) > kPedalDeadZone || std::abs(steer_target) > kPedalDeadZone || handbrake_ ||
+        service_brake > 0.0f) {
         rig_->body->activate();
     }
 }
@@ -553,6 +566,11 @@ float VehicleController::tyre_grip() const {
         if (in_use && model->get() == in_use && grip > 0.0f) return grip;
     }
     return friction_slip;
+}
+
+float VehicleController::steer_lock(float speed) const {
+    const float falloff = steer_falloff_speed > 0.0f ? steer_falloff_speed : 80.0f;
+    return max_steer_angle / (1.0f + std::abs(speed) / falloff);
 }
 
 float VehicleController::forward_speed() const {

@@ -25,16 +25,29 @@ public:
     static void describe(ClassBuilder<DashboardInputs>& c);
 };
 
-// The player's car: four raycast wheels on the Rigidbody of its object.
+// What a driver asks of a car for the next physics step. Whoever drives fills
+// it: the player's controls, a traffic driver, the control hub's relay, a test.
+struct VehicleInput {
+    float throttle = 0.0f;  // [Limit: -1..1] below zero brakes rolling forward, else reverses
+    float steer = 0.0f;     // [Limit: -1..1] +1 full right lock
+    float brake = 0.0f;     // [Limit: 0..1] service brake on every wheel; beats the throttle
+    bool handbrake = false;
+    bool shift = false;  // gear-shift control held; the automatic gearbox takes no notice
+};
+
+// A car: four raycast wheels on the Rigidbody of its object.
 //
-// Driver input, read every physics step while `control` is on: axis
-// "Vertical" is throttle forward, brake while rolling backwards; below zero
-// it brakes while rolling forward and reverses from (near) standstill. Axis
-// "Horizontal" steers (+1 right); the front wheels follow it at
-// `steer_speed`, and the lock shrinks with speed (halved at
-// `steer_falloff_speed`). Button "Jump" is the handbrake: it drags the rear
-// wheels and loosens their grip so the tail slides out into a drift, with
-// the full lock kept for catching it. With `control` off the car ignores the
+// Driver input, read every physics step while `control` is on, from `input`:
+// with `input_from_driver` off the car fills it from the input axes first
+// (the player's controls), otherwise a driver component writes it before the
+// car's step. Axis "Vertical" is the throttle: forward, brake while rolling
+// backwards; below zero it brakes while rolling forward and reverses from
+// (near) standstill. Axis "Horizontal" steers (+1 right); the front wheels
+// follow it at `steer_speed`, and the lock shrinks with speed (halved at
+// `steer_falloff_speed`, see steer_lock()). Button "Jump" is the handbrake: it
+// drags the rear wheels and loosens their grip so the tail slides out into a
+// drift, with the full lock kept for catching it. The struct's `brake` is the
+// service brake, over the throttle. With `control` off the car ignores the
 // driver, centres the steering and brakes gently. The engine pulls the rear
 // wheels along an arcade curve: `launch_pull` times its torque from
 // standstill, falling to `top_pull` times at `max_speed`, and fades out just
@@ -68,6 +81,8 @@ public:
     float steer_speed = 5.0f;           // [Units: 1/s] steering travel per second, input units
     float steer_falloff_speed = 80.0f;  // [Units: km/h] [Limit: > 0] where the lock has halved
     bool control = true;
+    bool input_from_driver = false;  // a driver component writes `input`; the axes are not read
+    VehicleInput input;              // this step's driver input
     bool use_on_screen_controls = false;
     Handle<GameObject> on_screen_controls;  // active exactly while use_on_screen_controls
     Handle<DashboardInputs> dashboard;
@@ -124,6 +139,8 @@ public:
     float forward_speed() const;
     // [Units: degrees] the front wheels' angle now, above zero to the right.
     float steer_angle() const { return steer_angle_; }
+    // [Units: degrees] the front wheels' angle at full steering input at `speed` km/h.
+    float steer_lock(float speed) const;
     bool reversing() const { return reversing_; }
     // The driver's pedal share the engine pulls with now, 0..1.
     float throttle() const { return throttle_; }

@@ -1,0 +1,76 @@
+#include "population/ai_contoller.h"
+
+#include <cstdio>
+
+#include "platform/core/game_object.h"
+#include "platform/core/world.h"
+#include "platform/input/input.h"
+#include "platform/ui/gui.h"
+
+namespace game {
+
+engine::Handle<AIContoller> AIContoller::manager;
+
+void AIContoller::describe(engine::ClassBuilder<AIContoller>& c) {
+    c.field("showStatus", &AIContoller::showStatus)
+        .field("maxVehicles", &AIContoller::maxVehicles)
+        .field("maxHumans", &AIContoller::maxHumans)
+        .field("vehicleCamera", &AIContoller::vehicleCamera)
+        .field("playerCamera", &AIContoller::playerCamera)
+        .field("vehiclesTemplates", &AIContoller::vehiclesTemplates)
+        .field("humansTemplates", &AIContoller::humansTemplates)
+        .field("currentVehicles", &AIContoller::currentVehicles)
+        .field("currentHumans", &AIContoller::currentHumans)
+        .field("player", &AIContoller::player)
+        .field("frameCount", &AIContoller::frameCount)
+        .field("dt", &AIContoller::dt)
+        .field("fps", &AIContoller::fps)
+        .field("updateRate", &AIContoller::updateRate)
+        .class_value("manager", &AIContoller::manager);
+}
+
+void AIContoller::awake() {
+    player = playerCamera;
+    manager = handle_as<AIContoller>();
+    start_routine(check_playerCamera_pos());
+}
+
+engine::Routine AIContoller::check_playerCamera_pos() {
+    for (;;) {
+        co_await engine::wait_seconds(0.5f);
+        player = playerCamera;
+    }
+}
+
+const engine::Transform* AIContoller::player_transform() const {
+    return player ? &player->transform() : nullptr;
+}
+
+void AIContoller::update() {
+    if (world().input().key_down(engine::Key::R)) world().reload_scene();
+    if (!showStatus) return;
+    ++frameCount;
+    dt += world().time().delta_time;
+    if (dt > 1.0f / updateRate) {
+        fps = static_cast<float>(frameCount) / dt;
+        dt -= 1.0f / updateRate;
+        frameCount = 0;
+    }
+}
+
+void AIContoller::on_gui() {
+    if (!showStatus) return;
+    engine::Gui& g = engine::gui(world());
+    g.set_color(glm::vec4(0.0f, 0.0f, 0.0f, 1.0f));
+    // Formatted into a stack buffer: the overlay draws every frame.
+    char line[64];
+    std::snprintf(line, sizeof line, "Max Vehicles: %d/%d", currentVehicles, maxVehicles);
+    g.label({10, 30, 200, 20}, line);
+    std::snprintf(line, sizeof line, "Max Humans: %d/%d", currentHumans, maxHumans);
+    g.label({10, 60, 200, 20}, line);
+    char rate[32];
+    std::snprintf(rate, sizeof rate, "%.1f", static_cast<double>(fps));
+    g.label({10, 100, 200, 20}, std::string("FPS: ") + rate);
+}
+
+}  // namespace game

@@ -1,0 +1,45 @@
+#include "population/destroy_far_object.h"
+
+#include <glm/glm.hpp>
+
+#include "platform/core/game_object.h"
+#include "platform/core/world.h"
+#include "population/ai_contoller.h"
+
+namespace game {
+
+void DestroyFarObject::describe(engine::ClassBuilder<DestroyFarObject>& c) {
+    c.field("clearDistance", &DestroyFarObject::clearDistance)
+        .field("myRoot", &DestroyFarObject::myRoot)
+        .field("myBody", &DestroyFarObject::myBody)
+        .field("human", &DestroyFarObject::human)
+        .field("vehicle", &DestroyFarObject::vehicle);
+}
+
+void DestroyFarObject::start() {
+    // Headless frames cull only the renderers someone reads.
+    if (myBody) myBody->watch_visibility();
+    start_routine(check_dist());
+}
+
+engine::Routine DestroyFarObject::check_dist() {
+    for (;;) {
+        co_await engine::wait_seconds(1.5f);
+        AIContoller* manager = AIContoller::manager.get();
+        if (!manager || !manager->player) continue;  // nothing to measure from: test again later
+        const float d =
+            glm::distance(transform().position(), manager->player->transform().position());
+        // An unset body cannot be seen.
+        const bool seen = myBody && myBody->visible();
+        if (!(d > clearDistance) || seen) continue;
+        // Without its root the despawner takes its own object.
+        engine::GameObject& root = myRoot ? *myRoot : game_object();
+        world().destroy(root);
+        if (human) manager->currentHumans = manager->currentHumans - 1;
+        if (vehicle) manager->currentVehicles = manager->currentVehicles - 1;
+        // Once is enough: the root takes this component with it at the end of the frame.
+        co_return;
+    }
+}
+
+}  // namespace game
