@@ -728,7 +728,8 @@ def population():
         obj("AIContoller", {"AIContoller": {
             "showStatus": True, "maxVehicles": 8, "maxHumans": 8,
             "vehicleCamera": "Traffic/vehicle_camera", "playerCamera": "car01",
-            "vehiclesTemplates": VEHICLE_TEMPLATES, "humansTemplates": []}}),
+            "vehiclesTemplates": VEHICLE_TEMPLATES,
+            "humansTemplates": PEDESTRIAN_TEMPLATES}}),
     ]
 
 

@@ -131,6 +131,9 @@ def pedestrian(name, skin, shirt, pants, hair, scale, talk=False):
             "talk_mode": talk, "talk_timer": 0},
         "pedestrian_effects": {"body": hips},
         "Ragdoll": {"root": hips},
+        # Far and unseen, it goes and the population controller counts one fewer.
+        "DestroyFarObject": {"clearDistance": 150, "myRoot": name,
+                             "myBody": f"{hips}/Spine/shirt", "human": True},
     }
     model = obj("model", scale=[scale, scale, scale],
                 children=[humanoid(name, skin, shirt, pants, hair)])

@@ -80,6 +80,18 @@ std::vector<const json*> pedestrians(const json& dump) {
     return out;
 }
 
+// The population controller's count of the pedestrians it holds beyond the
+// spawners' 32: each one it places adds one, each far one removed takes one.
+int controller_humans(const json& dump) {
+    for (const json& o : dump["objects"]) {
+        if (o["components"].contains("AIContoller")) {
+            return o["components"]["AIContoller"]["currentHumans"].get<int>();
+        }
+    }
+    ADD_FAILURE() << "no population controller in the dump";
+    return 0;
+}
+
 TEST(PedestriansEndToEnd, AMinuteOnTheSidewalksAndCrossingsWithTheCarParked) {
     TempDir scratch;
     const GameRun start = run_game(scratch, "start", "", "--seconds 1");
@@ -88,8 +100,9 @@ TEST(PedestriansEndToEnd, AMinuteOnTheSidewalksAndCrossingsWithTheCarParked) {
     ASSERT_EQ(later.exit_code, 0) << later.output;
     const auto before = pedestrians(start.dump);
     const auto after = pedestrians(later.dump);
-    ASSERT_EQ(after.size(), 32u) << "30 walkers and the talking pair";
-    ASSERT_EQ(before.size(), after.size());
+    // 30 walkers and the talking pair, and those the population controller keeps.
+    ASSERT_EQ(before.size(), 32u + controller_humans(start.dump));
+    ASSERT_EQ(after.size(), 32u + controller_humans(later.dump));
 
     const auto buildings = rects(later.dump, "City/building_");
     const auto roads = rects(later.dump, "City/road_");
@@ -172,7 +185,9 @@ TEST(PedestriansEndToEnd, AHardHitKillsRagdollsAndRemovesTheBody) {
         run_game(scratch, "later", script, std::string("--seconds 15 ") + kStander);
     ASSERT_EQ(later.exit_code, 0) << later.output;
     EXPECT_TRUE(dead_bodies(later.dump).empty()) << "gone 10 s after the hit";
-    EXPECT_EQ(pedestrians(later.dump).size(), 32u) << "everyone else is still there";
+    // The stander placed for the hit is gone; of the rest, no one went but
+    // those the population controller counted.
+    EXPECT_EQ(pedestrians(later.dump).size(), 32u + controller_humans(later.dump));
 }
 
 TEST(PedestriansEndToEnd, ASlowBumpKnocksDownAndTheWalkerRunsOffAfraid) {
