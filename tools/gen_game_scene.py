@@ -10,6 +10,8 @@ import math
 import random
 import sys
 
+import gen_pedestrians
+
 # Layers: what each camera mask draws.
 LAYER_DEFAULT = 0
 LAYER_UI = 5
@@ -368,6 +370,23 @@ BODY_ELEMENTS = [
 ]
 
 
+# Trigger volumes outside each element where the walker can reach it:
+# (hub field, centre, size) in the car's frame.
+ELEMENT_TRIGGERS = [
+    ("open_baggage_trigger", [0, 0.9, -2.7], [1.8, 1.8, 1.2]),
+    ("open_bonnet_trigger", [0, 0.9, 2.7], [1.8, 1.8, 1.2]),
+    ("open_FR_door_trigger", [1.6, 0.9, 0.5], [1.3, 1.8, 0.9]),
+    ("open_BR_door_trigger", [1.6, 0.9, -0.5], [1.3, 1.8, 0.9]),
+    ("open_BL_door_trigger", [-1.6, 0.9, -0.5], [1.3, 1.8, 0.9]),
+]
+
+
+def element_triggers(layer):
+    return [obj(name, layer=layer, position=centre, components={
+        "BoxCollider": {"size": size, "is_trigger": True, "report_to_body": False}})
+        for name, centre, size in ELEMENT_TRIGGERS]
+
+
 def body_elements(layer):
     elements = []
     for name, hinge, size, centre in BODY_ELEMENTS:
@@ -404,7 +423,8 @@ def player_car():
         vehicle[f"set{level}_extra_rear_wheels"] = []
     for i, slot in enumerate(names):
         vehicle[slot] = f"car01/wheels0/wheel_{i}"
-    children = car_model("", LAYER_CAR, True) + body_elements(LAYER_CAR) + [
+    children = car_model("", LAYER_CAR, True) + body_elements(LAYER_CAR) + \
+        element_triggers(LAYER_CAR) + [
         solid("beacon", "sphere", [0.35, 0.35, 0.35], "beacon_orange", LAYER_CAR, [0, 1.62, -0.2]),
         wreck(),
     ]
@@ -710,7 +730,6 @@ def population():
             "vehicleCamera": "Traffic/vehicle_camera", "playerCamera": "car01",
             "vehiclesTemplates": VEHICLE_TEMPLATES,
             "humansTemplates": PEDESTRIAN_TEMPLATES}}),
-        obj("GameControl", {"GameControl": {"controlMode": 1}}),
     ]
 
 
@@ -755,6 +774,61 @@ ADS = "Ads"
 RATE = "Rate"
 
 
+def control_hub():
+    """The player's control hub (the input relay, the lockout, the car's body
+    elements with their door and lid sounds) and the switch between driving
+    and walking."""
+    refs = {name: f"car01/{name}" for name, _, _, _ in BODY_ELEMENTS}
+    refs.update({name: f"car01/{name}" for name, _, _ in ELEMENT_TRIGGERS})
+    g = "Canvas/game"
+    return obj("GameControl", {
+        "GameControl": {
+            "controlMode": 1, "main_game_car": "car01", "main_game_camera": "Main Camera",
+            "button_open_carElements": f"{g}/open_controls/button_open_carElements",
+            "openDoor": "GameControl/sound_open", "closeDoor": "GameControl/sound_close",
+            **refs},
+        "PlayerOnFoot": {
+            "walker": "player", "camera": "Main Camera", "walk_controls": f"{g}/walk_controls",
+            "button_get_out": f"{g}/GetOutVehicle",
+            "button_get_in": f"{g}/walk_controls/GetInVehicle",
+            "open_controls": f"{g}/open_controls", "traffic_controls": f"{g}/traffic_controls",
+            "car_only": [f"{g}/panel_right", f"{g}/panel_left_top/button_garage_enter",
+                         f"{g}/dashboard"]}},
+        [obj("sound_open", {"AudioSource": {"play_on_awake": False, "clip": "door_open"}}),
+         obj("sound_close", {"AudioSource": {"play_on_awake": False, "clip": "door_close"}})])
+
+
+def meshes_only(o):
+    """A humanoid's bones without their ragdoll bodies: the walker's look."""
+    out = dict(o)
+    components = {k: v for k, v in o.get("components", {}).items()
+                  if k in ("MeshFilter", "MeshRenderer")}
+    if components:
+        out["components"] = components
+    else:
+        out.pop("components", None)
+    if "children" in o:
+        out["children"] = [meshes_only(c) for c in o["children"]]
+    return out
+
+
+def player_walker():
+    """The player on foot, active only while out of the car: a kinematic
+    capsule that the element triggers see, moved by PlayerWalker."""
+    look = meshes_only(gen_pedestrians.humanoid("player", "ped_skin_light", "ped_shirt_orange",
+                                                "ped_pants_dark", "ped_hair_blond"))
+    return obj("player", tag="Player", layer=LAYER_PEOPLE, active=False,
+               position=SPAWN_POSITION, children=[obj("model", children=[look],
+                                                      layer=LAYER_PEOPLE)],
+               components={
+                   "Rigidbody": {"mass": 75, "is_kinematic": True, "use_gravity": False},
+                   "CapsuleCollider": {"radius": 0.3, "height": 1.7, "center": [0, 0.9, 0]},
+                   "Animator": {"rig": "humanoid", "stride": 0.65, "walk_speed": 0.7},
+                   "CharacterMotor": {"model": "player/model"},
+                   "PlayerWalker": {"walk_speed": 2.0},
+               })
+
+
 def ads():
     """The ad trigger, the controller and the second network's two loaders share
     one object; identifiers and the probe address come from the settings."""
@@ -796,7 +870,7 @@ def label(name, r, text, size=32, color=(1, 1, 1, 1), align="center"):
 
 
 def button(name, r, text, target, component, operation, color=(0.15, 0.45, 0.85, 0.95),
-           also=None, label_name="label"):
+           also=None, label_name="label", active=None):
     """`also`: more (target, component, operation) calls made by the same press."""
     components = dict(r)
     components["UIImage"] = {"color": list(color)}
@@ -805,7 +879,7 @@ def button(name, r, text, target, component, operation, color=(0.15, 0.45, 0.85,
         components["Button"]["also"] = [{"target": t, "component": c, "operation": o}
                                         for t, c, o in also]
     return obj(name, components, [label(label_name, rect((0, 0), (1, 1)), text, 30)],
-               layer=LAYER_UI)
+               layer=LAYER_UI, active=active)
 
 
 FULL = ((0, 0), (1, 1))
@@ -979,6 +1053,15 @@ def game_ui():
         panel("repair", rect((0.5, 0), (0.5, 0), (-170, 130), (170, 190)), [0.1, 0.5, 0.2, 0.85],
               [label("text", rect(*FULL), "REPAIR", 30)], active=False),
         mobile_controls(),
+        # Shown only while the car is nearly stopped.
+        button("GetOutVehicle", rect((0, 0), (0, 0), (360, 134), (500, 254)), "GET OUT",
+               "GameControl", "PlayerOnFoot", "GetOutVehicle", active=False),
+        walk_controls(),
+        traffic_controls(),
+        panel("open_controls", rect((1, 0.5), (1, 0.5), (-200, -200), (-20, -80)), None, [
+            button("button_open_carElements", rect(*FULL), "OPEN", "GameControl", "GameControl",
+                   "Open_Car_Elements"),
+        ], active=False),
         *buy_cars,
         panel("panel_rate_it", rect((0.5, 0.5), (0.5, 0.5), (-320, -180), (320, 180)), DARK, [
             label("title", rect((0, 0), (1, 0.4)), "RATE THE GAME", 40),
@@ -989,6 +1072,55 @@ def game_ui():
             button("button_rate_off", rect((0.65, 0.55), (0.95, 0.9)), "NO", RATE, "RateGame",
                    "RateClosePanel_Off"),
         ], active=False),
+    ])
+
+
+def walk_controls():
+    """On foot: the left stick walks, JUMP jumps, GET IN shows beside the car."""
+    stick_color = [1, 1, 1, 0.35]
+    return panel("walk_controls", rect(*FULL), None, active=False, children=[
+        obj("walk", {**rect((0, 1), (0, 1), (40, -300), (300, -40)),
+                     "OnScreenJoystick": {"horizontal_axis": "Horizontal",
+                                          "vertical_axis": "Vertical",
+                                          "radius": 110, "color": stick_color}},
+            layer=LAYER_UI),
+        button("Jumping", rect((1, 1), (1, 1), (-200, -160), (-40, -40)), "JUMP",
+               "GameControl", "PlayerOnFoot", "Jumping"),
+        button("GetInVehicle", rect((1, 1), (1, 1), (-200, -300), (-40, -180)), "GET IN",
+               "GameControl", "PlayerOnFoot", "GetInVehicle",
+               also=[(ADS, "rotator_reclam", "Reclam_Get_in_car")], active=False),
+    ])
+
+
+def hold(name, r, text, operation, pressed, released):
+    """A control held down: the hub's `operation` gets `pressed` when a finger
+    goes down on it and `released` when it lifts."""
+    call = {"target": "GameControl", "component": "GameControl", "operation": operation}
+    return obj(name, {**r, "UIImage": {"color": [0.15, 0.45, 0.85, 0.8]},
+                      "OnScreenButton": {"button": name},
+                      "HoldControl": {"on_press": [{**call, "argument": pressed}],
+                                      "on_release": [{**call, "argument": released}]}},
+               [label("label", rect(*FULL), text, 26)], layer=LAYER_UI)
+
+
+def traffic_controls():
+    """A taken traffic car's controls: they feed the hub's relay, which the
+    car reads in touch mode. Backwards is a negative amount."""
+    return panel("traffic_controls", rect(*FULL), None, active=False, children=[
+        hold("VehicleSteer_left", rect((0, 1), (0, 1), (40, -160), (180, -40)), "<",
+             "VehicleSteer", -1.0, 0.0),
+        hold("VehicleSteer_right", rect((0, 1), (0, 1), (200, -160), (340, -40)), ">",
+             "VehicleSteer", 1.0, 0.0),
+        hold("VehicleAccelForward", rect((1, 1), (1, 1), (-180, -300), (-40, -180)), "GAS",
+             "VehicleAccelForward", 1.0, 0.0),
+        hold("VehicleAccelBack", rect((1, 1), (1, 1), (-180, -160), (-40, -40)), "BACK",
+             "VehicleAccelBack", -1.0, 0.0),
+        hold("VehicleHandBrake", rect((1, 1), (1, 1), (-340, -160), (-200, -40)), "BRAKE",
+             "VehicleHandBrake", True, False),
+        hold("VehicleShift", rect((1, 1), (1, 1), (-340, -300), (-200, -180)), "SHIFT",
+             "VehicleShift", True, False),
+        button("CameraSwitch", rect((1, 0), (1, 0), (-132, 12), (-12, 132)), "VIEW",
+               "GameControl", "GameControl", "CameraSwitch"),
     ])
 
 
@@ -1044,7 +1176,8 @@ def gameover_ui():
     return panel("gameover", rect(*FULL), [0, 0, 0, 0.6], active=False, children=[
         label("title", rect((0.2, 0.25), (0.8, 0.45)), "GAME OVER", 64, (1, 0.3, 0.25, 1)),
         button("button_restart", rect((0.5, 0.6), (0.5, 0.6), (-160, -60), (160, 60)), "RESTART",
-               "car01", "car_live", "button_restart"),
+               "car01", "car_live", "button_restart",
+               also=[("GameControl", "PlayerOnFoot", "button_restart")]),
     ])
 
 
@@ -1085,6 +1218,8 @@ def scene():
         player_car(),
         traffic(),
         *population(),
+        control_hub(),
+        player_walker(),
         garage(),
         showroom(),
         canvas(),

@@ -1,21 +1,52 @@
 #pragma once
 
+#include <array>
+#include <glm/gtc/quaternion.hpp>
+#include <glm/vec3.hpp>
+
+#include "platform/audio/audio_source.h"
 #include "platform/core/class_registry.h"
 #include "platform/core/component.h"
 #include "platform/core/handle.h"
+#include "platform/core/routine.h"
+#include "platform/traffic/vehicle_camera.h"
 
 namespace game {
 
 enum class ControlMode { simple = 1, touch = 2 };
 
-// The player's control hub, so far its input relay only: the class-wide
-// values the on-screen driving controls leave for the traffic system's
-// vehicle in player status, and the mode that says whether that vehicle
-// reads them (touch) or the input axes (simple). The instance registers
-// itself in `manager` at creation. The relay keeps its values for the whole
-// run, across scene reloads.
+// The player's control hub. Its class-wide input relay is what the on-screen
+// driving controls leave for the traffic system's vehicle in player status;
+// `controlMode` says whether that vehicle reads it (touch) or the input axes
+// (simple). The relay keeps its values for the whole run, across scene
+// reloads; the instance registers itself in `manager` at creation.
+//
+// The hub also keeps the 3 s lockout between getting in and out, and swings
+// the player's car's five hinged body elements open and shut.
 class GameControl : public engine::Component {
 public:
+    // Selector numbers of the body elements: 0 is none.
+    enum Element { kNone = 0, kBaggage = 1, kBonnet = 2, kFRDoor = 3, kBRDoor = 4, kBLDoor = 5 };
+    static constexpr int kElementCount = 5;
+    static constexpr float kLockout = 3.0f;          // [Units: s] after an accepted in or out
+    static constexpr float kElementMoveTime = 2.0f;  // [Units: s] one element's movement
+    static constexpr float kCloseAllOnEnter = 3.0f;  // [Units: s]
+    static constexpr float kCloseAllWhenFar = 2.0f;  // [Units: s]
+    static constexpr float kFarCheckPeriod = 8.0f;   // [Units: s]
+    static constexpr float kFarDistance = 70.0f;     // [Units: m] strictly farther closes
+    static constexpr float kOpenSpeed = 100.0f;      // [Units: degrees/s]
+    static constexpr float kCloseSpeed = 250.0f;     // [Units: degrees/s]
+    static constexpr float kCloseAllSpeed = 80.0f;   // [Units: degrees/s]
+    static constexpr glm::vec3 kClosedPose{-90.0f, 0.0f, 0.0f};  // [Units: degrees]
+    // Open poses by selector number 1..5.
+    static constexpr std::array<glm::vec3, kElementCount> kOpenPoses{{
+        {-160.0f, 0.0f, 0.0f},
+        {-160.0f, 0.0f, 0.0f},
+        {-90.0f, -65.0f, 0.0f},
+        {-90.0f, -65.0f, 0.0f},
+        {-90.0f, 65.0f, 0.0f},
+    }};
+
     static engine::Handle<GameControl> manager;
     static float accelFwd;
     static float accelBack;
@@ -26,10 +57,68 @@ public:
     static bool jump;
 
     ControlMode controlMode = ControlMode::simple;
+    engine::Handle<engine::GameObject> main_game_car;
+    engine::Handle<engine::GameObject> main_game_camera;
+    // Taken from the population controller before the first frame.
+    engine::Handle<engine::VehicleCamera> vehicleCamera;
+    float drivingTimer = 0.0f;  // [Units: s] lockout left; 0 is ready
+
+    engine::Handle<engine::GameObject> button_open_carElements;
+    engine::Handle<engine::GameObject> car_baggage;
+    engine::Handle<engine::GameObject> car_bonnet;
+    engine::Handle<engine::GameObject> car_FR_door;
+    engine::Handle<engine::GameObject> car_BR_door;
+    engine::Handle<engine::GameObject> car_BL_door;
+    engine::Handle<engine::AudioSource> openDoor;
+    engine::Handle<engine::AudioSource> closeDoor;
+    // Trigger volumes at each element; standing in one selects it.
+    engine::Handle<engine::GameObject> open_baggage_trigger;
+    engine::Handle<engine::GameObject> open_bonnet_trigger;
+    engine::Handle<engine::GameObject> open_FR_door_trigger;
+    engine::Handle<engine::GameObject> open_BR_door_trigger;
+    engine::Handle<engine::GameObject> open_BL_door_trigger;
+    bool openclose = false;  // the next sound: true opening, false closing
+    int opencar_trigger_control = kNone;
+    bool open_element = false;
+    float open_element_timer = 0.0f;  // [Units: s]
+    int current_trigger = kNone;
+    bool close_all_elements = false;
+    float close_all_elements_timer = 0.0f;  // [Units: s]
+    bool baggageOpen = false;
+    bool bonnetOpen = false;
+    bool FRDoorOpen = false;
+    bool BRDoorOpen = false;
+    bool BLDoorOpen = false;
 
     static void describe(engine::ClassBuilder<GameControl>& c);
 
+    // Turns `current` towards `pose` by at most `max_degrees`.
+    static glm::quat turn_towards(const glm::quat& current, const glm::quat& pose,
+                                  float max_degrees);
+
     void awake();
+    void start();
+    void update();
+
+    void VehicleAccelForward(float amount) { accelFwd = amount; }
+    void VehicleAccelBack(float amount) { accelBack = amount; }
+    void VehicleSteer(float amount) { steerAmount = amount; }
+    void VehicleHandBrake(bool HBrakeing) { brake = HBrakeing; }
+    void VehicleShift(bool Shifting) { shift = Shifting; }
+    void GetInVehicle();
+    void GetOutVehicle();
+    void Jumping() { jump = true; }
+    void CameraSwitch();
+    void Open_Car_Elements();
+
+    // The element numbered 1..5 and its open flag; null outside that range.
+    engine::GameObject* element(int number) const;
+    bool* open_flag(int number);
+
+private:
+    engine::Routine Check_camera_and_car_distance2();
+    void show_open_control(bool shown);
+    void turn_element(int number, const glm::vec3& pose, float max_degrees);
 };
 
 }  // namespace game

@@ -8,6 +8,7 @@
 #include "control/camera_feel.h"
 #include "control/camera_views.h"
 #include "control/game_control.h"
+#include "control/player_on_foot.h"
 #include "economy/car_change.h"
 #include "economy/menugarage.h"
 #include "economy/moneta.h"
@@ -63,13 +64,15 @@ void register_game_classes(engine::ClassRegistry& registry) {
 
     // Player control and cameras
     registry.add<CamManager>("CamManager");
+    registry.add<GameControl>("GameControl");
+    registry.add<PlayerOnFoot>("PlayerOnFoot");
+    registry.add<PlayerWalker>("PlayerWalker");
     registry.add<cabina_camera>("cabina_camera");
     registry.add<Layer_Distance>("Layer_Distance");
     registry.add<CommonOnScreenControl>("CommonOnScreenControl");
     registry.add<Cockpit_Camera>("Cockpit_Camera");
     registry.add<Wheel_Camera>("Wheel_Camera");
     registry.add<camera_feel>("camera_feel");
-    registry.add<GameControl>("GameControl");
 
     // Economy and garage
     registry.add<money>("money");

@@ -9,6 +9,7 @@ nlohmann::json dump_state(const engine::World& world, const engine::PrefStore& p
         const engine::Transform& t = object->transform();
         const glm::vec3 p = t.position();
         const glm::vec3 e = t.euler();
+        const glm::quat q = t.local_rotation();
         json components = json::object();
         for (const auto& component : object->components()) {
             const engine::ClassInfo* info = component->class_info();
@@ -25,6 +26,7 @@ nlohmann::json dump_state(const engine::World& world, const engine::PrefStore& p
                            {"active", object->active_self()},
                            {"position", {p.x, p.y, p.z}},
                            {"euler", {e.x, e.y, e.z}},
+                           {"local_rotation", {q.w, q.x, q.y, q.z}},
                            {"components", std::move(components)}});
     }
     json statics = json::object();

@@ -136,6 +136,32 @@ std::vector<float> synth_engine() {
     return s;
 }
 
+// A car door or lid: a latch click over a low thud; opening lifts the latch
+// first, closing lands the thud first.
+std::vector<float> synth_door(bool opening) {
+    Noise noise;
+    float filtered = 0.0f;
+    std::vector<float> s(sample_count(0.35f));
+    const float latch_at = opening ? 0.0f : 0.06f;
+    const float thud_at = opening ? 0.08f : 0.0f;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        const float t = static_cast<float>(i) / kRate;
+        filtered += 0.15f * (noise.next() - filtered);
+        const float thud = t < thud_at ? 0.0f
+                                       : std::sin(kTwoPi * 70.0f * (t - thud_at)) *
+                                             std::exp(-(t - thud_at) / 0.07f);
+        const float latch = bell(t, latch_at, 2400.0f, 0.01f);
+        s[i] =
+            (opening ? 0.5f : 1.0f) * thud + 0.4f * latch + 0.6f * filtered * std::exp(-t / 0.05f);
+    }
+    fade_edges(s, 0.002f, 0.03f);
+    normalise(s, 0.7f);
+    return s;
+}
+
+std::vector<float> synth_door_open() { return synth_door(true); }
+std::vector<float> synth_door_close() { return synth_door(false); }
+
 // A cry: a voiced tone sliding from `from` to `to` Hz with a vowel-like
 // second partial and breath noise, cut short.
 std::vector<float> synth_cry(float seconds, float from, float to, float vibrato) {
@@ -202,6 +228,8 @@ const std::map<std::string, Synth, std::less<>>& synths() {
         {"crash", {0.5f, synth_crash}},
         {"death_cry_1", {0.7f, synth_death_cry_1}},
         {"death_cry_2", {0.5f, synth_death_cry_2}},
+        {"door_open", {0.35f, synth_door_open}},
+        {"door_close", {0.35f, synth_door_close}},
         {"pickup_money", {0.3f, synth_pickup_money}},
         {"pickup_crystal", {0.5f, synth_pickup_crystal}},
         {"engine", {1.0f, synth_engine}},

@@ -1,6 +1,7 @@
 #include "platform/core/class_registry.h"
 
 #include <cassert>
+#include <nlohmann/json.hpp>
 
 namespace engine {
 
@@ -8,6 +9,54 @@ const FieldInfo* ClassInfo::field(std::string_view field_name) const {
     for (const FieldInfo& f : fields) {
         if (f.name == field_name) return &f;
     }
+    return nullptr;
+}
+
+std::string check_call(const ClassInfo& info, std::string_view operation,
+                       const CallArgument& argument) {
+    const std::string name = info.name + "." + std::string(operation);
+    if (info.operations.contains(operation)) {
+        if (std::holds_alternative<std::monostate>(argument)) return "";
+        return name + " takes no argument";
+    }
+    const auto found = info.argument_operations.find(operation);
+    if (found == info.argument_operations.end()) {
+        return info.name + " has no operation \"" + std::string(operation) + "\"";
+    }
+    const bool fits = found->second.argument == "float" ? std::holds_alternative<float>(argument)
+                                                        : std::holds_alternative<bool>(argument);
+    return fits ? "" : name + " takes a " + found->second.argument + " argument";
+}
+
+bool make_call(const ClassInfo& info, Component& receiver, std::string_view operation,
+               const CallArgument& argument) {
+    if (!check_call(info, operation, argument).empty()) return false;
+    if (const auto plain = info.operations.find(operation); plain != info.operations.end()) {
+        plain->second(receiver);
+    } else {
+        info.argument_operations.find(operation)->second.call(receiver, argument);
+    }
+    return true;
+}
+
+std::string FieldCodec<CallArgument>::check(const nlohmann::json& v, const FieldChecks&) {
+    if (v.is_null() || v.is_boolean() || v.is_number()) return "";
+    return "expected a number, true or false";
+}
+
+void FieldCodec<CallArgument>::assign(CallArgument& a, const nlohmann::json& v, const FieldLinks&) {
+    if (v.is_boolean()) {
+        a = v.get<bool>();
+    } else if (v.is_number()) {
+        a = v.get<float>();
+    } else {
+        a = std::monostate{};
+    }
+}
+
+nlohmann::json FieldCodec<CallArgument>::read(const CallArgument& a) {
+    if (const float* f = std::get_if<float>(&a)) return *f;
+    if (const bool* b = std::get_if<bool>(&a)) return *b;
     return nullptr;
 }
 

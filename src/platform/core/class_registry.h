@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 #include <typeindex>
+#include <variant>
 #include <vector>
 
 #include "platform/core/field_codec.h"
@@ -31,14 +32,25 @@ struct ClassValueInfo {
 };
 
 // Three fields of a control that together name an operation to call: the
-// target object, the component class on it and the operation of that class.
-// Scene files are refused when they do not resolve.
-// With `list_field` set, each item of that list field holds the three.
+// target object, the component class on it and the operation of that class,
+// with a fourth for the amount passed to an operation that takes one.
+// Scene files are refused when they do not resolve or the amount does not fit.
+// With `list_field` set, each item of that list field holds them.
 struct BindingInfo {
     std::string target_field;
     std::string component_field;
     std::string operation_field;
     std::string list_field;
+    std::string argument_field = "argument";
+};
+
+// The amount a control passes with its call: none, a number or a flag.
+using CallArgument = std::variant<std::monostate, float, bool>;
+
+// An operation that takes one amount; `argument` says which kind.
+struct ArgumentOperation {
+    std::string argument;  // "float" or "bool"
+    std::function<void(Component&, const CallArgument&)> call;
 };
 
 // Everything the engine knows of one component class by name.
@@ -49,6 +61,7 @@ struct ClassInfo {
     std::vector<FieldInfo> fields;
     std::vector<ClassValueInfo> class_values;
     std::map<std::string, std::function<void(Component&)>, std::less<>> operations;
+    std::map<std::string, ArgumentOperation, std::less<>> argument_operations;
     std::vector<BindingInfo> bindings;
 
     const FieldInfo* field(std::string_view field_name) const;
@@ -89,10 +102,28 @@ public:
         return *this;
     }
 
+    ClassBuilder& operation(std::string name, void (T::*member)(float)) {
+        info_.argument_operations.emplace(
+            std::move(name),
+            ArgumentOperation{"float", [member](Component& c, const CallArgument& a) {
+                                  (static_cast<T&>(c).*member)(std::get<float>(a));
+                              }});
+        return *this;
+    }
+
+    ClassBuilder& operation(std::string name, void (T::*member)(bool)) {
+        info_.argument_operations.emplace(
+            std::move(name),
+            ArgumentOperation{"bool", [member](Component& c, const CallArgument& a) {
+                                  (static_cast<T&>(c).*member)(std::get<bool>(a));
+                              }});
+        return *this;
+    }
+
     ClassBuilder& binding(std::string target_field, std::string component_field,
                           std::string operation_field) {
         info_.bindings.push_back(BindingInfo{std::move(target_field), std::move(component_field),
-                                             std::move(operation_field), ""});
+                                             std::move(operation_field), "", "argument"});
         return *this;
     }
 
@@ -100,12 +131,29 @@ public:
     ClassBuilder& binding_list(std::string list_field, std::string target_key,
                                std::string component_key, std::string operation_key) {
         info_.bindings.push_back(BindingInfo{std::move(target_key), std::move(component_key),
-                                             std::move(operation_key), std::move(list_field)});
+                                             std::move(operation_key), std::move(list_field),
+                                             "argument"});
         return *this;
     }
 
 private:
     ClassInfo& info_;
+};
+
+// Empty when `argument` fits what `operation` of `info` takes (nothing for a
+// plain operation), else why not; also refuses an unknown operation.
+std::string check_call(const ClassInfo& info, std::string_view operation,
+                       const CallArgument& argument);
+// Calls it; false when check_call would refuse it.
+bool make_call(const ClassInfo& info, Component& receiver, std::string_view operation,
+               const CallArgument& argument);
+
+template <>
+struct FieldCodec<CallArgument> {
+    static std::string type_name() { return "number or bool"; }
+    static std::string check(const nlohmann::json& v, const FieldChecks&);
+    static void assign(CallArgument& a, const nlohmann::json& v, const FieldLinks&);
+    static nlohmann::json read(const CallArgument& a);
 };
 
 // Component classes by name. Each class registers once, through a static

@@ -150,8 +150,16 @@ private:
         const std::string operation = text_of(binding.operation_field);
         const ClassInfo* info = registry_.find(component);
         if (!info) refuse(path, where + ": unknown component class \"" + component + "\"");
-        if (!info->operations.contains(operation)) {
-            refuse(path, where + ": " + component + " has no operation \"" + operation + "\"");
+        CallArgument argument;
+        if (const auto given = fields.find(binding.argument_field); given != fields.end()) {
+            if (!FieldCodec<CallArgument>::check(*given, {}).empty()) {
+                refuse(path, where + ": \"" + binding.argument_field +
+                                 "\" must be a number, true or false");
+            }
+            FieldCodec<CallArgument>::assign(argument, *given, {});
+        }
+        if (const std::string problem = check_call(*info, operation, argument); !problem.empty()) {
+            refuse(path, where + ": " + problem);
         }
         const json& target_object = *paths_.at(target).object;  // checked as a reference
         if (const auto components = target_object.find("components");

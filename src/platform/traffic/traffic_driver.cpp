@@ -61,6 +61,7 @@ void TrafficDriver::describe(ClassBuilder<TrafficDriver>& c) {
         .field("crash_speed", &TrafficDriver::crash_speed)
         .field("crash_pause", &TrafficDriver::crash_pause)
         .field("wheelbase", &TrafficDriver::wheelbase)
+        .field("parked", &TrafficDriver::parked)
         .field("obstacle_layers", &TrafficDriver::obstacle_layers);
 }
 
@@ -120,6 +121,10 @@ void TrafficDriver::fixed_update() {
     speed_ = car->forward_speed() / kKmhPerMs;
     if (player_status_) {
         drive_from_relay(*car);
+    } else if (parked) {
+        car->input = VehicleInput{};
+        car->input.brake = 1.0f;
+        car->input.handbrake = true;
     } else {
         drive_lanes(*car, world().time().delta_time);
     }

@@ -40,6 +40,9 @@ public:
     float crash_speed = 4.0f;      // [Units: m/s] a knock at least this hard is a crash
     float crash_pause = 3.0f;      // [Units: s] standing still after a crash
     float wheelbase = 2.6f;        // [Units: m] [Limit: > 0]
+    // Left where its last driver got out: it holds its brakes and follows no
+    // lane until it is despawned or taken again.
+    bool parked = false;
     // Colliders on these layers (bit n: layer n) are in the way even without
     // a body, as anything with a body always is; the road and the buildings
     // stay out of it.

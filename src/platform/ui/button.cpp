@@ -7,13 +7,18 @@ namespace engine {
 std::string FieldCodec<ButtonCall>::check(const nlohmann::json& v, const FieldChecks& refs) {
     if (!v.is_object()) return "expected {\"target\", \"component\", \"operation\"}";
     for (const auto& [key, value] : v.items()) {
-        if (key != "target" && key != "component" && key != "operation") {
+        if (key != "target" && key != "component" && key != "operation" && key != "argument") {
             return "unknown key \"" + key + "\"";
         }
     }
     if (!v.contains("component") || !v["component"].is_string() || !v.contains("operation") ||
         !v["operation"].is_string()) {
         return "expected \"component\" and \"operation\" strings";
+    }
+    if (std::string problem =
+            FieldCodec<CallArgument>::check(v.value("argument", nlohmann::json()), refs);
+        !problem.empty()) {
+        return "argument: " + problem;
     }
     return FieldCodec<Handle<GameObject>>::check(v.value("target", nlohmann::json()), refs);
 }
@@ -23,50 +28,47 @@ void FieldCodec<ButtonCall>::assign(ButtonCall& call, const nlohmann::json& v,
     FieldCodec<Handle<GameObject>>::assign(call.target, v.value("target", nlohmann::json()), refs);
     call.component = v.value("component", "");
     call.operation = v.value("operation", "");
+    FieldCodec<CallArgument>::assign(call.argument, v.value("argument", nlohmann::json()), refs);
 }
 
 nlohmann::json FieldCodec<ButtonCall>::read(const ButtonCall& call) {
     return {{"target", FieldCodec<Handle<GameObject>>::read(call.target)},
             {"component", call.component},
-            {"operation", call.operation}};
+            {"operation", call.operation},
+            {"argument", FieldCodec<CallArgument>::read(call.argument)}};
 }
 
 void Button::describe(ClassBuilder<Button>& c) {
     c.field("target", &Button::target)
         .field("component", &Button::component)
         .field("operation", &Button::operation)
+        .field("argument", &Button::argument)
         .field("also", &Button::also)
         .field("pressed_tint", &Button::pressed_tint)
         .binding("target", "component", "operation")
         .binding_list("also", "target", "component", "operation");
 }
 
-namespace {
-
-// Empty when the call was made, else why not.
-std::string make_call(World& world, const std::string& self, const ButtonCall& call) {
+std::string call_operation(World& world, const std::string& self, const ButtonCall& call) {
     if (!call.target) return self + " has no target";
     const ClassInfo* info = world.registry().find(call.component);
     if (!info) return self + ": unknown component class \"" + call.component + "\"";
-    const auto found = info->operations.find(call.operation);
-    if (found == info->operations.end()) {
-        return self + ": " + call.component + " has no operation \"" + call.operation + "\"";
+    if (std::string problem = check_call(*info, call.operation, call.argument); !problem.empty()) {
+        return self + ": " + problem;
     }
     Component* receiver = call.target->find_component(*info);
     if (!receiver) return self + ": " + call.target->path() + " has no " + call.component;
-    found->second(*receiver);
+    make_call(*info, *receiver, call.operation, call.argument);
     return "";
 }
 
-}  // namespace
-
 std::string Button::press() {
     const std::string self = "control " + game_object().path();
-    std::string problem = make_call(world(), self, {target, component, operation});
+    std::string problem = call_operation(world(), self, {target, component, operation, argument});
     // Copied: a call may change this control's list.
     const std::vector<ButtonCall> more = also;
     for (const ButtonCall& call : more) {
-        std::string later = make_call(world(), self, call);
+        std::string later = call_operation(world(), self, call);
         if (problem.empty()) problem = std::move(later);
     }
     return problem;

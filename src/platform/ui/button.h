@@ -11,14 +11,16 @@
 namespace engine {
 
 // One more operation a control calls: `operation` of the `component` class
-// on the `target` object.
+// on the `target` object, passing `argument` to an operation that takes one.
 struct ButtonCall {
     Handle<GameObject> target;
     std::string component;
     std::string operation;
+    CallArgument argument;
 };
 
-// Written as {"target": path, "component": class, "operation": name}.
+// Written as {"target": path, "component": class, "operation": name} with an
+// optional "argument": a number or a flag.
 template <>
 struct FieldCodec<ButtonCall> {
     static std::string type_name() { return "operation call"; }
@@ -37,6 +39,7 @@ public:
     Handle<GameObject> target;
     std::string component;
     std::string operation;
+    CallArgument argument;  // passed to an operation that takes an amount
     std::vector<ButtonCall> also;
     // Multiplies the colour of the object's image while a finger that went
     // down on the control is over it.
@@ -48,6 +51,10 @@ public:
     // are made all the same).
     std::string press();
 };
+
+// Makes one call on behalf of the control `self` (for messages); empty when
+// it was made, else why not.
+std::string call_operation(World& world, const std::string& self, const ButtonCall& call);
 
 // Presses the active control named `name`; empty on success, else the reason.
 std::string press_control(World& world, std::string_view name);

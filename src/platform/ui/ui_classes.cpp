@@ -1,6 +1,7 @@
 #include "platform/ui/ui_classes.h"
 
 #include "platform/ui/button.h"
+#include "platform/ui/hold_control.h"
 #include "platform/ui/on_screen_controls.h"
 #include "platform/ui/ui_components.h"
 
@@ -14,6 +15,7 @@ void register_ui_classes(ClassRegistry& registry) {
     registry.add<Button>("Button");
     registry.add<OnScreenJoystick>("OnScreenJoystick");
     registry.add<OnScreenButton>("OnScreenButton");
+    registry.add<HoldControl>("HoldControl");
 }
 
 }  // namespace engine

@@ -1,0 +1,180 @@
+// Taking a stopped traffic car in the real game scene: on foot beside it,
+// GET IN puts it in player status; its on-screen controls, held as a finger
+// would, feed the hub's relay in touch mode; VIEW cycles the vehicle
+// camera; getting out leaves it parked.
+#include <gtest/gtest.h>
+
+#include <glm/geometric.hpp>
+
+#include "app/runner/game_session.h"
+#include "control/camera_views.h"
+#include "control/game_control.h"
+#include "control/player_on_foot.h"
+#include "platform/core/transform.h"
+#include "platform/input/input.h"
+#include "platform/render/camera.h"
+#include "platform/traffic/traffic_driver.h"
+#include "platform/traffic/traffic_system.h"
+#include "platform/traffic/vehicle_camera.h"
+#include "platform/ui/button.h"
+#include "platform/ui/ui_layout.h"
+#include "support/test_world.h"
+#include "vehicle/car_live.h"
+
+namespace {
+
+using game::GameControl;
+using game::PlayerOnFoot;
+
+constexpr float kDt = 1.0f / 50.0f;
+
+class OnFootSceneTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        GameControl::accelFwd = GameControl::accelBack = GameControl::steerAmount = 0.0f;
+        GameControl::brake = GameControl::shift = false;
+        config.data_dir = data.path();
+        config.content_dir = GAME_CONTENT_DIR;
+        config.settings.ads_fill_rate = 0.0f;  // no start-up ad over the controls
+        session = std::make_unique<game::GameSession>(config);
+        ASSERT_TRUE(session->start(2));
+        frames(1);
+        ASSERT_EQ(engine::press_control(world(), "button_back"), "");
+        frames(10);
+    }
+
+    engine::World& world() { return session->world(); }
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) {
+            session->input().begin_frame();
+            session->run_frame(kDt);
+        }
+    }
+    void seconds(float s) { frames(static_cast<int>(s / kDt + 0.5f)); }
+
+    glm::vec2 centre_of(const std::string& name) {
+        for (const engine::UiElement& element : engine::layout_ui(world())) {
+            if (element.object->name() == name) return element.rect.center();
+        }
+        ADD_FAILURE() << name << " is not on the screen";
+        return {};
+    }
+    // A finger kept on the control for `s` seconds, then lifted.
+    void hold(const std::string& name, float s, const std::function<void()>& while_held = {}) {
+        const glm::vec2 at = centre_of(name);
+        session->input().begin_frame();
+        session->input().pointer_down(3, at);
+        session->run_frame(kDt);
+        seconds(s);
+        if (while_held) while_held();
+        session->input().begin_frame();
+        session->input().pointer_up(3, at);
+        session->run_frame(kDt);
+        frames(1);
+    }
+
+    testing_support::TempDir data;
+    game::GameSession::Config config;
+    std::unique_ptr<game::GameSession> session;
+};
+
+TEST_F(OnFootSceneTest, TakeDriveInTouchModeCycleViewsAndLeaveItParked) {
+    PlayerOnFoot* on_foot = world().find("GameControl")->get_component<PlayerOnFoot>();
+    GameControl* hub = GameControl::manager.get();
+    ASSERT_TRUE(on_foot && hub);
+    ASSERT_TRUE(hub->vehicleCamera);
+    ASSERT_EQ(engine::press_control(world(), "GetOutVehicle"), "");
+    ASSERT_TRUE(on_foot->on_foot);
+    seconds(3.1f);  // the lockout
+
+    // A traffic car standing to the right of the player's car, the walker beside it.
+    const engine::Transform& own = world().find("car01")->transform();
+    const glm::vec3 right = own.right();
+    engine::GameObject* made =
+        world().instantiate("traffic_car", own.position() + right * 8.0f, own.rotation());
+    ASSERT_NE(made, nullptr);
+    engine::TrafficDriver* driver = made->get_component<engine::TrafficDriver>();
+    driver->parked = true;
+    world().find("player")->transform().set_position(own.position() + right * 5.6f);
+    seconds(1.0f);
+    ASSERT_FALSE(on_foot->near_car()) << "away from the player's own car";
+
+    ASSERT_EQ(engine::press_control(world(), "GetInVehicle"), "");
+    EXPECT_EQ(engine::traffic(world()).player_vehicle(), driver);
+    EXPECT_EQ(hub->controlMode, game::ControlMode::touch);
+    EXPECT_FALSE(driver->parked);
+    EXPECT_FALSE(world().find("player")) << "the walker is in the car";
+    frames(1);
+    EXPECT_TRUE(hub->vehicleCamera->get_component<engine::Camera>()->enabled());
+
+    // Driving on the relay: press passes 1, release passes 0.
+    const glm::vec3 start = made->transform().position();
+    hold("VehicleAccelForward", 2.5f, [&] { EXPECT_EQ(GameControl::accelFwd, 1.0f); });
+    EXPECT_EQ(GameControl::accelFwd, 0.0f);
+    EXPECT_GT(glm::distance(made->transform().position(), start), 3.0f) << "it drove";
+    hold("VehicleSteer_left", 0.2f, [&] { EXPECT_EQ(GameControl::steerAmount, -1.0f); });
+    EXPECT_EQ(GameControl::steerAmount, 0.0f);
+
+    // Two switch views: 0, 1, 2, 0.
+    ASSERT_EQ(hub->vehicleCamera->view_count(), 2);
+    for (int expected : {1, 2, 0}) {
+        ASSERT_EQ(engine::press_control(world(), "CameraSwitch"), "");
+        EXPECT_EQ(hub->vehicleCamera->current_view, expected);
+    }
+
+    // Stop, get out: the car stays where it was left.
+    hold("VehicleHandBrake", 3.0f, [&] { EXPECT_TRUE(GameControl::brake); });
+    hold("VehicleAccelBack", 0.1f, [&] { EXPECT_EQ(GameControl::accelBack, -1.0f); });
+    seconds(2.0f);
+    ASSERT_EQ(engine::press_control(world(), "GetOutVehicle"), "");
+    EXPECT_TRUE(on_foot->on_foot);
+    EXPECT_TRUE(driver->parked);
+    EXPECT_EQ(engine::traffic(world()).player_vehicle(), nullptr);
+    EXPECT_EQ(hub->controlMode, game::ControlMode::simple);
+    ASSERT_NE(world().find("player"), nullptr);
+    const glm::vec3 left_at = made->transform().position();
+    seconds(3.0f);
+    EXPECT_LT(glm::distance(made->transform().position(), left_at), 0.3f) << "parked";
+}
+
+TEST_F(OnFootSceneTest, CarOnlyControlsHideOnFootAndRestartOrReloadSeatTheDriver) {
+    ASSERT_EQ(engine::press_control(world(), "GetOutVehicle"), "");
+    frames(1);
+    // No garage, tow or view change while walking; the pause stays.
+    for (const char* name : {"button_garage_enter", "button_evac", "button_change_view",
+                             "mobile_controls", "GetOutVehicle"}) {
+        EXPECT_EQ(world().find(name), nullptr) << name;
+    }
+    EXPECT_NE(world().find("button_pause"), nullptr);
+    EXPECT_EQ(engine::press_control(world(), "GetInVehicle"), "") << "shown, locked out";
+    EXPECT_NE(world().find("player"), nullptr) << "the press inside the lockout did nothing";
+
+    // Game over on foot: the restart puts the player back at the wheel.
+    game::car_live::health = -1.0f;
+    frames(2);
+    ASSERT_EQ(engine::press_control(world(), "button_restart"), "");
+    frames(2);
+    auto in_the_car = [this](const char* when) {
+        PlayerOnFoot* on_foot = world().find("GameControl")->get_component<PlayerOnFoot>();
+        EXPECT_FALSE(on_foot->on_foot) << when;
+        EXPECT_EQ(world().find("player"), nullptr) << when;
+        EXPECT_NE(world().find("mobile_controls"), nullptr) << when;
+        const auto* cameras = world().find("Main Camera")->get_component<game::CamManager>();
+        EXPECT_EQ(cameras->target.get(), world().find("car01")) << when;
+    };
+    in_the_car("after the restart");
+
+    // Out again, then R reloads the scene: it starts with the player in the car.
+    seconds(3.1f);
+    ASSERT_EQ(engine::press_control(world(), "GetOutVehicle"), "");
+    session->input().begin_frame();
+    session->input().press_key(engine::Key::R);
+    session->run_frame(kDt);
+    frames(3);
+    // The reloaded scene opens in the garage, as at the start.
+    ASSERT_EQ(engine::press_control(world(), "button_back"), "");
+    frames(2);
+    in_the_car("after the reload");
+}
+
+}  // namespace
