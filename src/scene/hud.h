@@ -7,7 +7,7 @@
 #include "platform/core/component.h"
 #include "platform/core/game_object.h"
 
-// Readouts of the game screen that the Parts leave to the scene. Each writes
+// Readouts of the game screen beyond its fixed labels. Each writes
 // its labels only when what they show changes, so a steady screen costs no
 // text work.
 namespace game {
