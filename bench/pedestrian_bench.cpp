@@ -85,6 +85,7 @@ struct Session {
 Session open_city(const fs::path& data) {
     game::GameSession::Config config;
     config.data_dir = data;
+    config.content_dir = GAME_CONTENT_DIR;
     config.cache_dir = data / "cache";
     Session s{std::make_unique<game::GameSession>(config)};
     if (!s.session->start(2)) std::exit(1);
