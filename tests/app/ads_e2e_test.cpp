@@ -103,7 +103,7 @@ TEST_F(AdsBinaryTest, AWatchedVideoInTheGaragePaysOneCrystalIntoTheStore) {
     EXPECT_EQ(r.count("+1 crystal"), 1);
 }
 
-TEST_F(AdsBinaryTest, WhileAnAdIsUpNeitherATapNorAPressReachesTheGame) {
+TEST_F(AdsBinaryTest, WhileAnAdIsUpNeitherATapNorAPressReachesTheGameUntilItGoes) {
     // DRIVE sits in the bottom-right corner of the garage.
     const auto garage_open = [this] {
         const json state = read_json(dump_file());
@@ -119,10 +119,39 @@ TEST_F(AdsBinaryTest, WhileAnAdIsUpNeitherATapNorAPressReachesTheGame) {
     ASSERT_EQ(r.exit_code, 0) << listing(r);
     EXPECT_EQ(garage_open(), false) << "once the ad has gone, the tap reaches DRIVE";
 
-    r = run("at 3 press button_engine_lvl\n", 4);
-    EXPECT_EQ(r.exit_code, 1) << listing(r);
-    EXPECT_EQ(r.count_containing("control \"button_engine_lvl\" is covered by an ad"), 1)
+    // A scripted press waits for the ad, as a player closes it first.
+    r = run("at 3 press button_back\n", 4);
+    ASSERT_EQ(r.exit_code, 0) << listing(r);
+    EXPECT_EQ(garage_open(), true) << "the press went through the ad";
+    EXPECT_EQ(r.count_containing("control \"button_back\" is covered by an ad; pressed once it "
+                                 "closes"),
+              1)
         << listing(r);
+    r = run("at 3 press button_back\n", 7.5);
+    ASSERT_EQ(r.exit_code, 0) << listing(r);
+    EXPECT_EQ(garage_open(), false) << "pressed once the ad had gone";
+}
+
+// From the title screen with the shipped ad settings: PLAY, then DRIVE while
+// the game scene's start-up interstitial is up. DRIVE lands once it closes.
+TEST_F(AdsBinaryTest, PlayThenDriveThroughTheStartUpAd) {
+    const fs::path script = scratch.path() / "play_drive.txt";
+    write_file(script, "at 0.3 press Play\nat 3 press button_back\n");
+    const json probe = {
+        {"probe_url", "https://127.0.0.1:" + std::to_string(testing_support::closed_port()) + "/"}};
+    const GameRun r =
+        run_game({"--headless", "--scene", "0", "--data-dir", data.path().string(), "--settings",
+                  settings_with(scratch.path(), probe).string(), "--dump-state",
+                  dump_file().string(), "--seconds", "12", "--input", script.string()});
+    ASSERT_EQ(r.exit_code, 0) << listing(r);
+    EXPECT_EQ(r.count_containing("\"button_back\" is covered by an ad; pressed once it closes"), 1)
+        << listing(r);
+    const json state = read_json(dump_file());
+    for (const json& object : state["objects"]) {
+        if (object["path"] == "Garage") {
+            EXPECT_EQ(object["components"]["menugarage"]["garage"], false) << "DRIVE was pressed";
+        }
+    }
 }
 
 TEST_F(AdsBinaryTest, OfflineOneCheckerProbesEveryFiveSecondsAndStopsOnceTheNetworkIsBack) {

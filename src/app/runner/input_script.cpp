@@ -7,6 +7,7 @@
 
 #include "platform/ads/ad_networks.h"
 #include "platform/core/json_input.h"
+#include "platform/core/log.h"
 #include "platform/os/read_file.h"
 #include "platform/ui/button.h"
 
@@ -133,10 +134,15 @@ std::string InputScript::apply_due(engine::World& world, engine::Input& input, d
         const Event& event = events_[next_];
         switch (event.kind) {
             case Event::Kind::Press:
-                // A finger could not reach it either.
+                // A finger could not reach it either: hold the script until the ad goes.
                 if (world.service<engine::AdNetworks>().overlay().up()) {
-                    return file_ + ":" + std::to_string(event.line) + ": control \"" + event.name +
-                           "\" is covered by an ad";
+                    if (waiting_line_ != event.line) {
+                        waiting_line_ = event.line;
+                        engine::log::write(file_ + ":" + std::to_string(event.line) +
+                                           ": control \"" + event.name +
+                                           "\" is covered by an ad; pressed once it closes");
+                    }
+                    return "";
                 }
                 if (std::string problem = engine::press_control(world, event.name);
                     !problem.empty()) {

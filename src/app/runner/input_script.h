@@ -19,7 +19,9 @@ namespace game {
 //   at 6 hold 100 600 for 3           a finger kept down for 3 s
 //   at 7 drag 100 600 300 600 for 0.5 a finger moved in a straight line, then lifted
 // Blank lines and lines starting with '#' are skipped. Times are seconds of
-// the run's unscaled clock, so a paused game still takes its input.
+// the run's unscaled clock, so a paused game still takes its input. A press
+// due while an ad covers the screen waits, with the events after it, until
+// the ad has gone, as a player closes the ad before tapping.
 class InputScript {
 public:
     struct Event {
@@ -56,6 +58,7 @@ private:
     int next_finger_id_ = 1000;    // clear of device finger ids
     std::vector<Event> events_;    // sorted by time, stable for equal times
     std::size_t next_ = 0;
+    int waiting_line_ = 0;  // the press held back by an ad, once logged
 };
 
 }  // namespace game
