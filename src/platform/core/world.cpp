@@ -271,12 +271,9 @@ void World::destroy(GameObject& object, float delay) {
         return;
     }
     if (object.destroyed_) return;
-    auto mark = [](GameObject& o, auto& self) -> void {
+    auto mark = [this](GameObject& o, auto& self) -> void {
         o.destroyed_ = true;
-        for (const auto& c : o.components_) {
-            c->destroyed_ = true;
-            c->callable_ = false;
-        }
+        for (const auto& c : o.components_) hold(*c);
         for (Transform* child : o.transform().children()) self(child->game_object(), self);
     };
     mark(object, mark);
@@ -284,9 +281,14 @@ void World::destroy(GameObject& object, float delay) {
 }
 
 void World::destroy(Component& component) {
+    hold(component);
+    destroy_pending_ = true;
+}
+
+void World::hold(Component& component) {
     component.destroyed_ = true;
     component.callable_ = false;
-    destroy_pending_ = true;
+    for (RoutineId id : component.routines_) routines_.hold(id);
 }
 
 void World::flush_destroyed() {

@@ -179,6 +179,8 @@ private:
     void send_to_components(GameObject& target, Call call);
     void run_timed_pass(const std::vector<Entry>& pass, int part);
     void run_phase(FramePhase phase, float dt, int part);
+    // Marks a component destroyed: no more callbacks or routine resumes.
+    void hold(Component& component);
     void flush_destroyed();
     void apply_scene_change();
 
