@@ -181,6 +181,7 @@ World::ConstructionScope::~ConstructionScope() {
 
 GameObject& World::create_object(std::string name, Transform* parent) {
     objects_.push_back(std::make_unique<GameObject>(*this, std::move(name)));
+    ++objects_created_;
     GameObject& object = *objects_.back();
     if (parent) object.transform().set_parent(parent, false);
     return object;

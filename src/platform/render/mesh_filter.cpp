@@ -14,7 +14,8 @@ namespace {
 bool positive(float v) { return std::isfinite(v) && v > 0.0f; }
 
 // The procedural meshes of one world by shape and size: a city of identical
-// kerbs and posts builds each once. Held weakly, so a mesh no filter uses goes.
+// kerbs and posts builds each once. Held for the world's life: a prop placed
+// again and again (a bottle in a hand) finds its mesh made, not rebuilt.
 struct ProceduralMeshes {
     explicit ProceduralMeshes(World&) {}
     struct Key {
@@ -27,16 +28,12 @@ struct ProceduralMeshes {
             return size.z < other.size.z;
         }
     };
-    std::map<Key, std::weak_ptr<Mesh>> meshes;
+    std::map<Key, std::shared_ptr<Mesh>> meshes;
 
     template <class Make>
     std::shared_ptr<Mesh> get(const std::string& shape, const glm::vec3& size, Make make) {
-        std::weak_ptr<Mesh>& slot = meshes[Key{shape, size}];
-        std::shared_ptr<Mesh> mesh = slot.lock();
-        if (!mesh) {
-            mesh = std::make_shared<Mesh>(make());
-            slot = mesh;
-        }
+        std::shared_ptr<Mesh>& mesh = meshes[Key{shape, size}];
+        if (!mesh) mesh = std::make_shared<Mesh>(make());
         return mesh;
     }
 };
@@ -50,9 +47,9 @@ void MeshFilter::describe(ClassBuilder<MeshFilter>& c) {
 void MeshFilter::awake() { rebuild(); }
 
 void MeshFilter::rebuild() {
-    const std::string where = "MeshFilter on " + game_object().path();
+    const auto where = [this] { return "MeshFilter on " + game_object().path(); };
     const auto bad_size = [&](const char* what) {
-        log::write(where + ": a " + shape + " needs a positive " + what + "; it has no mesh");
+        log::write(where() + ": a " + shape + " needs a positive " + what + "; it has no mesh");
         mesh = nullptr;
     };
     const float radius = size.x * 0.5f;
@@ -73,7 +70,7 @@ void MeshFilter::rebuild() {
         if (!positive(size.x) || !positive(size.z)) return bad_size("size.x and size.z");
         mesh = shared.get(shape, size, [&] { return make_plane(size.x, size.z); });
     } else if (!shape.empty()) {
-        log::write(where + ": unknown shape \"" + shape +
+        log::write(where() + ": unknown shape \"" + shape +
                    "\" (expected box, cylinder, sphere, capsule or plane); it has no mesh");
         mesh = nullptr;
     }

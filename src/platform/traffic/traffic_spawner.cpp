@@ -130,7 +130,8 @@ bool TrafficSpawner::person_near(const glm::vec3& point, float radius) const {
 std::optional<TrafficSpawner::Spot> TrafficSpawner::find_spot(const glm::vec3& centre,
                                                               bool sidewalk) {
     const TrafficSystem& system = traffic(world());
-    std::vector<TrafficLane*> lanes;
+    std::vector<TrafficLane*>& lanes = lanes_;
+    lanes.clear();
     for (TrafficLane* lane : system.lanes()) {
         if (lane->spawn && lane->length() > 2.0f * kEndRoom) lanes.push_back(lane);
     }
