@@ -131,7 +131,8 @@ void RoutineScheduler::add_timer(const Timer& timer) {
 
 void RoutineScheduler::collect(RoutineId id) {
     if (alive(id)) {
-        due_scratch_.emplace_back(slots_[id.slot].handle.promise().launch_order, id);
+        due_scratch_.emplace_back(
+            static_cast<std::uint64_t>(slots_[id.slot].handle.promise().launch_order), id);
     }
 }
 

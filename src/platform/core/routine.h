@@ -25,10 +25,13 @@ struct RoutineId {
 };
 
 // Threads a waiting routine into one of the scheduler's lists (circular,
-// through a head link of the list's own); unlinked while next is null.
+// through a head link of the list's own); unlinked while next is null. The
+// routine's launch order rides along, so a list keeps that order by looking
+// at its last entry (a list's own head has -1, before every routine).
 struct WaitLink {
     WaitLink* next = nullptr;
     WaitLink* prev = nullptr;
+    std::int64_t launch_order = -1;
 };
 
 // A timed routine: a coroutine that waits game seconds, the next frame or an
@@ -42,7 +45,6 @@ public:
     struct promise_type : WaitLink {
         RoutineScheduler* scheduler = nullptr;
         RoutineId id;
-        std::uint64_t launch_order = 0;
         double due = 0.0;        // [Units: s] of the timed wait it is linked for
         std::uint8_t flags = 0;  // kEnded, RoutineScheduler::kRunning, ...
         static constexpr std::uint8_t kEnded = 8;
@@ -138,9 +140,13 @@ public:
                slots_[id.slot].handle;
     }
     // Its owner is being destroyed: the routine resumes no more and goes
-    // with the owner at the end of the frame.
+    // with the owner at the end of the frame. Out of the wheel at once, so
+    // whatever a wheel slot holds may resume.
     void hold(RoutineId id) {
-        if (alive(id)) slots_[id.slot].handle.promise().flags |= kHeld;
+        if (!alive(id)) return;
+        Routine::promise_type& p = slots_[id.slot].handle.promise();
+        p.flags |= kHeld;
+        if (p.next) unlink(p);
     }
     std::size_t live_count() const { return live_count_; }
 
@@ -179,25 +185,14 @@ private:
     static constexpr double kWheelSlot = 1.0 / 64.0;  // [Units: s] a power of two: exact
     static constexpr std::size_t kWheelSlots = 256;   // 4 s ahead
     struct WheelSlot {
-        WaitLink head;                 // of a circular list; empty: points at itself
-        std::int64_t last_order = -1;  // launch order of the last entry, -1 when empty
+        WaitLink head;  // of a circular list; empty: points at itself
         bool empty() const { return head.next == &head; }
-        void clear() {
-            head.next = head.prev = &head;
-            last_order = -1;
-        }
+        void clear() { head.next = head.prev = &head; }
         // Keeps the list in launch order: a routine launched after the last
         // one waiting here (the usual case) goes at the end.
         void append(Promise& p) {
-            const auto order = static_cast<std::int64_t>(p.launch_order);
             WaitLink* after = head.prev;
-            if (order > last_order) {
-                last_order = order;
-            } else {
-                while (after != &head &&
-                       static_cast<Promise*>(after)->launch_order > p.launch_order)
-                    after = after->prev;
-            }
+            while (after->launch_order > p.launch_order) after = after->prev;
             p.prev = after;
             p.next = after->next;
             after->next->prev = &p;
@@ -221,12 +216,9 @@ private:
         return wheel_[static_cast<std::size_t>(slot) % kWheelSlots];
     }
 
-    // The short path of resume(): a routine that is not held, stopping or running.
+    // The short path of resume(), for a routine taken from the wheel: one
+    // there is never held, running, stopping or ended.
     void resume_now(Promise& p) {
-        if (p.flags != 0) {
-            resume(p.id);
-            return;
-        }
         p.flags = kRunning;
         Routine::Handle::from_promise(p).resume();
         if (p.flags != kRunning) {
@@ -266,7 +258,7 @@ inline void RoutineScheduler::wait_for(Routine::promise_type& waiter, double sec
     const double due = time_.time + seconds;
     // A NaN fails the test and is handled with the far waits.
     if (!(due < wheel_reach_)) {
-        add_far_or_first(Timer{due, waiter.launch_order, waiter.id});
+        add_far_or_first(Timer{due, static_cast<std::uint64_t>(waiter.launch_order), waiter.id});
         return;
     }
     // Truncating is flooring here: a due time below zero lands in next_slot_ anyway.

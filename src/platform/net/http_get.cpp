@@ -17,7 +17,8 @@ namespace {
 // libcurl, opened at run time: the library and the ones it brings cost the
 // dynamic loader milliseconds, which a process start would otherwise spend
 // before main. It is opened on a thread of its own when a world first uses
-// the network; a transfer's worker waits for it, the main thread never does.
+// the network; a transfer's worker waits for it, the main thread only when
+// the world goes (so a load never outlives every world).
 struct Curl {
     std::string problem;  // empty once every entry point below is found
     CURLcode (*global_init)(long) = nullptr;
@@ -104,6 +105,8 @@ Net::Net(World& world) : world_(world) { curl_loading(); }
 Net::~Net() {
     cancel_ = true;
     workers_.clear();  // each jthread joins as it goes
+    // A load still under way would race the libraries' own clean-up at exit.
+    curl_loading().wait();
 }
 
 bool Net::offline() const {

@@ -14,8 +14,7 @@ namespace {
 bool positive(float v) { return std::isfinite(v) && v > 0.0f; }
 
 // The procedural meshes of one world by shape and size: a city of identical
-// kerbs and posts builds each once. Held for the world's life: a prop placed
-// again and again (a bottle in a hand) finds its mesh made, not rebuilt.
+// kerbs and posts builds each once. Held weakly, so a mesh no filter uses goes.
 struct ProceduralMeshes {
     explicit ProceduralMeshes(World&) {}
     struct Key {
@@ -28,12 +27,16 @@ struct ProceduralMeshes {
             return size.z < other.size.z;
         }
     };
-    std::map<Key, std::shared_ptr<Mesh>> meshes;
+    std::map<Key, std::weak_ptr<Mesh>> meshes;
 
     template <class Make>
     std::shared_ptr<Mesh> get(const std::string& shape, const glm::vec3& size, Make make) {
-        std::shared_ptr<Mesh>& mesh = meshes[Key{shape, size}];
-        if (!mesh) mesh = std::make_shared<Mesh>(make());
+        std::weak_ptr<Mesh>& slot = meshes[Key{shape, size}];
+        std::shared_ptr<Mesh> mesh = slot.lock();
+        if (!mesh) {
+            mesh = std::make_shared<Mesh>(make());
+            slot = mesh;
+        }
         return mesh;
     }
 };
