@@ -164,8 +164,7 @@ bool RoutineScheduler::resume_straight_from_slot(double now, std::int64_t now_sl
         walking_.head.prev->next = &walking_.head;
         list.clear();
     }
-    next_slot_ = now_slot;
-    wheel_reach_ = static_cast<double>(next_slot_ + std::int64_t{kWheelSlots}) * kWheelSlot;
+    move_wheel(now_slot);
     while (!far_timers_.empty() && far_timers_.top().due < wheel_reach_) {
         add_timer(far_timers_.top());
         far_timers_.pop();
@@ -214,8 +213,7 @@ void RoutineScheduler::run_due() {
         }
         if (list.empty()) list.clear();
     }
-    next_slot_ = now_slot;
-    wheel_reach_ = static_cast<double>(next_slot_ + std::int64_t{kWheelSlots}) * kWheelSlot;
+    move_wheel(now_slot);
     // Far waits now within the wheel's reach move in.
     while (!far_timers_.empty() && far_timers_.top().due < wheel_reach_) {
         add_timer(far_timers_.top());

@@ -232,6 +232,11 @@ private:
     void finish(RoutineId id);
     void release(std::uint32_t slot);
     void add_timer(const Timer& timer);
+    void move_wheel(std::int64_t first_slot) {
+        next_slot_ = first_slot;
+        wheel_start_ = static_cast<double>(next_slot_) * kWheelSlot;
+        wheel_reach_ = static_cast<double>(next_slot_ + std::int64_t{kWheelSlots}) * kWheelSlot;
+    }
     bool resume_straight_from_slot(double now, std::int64_t now_slot, std::int64_t last);
     void add_far_or_first(const Timer& timer);
     void collect(RoutineId id);
@@ -242,6 +247,7 @@ private:
     std::array<WheelSlot, kWheelSlots> wheel_;
     WheelSlot walking_;                              // the slot being run, moved out of the wheel
     std::int64_t next_slot_ = 0;                     // the first slot not yet run out
+    double wheel_start_ = 0.0;                       // [Units: s] where next_slot_ begins
     double wheel_reach_ = kWheelSlots * kWheelSlot;  // [Units: s] where the wheel ends
     // Waits due past the wheel's reach, soonest first.
     std::priority_queue<Timer, std::vector<Timer>, std::greater<>> far_timers_;
@@ -256,13 +262,15 @@ private:
 // Inline: every timed wait of every routine comes through here.
 inline void RoutineScheduler::wait_for(Routine::promise_type& waiter, double seconds) {
     const double due = time_.time + seconds;
-    // A NaN fails the test and is handled with the far waits.
-    if (!(due < wheel_reach_)) {
+    // Within the wheel: straight into its slot. A NaN fails the test, and a
+    // wait already over (a negative one) goes in the current slot; both are
+    // handled with the far waits.
+    if (!(due < wheel_reach_) || due < wheel_start_) {
         add_far_or_first(Timer{due, static_cast<std::uint64_t>(waiter.launch_order), waiter.id});
         return;
     }
-    // Truncating is flooring here: a due time below zero lands in next_slot_ anyway.
-    const std::int64_t slot = std::max(static_cast<std::int64_t>(due / kWheelSlot), next_slot_);
+    // Truncating is flooring here: due is not below zero.
+    const auto slot = static_cast<std::int64_t>(due / kWheelSlot);
     waiter.due = due;
     wheel_slot(slot).append(waiter);
 }
