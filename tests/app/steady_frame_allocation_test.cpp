@@ -1,8 +1,8 @@
 // Steady frames of the real game scene allocate nothing, pedestrians and
-// traffic included: the whole test binary counts its heap allocations
-// (operator new; Bullet's blocks come from the engine's pool, which takes
-// them with operator new), and the game scene runs here, in this process,
-// driven by an input script through its real controls.
+// traffic included: the test binary counts the heap allocations of the
+// thread running the frames (operator new; Bullet's blocks come from the
+// engine's pool, which takes them with operator new), and the game scene runs
+// here, in this process, driven by an input script through its real controls.
 
 #include <execinfo.h>
 #include <gtest/gtest.h>
@@ -23,7 +23,10 @@
 
 namespace {
 
+// The frame's thread only: workers (libcurl's load, HTTP transfers) keep
+// their own pace and are no part of a frame.
 std::atomic<long> allocations{0};
+thread_local bool counted_thread = false;
 
 // With GAME_TRACE_ALLOCATIONS set, every allocation of a counted window
 // prints its call stack to stderr (addr2line turns the offsets into lines),
@@ -32,7 +35,7 @@ std::atomic<bool> tracing{false};
 thread_local bool in_trace = false;
 
 void trace() {
-    if (!tracing.load(std::memory_order_relaxed) || in_trace) return;
+    if (!counted_thread || !tracing.load(std::memory_order_relaxed) || in_trace) return;
     in_trace = true;
     void* frames[24];
     const int depth = backtrace(frames, 24);
@@ -43,13 +46,13 @@ void trace() {
 }
 
 void* counted(std::size_t size) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
+    if (counted_thread) allocations.fetch_add(1, std::memory_order_relaxed);
     trace();
     return std::malloc(size == 0 ? 1 : size);
 }
 
 void* counted_aligned(std::size_t size, std::align_val_t align) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
+    if (counted_thread) allocations.fetch_add(1, std::memory_order_relaxed);
     trace();
     const auto a = static_cast<std::size_t>(align);
     return std::aligned_alloc(a, (size + a - 1) / a * a);
@@ -106,6 +109,7 @@ int count_pedestrians(const engine::World& world) {
 
 TEST_P(SteadyFrameAllocationTest, SteadyFramesAllocateNothing) {
     const SteadyCase& c = GetParam();
+    counted_thread = true;
     testing_support::TempDir folder;
     const auto script = folder.path() / "input.txt";
     std::ofstream(script) << c.script;
