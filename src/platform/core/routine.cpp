@@ -103,7 +103,12 @@ void RoutineScheduler::resume(RoutineId id) {
 
 void RoutineScheduler::finish(RoutineId id) {
     const Routine::Handle handle = slots_[id.slot].handle;
-    if (handle.done() || (handle.promise().flags & kStopRequested)) release(id.slot);
+    Promise& promise = handle.promise();
+    if (handle.done() || (promise.flags & kStopRequested)) {
+        release(id.slot);
+    } else if ((promise.flags & kHeld) && promise.next) {
+        unlink(promise);  // held while it ran, then it waited: it stays out of the wheel
+    }
 }
 
 void RoutineScheduler::add_far_or_first(const Timer& timer) {
@@ -125,6 +130,7 @@ void RoutineScheduler::add_timer(const Timer& timer) {
     const auto slot =
         std::max(static_cast<std::int64_t>(std::floor(timer.due / kWheelSlot)), next_slot_);
     Promise& promise = slots_[timer.id.slot].handle.promise();
+    if (promise.flags & kHeld) return;  // goes with its owner at the end of the frame
     promise.due = timer.due;
     wheel_slot(slot).append(promise);
 }
