@@ -16,9 +16,10 @@ namespace {
 
 // libcurl, opened at run time: the library and the ones it brings cost the
 // dynamic loader milliseconds, which a process start would otherwise spend
-// before main. It is opened on a thread of its own when a world first uses
-// the network; a transfer's worker waits for it, the main thread only when
-// the world goes (so a load never outlives every world).
+// before main. It is opened on a thread of its own once the first frame is
+// out (a load beside the start-up slows it as much as a load in it) or when
+// a transfer wants it sooner; a transfer's worker waits for it, the main
+// thread only when a world goes (so a load never outlives every world).
 struct Curl {
     std::string problem;  // empty once every entry point below is found
     CURLcode (*global_init)(long) = nullptr;
@@ -62,11 +63,21 @@ Curl open_curl() {
     return curl;
 }
 
+std::once_flag curl_started;
+std::shared_future<Curl> curl_future;  // set once, under curl_started
+std::atomic<bool> curl_begun{false};
+
 // Starts the load on first call; later calls return the same future.
 const std::shared_future<Curl>& curl_loading() {
-    static const std::shared_future<Curl> loading = std::async(std::launch::async, open_curl);
-    return loading;
+    std::call_once(curl_started, [] {
+        curl_future = std::async(std::launch::async, open_curl).share();
+        curl_begun = true;
+    });
+    return curl_future;
 }
+
+// Frames handed over by any world so far; the load begins after the first.
+std::atomic<long> frames_delivered{0};
 
 bool is_https(const std::string& url) {
     constexpr std::string_view scheme = "https://";
@@ -100,13 +111,13 @@ long milliseconds(float seconds) { return std::lround(static_cast<double>(second
 
 }  // namespace
 
-Net::Net(World& world) : world_(world) { curl_loading(); }
+Net::Net(World& world) : world_(world) {}
 
 Net::~Net() {
     cancel_ = true;
     workers_.clear();  // each jthread joins as it goes
     // A load still under way would race the libraries' own clean-up at exit.
-    curl_loading().wait();
+    if (curl_begun) curl_loading().wait();
 }
 
 bool Net::offline() const {
@@ -189,6 +200,7 @@ void Net::reap_workers() {
 }
 
 void Net::deliver_completed() {
+    if (frames_delivered.fetch_add(1) == 1) curl_loading();
     std::vector<Finished> ready;
     {
         std::lock_guard lock(mutex_);
