@@ -5,7 +5,7 @@
 # them. Prints nothing on a cache hit. Usage: tools/web_deps.sh PREFIX_DIR
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-prefix="$1"
+prefix="$(realpath -m "$1")"
 jobs="${GAME_WEB_JOBS:-$(nproc)}"
 work="$(dirname "$prefix")/src"
 mkdir -p "$work"

@@ -86,6 +86,13 @@ private:
 
     World& world_;
     NetConfig config_;
+#ifdef __EMSCRIPTEN__
+    // The browser's fetches (http_get_web.cpp): answers arrive on the main
+    // thread between frames; those still out when the service goes are orphaned.
+    struct Pending;
+    std::vector<std::shared_ptr<Pending>> pending_;
+    std::vector<Finished> finished_;
+#else
     std::atomic<bool> cancel_{false};
     std::mutex mutex_;
     std::vector<Finished> finished_;  // guarded by mutex_
@@ -94,6 +101,7 @@ private:
         std::jthread thread;
     };
     std::vector<Worker> workers_;
+#endif
     std::size_t in_flight_ = 0;
 };
 

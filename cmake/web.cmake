@@ -1,0 +1,65 @@
+# The browser build: the same engine and game compiled with Emscripten into a
+# page (index.html), its module (index.js, index.wasm) and the packed content
+# (index.data), in site/ of the build folder. The libraries come from
+# tools/web_deps.sh, built from Debian's sources; GLM, nlohmann-json and stb
+# are Debian's headers. Configured and served by tools/web.sh.
+
+set(GAME_WEB_DEPS "" CACHE PATH "Prefix of the web libraries (tools/web_deps.sh)")
+if(NOT EXISTS "${GAME_WEB_DEPS}/lib/libSDL2.a")
+  message(FATAL_ERROR "GAME_WEB_DEPS=${GAME_WEB_DEPS} holds no web libraries: run tools/web.sh")
+endif()
+
+list(FILTER ENGINE_SOURCES EXCLUDE REGEX "/net/http_get\\.cpp$")
+list(FILTER GAME_SOURCES EXCLUDE REGEX "/runner/windowed_runner\\.cpp$")
+
+# Debian's header-only libraries, without the rest of the host's include folder.
+set(host_headers ${CMAKE_BINARY_DIR}/host_headers)
+file(MAKE_DIRECTORY ${host_headers})
+foreach(library glm nlohmann)
+  file(CREATE_LINK /usr/include/${library} ${host_headers}/${library} SYMBOLIC)
+endforeach()
+
+# Emscripten's catching exceptions is off by default; the JSON readers need it.
+set(web_flags -fwasm-exceptions)
+# The coroutines build on libc++'s <experimental/coroutine> (web/compat/coroutine).
+add_compile_options(${web_flags} -O2 -Wno-deprecated-experimental-coroutine)
+add_link_options(${web_flags})
+
+add_library(engine STATIC ${ENGINE_SOURCES})
+target_include_directories(engine PUBLIC src)
+# web/compat fills gaps of Emscripten's libc++ and goes before it.
+target_include_directories(engine SYSTEM PUBLIC ${CMAKE_SOURCE_DIR}/web/compat ${host_headers} ${GAME_WEB_DEPS}/include/SDL2
+  ${GAME_WEB_DEPS}/include/bullet ${GAME_WEB_DEPS}/include/imgui
+  ${GAME_WEB_DEPS}/include/recastnavigation)
+target_include_directories(engine SYSTEM PRIVATE /usr/include/stb)
+target_compile_definitions(engine PUBLIC IMGUI_IMPL_OPENGL_ES3)
+foreach(library imgui DetourCrowd Detour Recast BulletDynamics BulletCollision LinearMath SDL2)
+  target_link_libraries(engine PUBLIC ${GAME_WEB_DEPS}/lib/lib${library}.a)
+endforeach()
+
+add_library(game_logic STATIC ${GAME_SOURCES})
+target_link_libraries(game_logic PUBLIC engine)
+
+set(site ${CMAKE_BINARY_DIR}/site)
+set(ui_font /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf)
+add_executable(game src/app/main.cpp)
+target_link_libraries(game PRIVATE game_logic)
+set_target_properties(game PROPERTIES OUTPUT_NAME index SUFFIX .html
+  RUNTIME_OUTPUT_DIRECTORY ${site})
+target_link_options(game PRIVATE
+  -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -sFETCH=1 -sALLOW_MEMORY_GROWTH=1
+  -sENVIRONMENT=web -sEXIT_RUNTIME=0 -lidbfs.js
+  "-sEXPORTED_FUNCTIONS=_main,_game_state_json,_game_ui_json"
+  "-sEXPORTED_RUNTIME_METHODS=ccall,FS"
+  "SHELL:--shell-file ${CMAKE_SOURCE_DIR}/web/shell.html"
+  "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/web/pre.js"
+  "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/content@/content"
+  "SHELL:--preload-file ${ui_font}@${ui_font}")
+set_property(TARGET game APPEND PROPERTY LINK_DEPENDS
+  ${CMAKE_SOURCE_DIR}/web/shell.html ${CMAKE_SOURCE_DIR}/web/pre.js)
+
+enable_testing()
+add_test(NAME WebPhonePlay
+  COMMAND node ${CMAKE_SOURCE_DIR}/web/test/phone_play.mjs --site ${site}
+          --out ${CMAKE_BINARY_DIR}/screenshots)
+set_tests_properties(WebPhonePlay PROPERTIES TIMEOUT 300)
