@@ -42,15 +42,19 @@ target_link_libraries(game_logic PUBLIC engine)
 
 set(site ${CMAKE_BINARY_DIR}/site)
 set(ui_font /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf)
+# SDL2's audio calls these from its JavaScript; a build of SDL2 outside
+# Emscripten's ports must ask for them (in a file: their "$" survives no shell).
+file(WRITE ${CMAKE_BINARY_DIR}/library_functions.json "[\"$autoResumeAudioContext\", \"$dynCall\"]")
 add_executable(game src/app/main.cpp)
 target_link_libraries(game PRIVATE game_logic)
 set_target_properties(game PROPERTIES OUTPUT_NAME index SUFFIX .html
   RUNTIME_OUTPUT_DIRECTORY ${site})
 target_link_options(game PRIVATE
   -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -sFETCH=1 -sALLOW_MEMORY_GROWTH=1
-  -sENVIRONMENT=web -sEXIT_RUNTIME=0 -lidbfs.js
+  -sENVIRONMENT=web -sEXIT_RUNTIME=0 -sMINIFY_HTML=0 -lidbfs.js -O2
   "-sEXPORTED_FUNCTIONS=_main,_game_state_json,_game_ui_json"
   "-sEXPORTED_RUNTIME_METHODS=ccall,FS"
+  "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_BINARY_DIR}/library_functions.json"
   "SHELL:--shell-file ${CMAKE_SOURCE_DIR}/web/shell.html"
   "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/web/pre.js"
   "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/content@/content"

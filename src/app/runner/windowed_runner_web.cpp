@@ -46,7 +46,7 @@ struct WebRun {
     PreparedRun run;
     SDL_Window* window = nullptr;
     SDL_GLContext context = nullptr;
-    engine::GlRenderer renderer;
+    std::unique_ptr<engine::GlRenderer> renderer;  // made once the context is current
     engine::UiBackend ui_backend;
     engine::AudioMixer mixer;
     engine::SdlInput sdl_input;
@@ -156,13 +156,14 @@ int run_windowed(const Options& options) {
         return 1;
     }
 
+    web->renderer = std::make_unique<engine::GlRenderer>();
     GameSession& session = *web->run.session;
     engine::World& world = session.world();
     world.screen() = web->drawable_size();
     web->ui_backend.init(web->window, web->context);
     session.draw_with([run = web.get()] {
         engine::World& w = run->run.session->world();
-        run->renderer.render(w);
+        run->renderer->render(w);
         run->run.session->ui().draw(w);
         engine::draw_ad_overlay(w.service<engine::AdNetworks>().overlay(), w);
     });
@@ -198,7 +199,18 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* game_ui_json() {
                             {"rect", {element.rect.x, element.rect.y, element.rect.w,
                                       element.rect.h}}});
     }
-    game::g_run->ui_json =
-        nlohmann::json{{"screen", {screen.width, screen.height}}, {"controls", controls}}.dump();
+    // A shown ad takes every touch; its close control is where a test taps.
+    const engine::AdOverlay& ad = world.service<engine::AdNetworks>().overlay();
+    const engine::Rect close = engine::AdOverlay::close_rect(screen);
+    nlohmann::json shown = nullptr;
+    if (ad.up()) {
+        shown = {{"title", ad.shown().title},
+                 {"watched", ad.watched()},
+                 {"close", {close.x, close.y, close.w, close.h}}};
+    }
+    game::g_run->ui_json = nlohmann::json{{"screen", {screen.width, screen.height}},
+                                          {"controls", controls},
+                                          {"ad", shown}}
+                               .dump();
     return game::g_run->ui_json.c_str();
 }

@@ -1,0 +1,275 @@
+// Plays the web build in headless Chromium as a phone: a 412x915 viewport at
+// a device pixel ratio of 2.6 with touch. From the title it taps PLAY, waits
+// for the garage, earns a crystal with a rewarded video and spends it on an
+// engine level (a saved change), taps DRIVE, holds the on-screen throttle for
+// 3 s, checks the car moved, reloads and finds the level and the balance kept.
+// Controls are found by name in the game's own layout (window.gameControls()),
+// the state is the --dump-state JSON (window.gameState()). Screenshots go to
+// --out; the timings are printed. Exits 77 (a skip for ctest) without Chromium.
+//
+//   node web/test/phone_play.mjs --site build/web/site --out DIR
+import { createServer } from 'node:http';
+import { existsSync, mkdirSync, readFileSync, writeFileSync } from 'node:fs';
+import { extname, join, normalize } from 'node:path';
+import { parseArgs } from 'node:util';
+
+const { values: args } = parseArgs({
+  options: {
+    site: { type: 'string' },
+    out: { type: 'string', default: 'web-screenshots' },
+    chromium: { type: 'string', default: process.env.CHROMIUM || '/usr/bin/chromium' },
+    frames: { type: 'string', default: '300' },
+  },
+});
+if (!args.site || !existsSync(join(args.site, 'index.html'))) {
+  console.error(`phone_play: no built page in ${args.site} (tools/web.sh builds it)`);
+  process.exit(1);
+}
+if (!existsSync(args.chromium)) {
+  console.log(`phone_play: SKIPPED, no Chromium at ${args.chromium} (apt-get install chromium)`);
+  process.exit(77);
+}
+let chromium;
+try {
+  ({ chromium } = await import('playwright-core'));
+} catch {
+  console.log('phone_play: SKIPPED, playwright-core missing (npm ci --prefix web/test)');
+  process.exit(77);
+}
+mkdirSync(args.out, { recursive: true });
+
+const types = {
+  '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
+  '.data': 'application/octet-stream',
+};
+const server = createServer((request, response) => {
+  const path = normalize(decodeURIComponent(new URL(request.url, 'http://x').pathname));
+  const file = join(args.site, path === '/' ? 'index.html' : path);
+  if (!file.startsWith(normalize(args.site)) || !existsSync(file)) {
+    response.writeHead(404).end();
+    return;
+  }
+  response.writeHead(200, { 'Content-Type': types[extname(file)] || 'application/octet-stream',
+    'Cache-Control': 'no-store' });
+  response.end(readFileSync(file));
+});
+await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+const url = `http://127.0.0.1:${server.address().port}/`;
+
+const failures = [];
+const check = (ok, what) => {
+  console.log(`${ok ? 'ok  ' : 'FAIL'} ${what}`);
+  if (!ok) failures.push(what);
+};
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+const browser = await chromium.launch({
+  executablePath: args.chromium,
+  headless: true,
+  // Software WebGL 2 (SwiftShader): no GPU here, nor on CI.
+  args: ['--no-sandbox', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
+    '--ignore-gpu-blocklist', '--autoplay-policy=user-gesture-required'],
+});
+const context = await browser.newContext({
+  viewport: { width: 412, height: 915 }, deviceScaleFactor: 2.6, isMobile: true, hasTouch: true,
+});
+const page = await context.newPage();
+const log = [];
+page.on('console', (message) => log.push(message.text()));
+page.on('pageerror', (error) => log.push(`page error: ${error.message}`));
+const cdp = await context.newCDPSession(page);
+
+// Polls `probe` in the page until it returns something truthy.
+async function until(what, probe, seconds = 30, arg = null) {
+  const end = Date.now() + seconds * 1000;
+  for (;;) {
+    const value = await page.evaluate(probe, arg).catch(() => null);
+    if (value) return value;
+    if (Date.now() > end) throw new Error(`timed out waiting for ${what}`);
+    await sleep(50);
+  }
+}
+const controls = () => page.evaluate(() => window.gameControls && window.gameControls());
+const state = () => page.evaluate(() => window.gameState());
+const objectAt = (dump, path) => dump.objects.find((object) => object.path === path);
+
+// Canvas pixels to the CSS pixels touches are given in.
+async function cssCenter(rect) {
+  const scale = await page.evaluate(() => {
+    const canvas = document.getElementById('canvas');
+    return canvas.width / canvas.clientWidth;
+  });
+  return { x: (rect[0] + rect[2] / 2) / scale, y: (rect[1] + rect[3] / 2) / scale };
+}
+async function touch(type, points) {
+  await cdp.send('Input.dispatchTouchEvent', { type, touchPoints: points });
+}
+async function tapAt(point) {
+  await touch('touchStart', [{ x: point.x, y: point.y, id: 1 }]);
+  await sleep(80);
+  await touch('touchEnd', []);
+  await sleep(80);
+}
+async function controlRect(name, seconds = 20) {
+  return until(`the control ${name}`, (wanted) => {
+    const ui = window.gameControls && window.gameControls();
+    if (!ui || ui.ad) return null;
+    // A name, or the end of a path where names repeat.
+    const found = ui.controls.find((control) => control.name === wanted ||
+      control.path.endsWith(`/${wanted}`));
+    return found && found.rect[2] > 0 ? found.rect : null;
+  }, seconds, name).catch(async (error) => {
+    const ui = await controls();
+    console.log(`controls on the screen: ${ui && ui.controls.map((c) => c.name).join(' ')}`);
+    throw error;
+  });
+}
+async function tap(name) {
+  const rect = await controlRect(name);
+  const ui = await controls();
+  const cx = rect[0] + rect[2] / 2;
+  const cy = rect[1] + rect[3] / 2;
+  const over = ui.controls.filter((c) => cx >= c.rect[0] && cy >= c.rect[1] &&
+    cx < c.rect[0] + c.rect[2] && cy < c.rect[1] + c.rect[3]).map((c) => c.name);
+  console.log(`     tap ${name} at ${rect.map(Math.round).join(',')} over ${over.join(' ')}`);
+  await tapAt(await cssCenter(rect));
+}
+// An ad takes every touch: wait out its countdown, then tap its close control.
+async function closeAd(seconds = 20) {
+  const ui = await controls();
+  if (!ui || !ui.ad) return false;
+  const title = ui.ad.title;
+  await until('the ad to be watched', () => {
+    const now = window.gameControls();
+    return !now.ad || now.ad.watched;
+  }, seconds);
+  const now = await controls();
+  if (now.ad) await tapAt(await cssCenter(now.ad.close));
+  await until('the ad to close', () => !window.gameControls().ad, 5);
+  console.log(`     closed the ad "${title}"`);
+  return true;
+}
+async function shot(name) {
+  await page.screenshot({ path: join(args.out, `${name}.png`) });
+}
+
+let exitCode = 0;
+try {
+  // Opening the page: the first frame of the title, then PLAY and the garage.
+  const openToGarage = async (label) => {
+    const opened = Date.now();
+    log.length = 0;
+    await page.goto(url);
+    await controlRect('Play', 30);
+    const titleMs = Date.now() - opened;
+    await shot(`title_${label}`);
+    await tap('Play');
+    await controlRect('button_back', 30);
+    const garageMs = Date.now() - opened;
+    console.log(`     ${label}: first title frame ${titleMs} ms, garage ${garageMs} ms after opening the page`);
+    check(garageMs < 3000 + 500, `${label}: the garage is up within 3 s (+0.5 s for the PLAY tap): ${garageMs} ms`);
+    const ui = await controls();
+    const size = page.viewportSize();
+    check(Math.abs(ui.screen[0] - size.width * 2.6) <= 2 && Math.abs(ui.screen[1] - size.height * 2.6) <= 2,
+      `${label}: the canvas is the page at its pixel ratio: ${ui.screen.join('x')}`);
+    const ratio = Math.max(ui.screen[0], ui.screen[1]) / Math.min(ui.screen[0], ui.screen[1]);
+    const layout = ratio > 2 ? 'Long_display' : ratio < 1.7 ? 'Pad_display' : 'Normal_display';
+    const expected = ui.screen[0] < ui.screen[1] ? 'Pad_display' : layout;
+    check(log.includes(expected), `${label}: the layout follows the page's shape (${expected})`);
+    await shot(`garage_${label}`);
+  };
+  // Held upright first: the canvas follows the page, and the garage opens
+  // (this landscape game squeezes into the Pad layout there).
+  await openToGarage('portrait');
+  // Then sideways, as the game is played: the same page, reloaded.
+  await page.setViewportSize({ width: 915, height: 412 });
+  await openToGarage('landscape');
+
+  // A rewarded video pays a crystal (the start-up interstitial goes first).
+  await until('the start-up interstitial', () => window.gameControls().ad, 15);
+  await closeAd();
+  const before = (await state()).prefs;
+  await tap('button_engine_lvl');
+  await tap('button_addcoins_ok');
+  await until('the video to load', () => JSON.stringify(window.gameState()).includes('СМОТРЕТЬ'), 20);
+  await tap('button_addcoins_watch');
+  await closeAd(30);
+  await until('the crystal to be saved', () => window.gameState().prefs.crystal_save >= 1, 10);
+  // ... and the crystal buys an engine level.
+  await shot('video_paid');
+  await tap('panel_addcoins_watchvideo/button_addcoins_no');
+  await tap('button_engine_lvl');
+  const bought = await until('the level to be saved', () => {
+    const prefs = window.gameState().prefs;
+    return prefs.crystal_save === 0 ? prefs : null;
+  }, 10);
+  const levels = Object.keys(bought).filter((key) => /LVL$/i.test(key) && bought[key] > (before[key] || 0));
+  check(levels.length === 1, `the crystal bought a level: ${JSON.stringify(bought)}`);
+  await shot('garage_bought');
+
+  // DRIVE, then a thumb on the throttle for 3 s.
+  await tap('button_back');
+  await sleep(300);
+  await closeAd();
+  const start = objectAt(await state(), 'car01').position;
+  const stick = await page.evaluate(() => {
+    const canvas = document.getElementById('canvas');
+    return { w: canvas.clientWidth, h: canvas.clientHeight };
+  });
+  // The right stick sits in the lower right; push it up from its centre.
+  const throttle = await controls().then((now) =>
+    now.controls.find((control) => control.name === 'pedals'));
+  let from = { x: stick.w * 0.86, y: stick.h * 0.86 };
+  if (throttle) from = await cssCenter(throttle.rect);
+  await touch('touchStart', [{ x: from.x, y: from.y, id: 2 }]);
+  for (let step = 1; step <= 10; ++step) {
+    await touch('touchMove', [{ x: from.x, y: from.y - step * 6, id: 2 }]);
+    await sleep(20);
+  }
+  const held = Date.now();
+  await sleep(1500);
+  await shot('driving');
+  await sleep(Math.max(0, 3000 - (Date.now() - held)));
+  await touch('touchEnd', []);
+  const end = objectAt(await state(), 'car01').position;
+  const moved = Math.hypot(end[0] - start[0], end[2] - start[2]);
+  check(moved > 5, `the car moved ${moved.toFixed(1)} m under the thumb (${throttle ? throttle.name : 'lower right'})`);
+
+  // Frame time: the game's own frames, as the browser paces them.
+  const frames = Number(args.frames);
+  const timing = await page.evaluate((count) => new Promise((resolve) => {
+    const times = [];
+    let last = performance.now();
+    const step = (now) => {
+      times.push(now - last);
+      last = now;
+      if (times.length < count) requestAnimationFrame(step);
+      else resolve(times.sort((a, b) => a - b));
+    };
+    requestAnimationFrame(step);
+  }), frames);
+  const at = (q) => timing[Math.min(timing.length - 1, Math.floor(q * timing.length))].toFixed(1);
+  console.log(`     frame time while driving: p50 ${at(0.5)} ms, p99 ${at(0.99)} ms over ${frames} frames`);
+
+  // The progress outlives a reload.
+  await until('the store to reach IndexedDB', () => Module.storeFlushes > 0 && !Module.storeBusy(), 10);
+  await page.reload();
+  await controlRect('Play', 30);
+  const kept = (await state()).prefs;
+  check(JSON.stringify(kept) === JSON.stringify(bought),
+    `a reload keeps the progress: ${JSON.stringify(kept)}`);
+  await shot('reloaded');
+} catch (error) {
+  console.log(`FAIL ${error.message}`);
+  failures.push(error.message);
+  await shot('failure').catch(() => {});
+} finally {
+  writeFileSync(join(args.out, 'console.log'), `${log.join('\n')}\n`);
+  await browser.close();
+  server.close();
+}
+if (failures.length) {
+  console.log(`phone_play: ${failures.length} failed; the page's log is in ${join(args.out, 'console.log')}`);
+  exitCode = 1;
+}
+process.exit(exitCode);
