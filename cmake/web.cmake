@@ -52,7 +52,7 @@ set_target_properties(game PROPERTIES OUTPUT_NAME index SUFFIX .html
 target_link_options(game PRIVATE
   -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -sFETCH=1 -sALLOW_MEMORY_GROWTH=1
   -sENVIRONMENT=web -sEXIT_RUNTIME=0 -sMINIFY_HTML=0 -lidbfs.js -O2
-  "-sEXPORTED_FUNCTIONS=_main,_game_state_json,_game_ui_json"
+  "-sEXPORTED_FUNCTIONS=_main,_game_state_json,_game_ui_json,_game_frame_ms_json"
   "-sEXPORTED_RUNTIME_METHODS=ccall,FS"
   "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_BINARY_DIR}/library_functions.json"
   "SHELL:--shell-file ${CMAKE_SOURCE_DIR}/web/shell.html"
@@ -66,4 +66,4 @@ enable_testing()
 add_test(NAME WebPhonePlay
   COMMAND node ${CMAKE_SOURCE_DIR}/web/test/phone_play.mjs --site ${site}
           --out ${CMAKE_BINARY_DIR}/screenshots)
-set_tests_properties(WebPhonePlay PROPERTIES TIMEOUT 300)
+set_tests_properties(WebPhonePlay PROPERTIES TIMEOUT 300 SKIP_RETURN_CODE 77)

@@ -2,7 +2,8 @@
 # The web build: installs what it needs, builds the libraries once (cached in
 # build/web-deps, keyed by their versions), then the game with Emscripten into
 # build/web/site, and prints the download's size. With --serve [PORT] it then
-# serves that folder on 127.0.0.1 (default port 8080) for a local browser.
+# serves that folder on 127.0.0.1 (default port 8080) for a local browser;
+# with --test it runs the phone test in headless Chromium (ctest).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 GAME_PACKAGES_FILE=tools/web_packages.txt source tools/setup.sh
@@ -15,6 +16,11 @@ emcmake cmake -S . -B build/web -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DGAME_WEB_DEPS="$(realpath "$deps/prefix")" > /dev/null
 cmake --build build/web
 
+# The phone test's DevTools driver (ctest --test-dir build/web runs it).
+if [ ! web/test/node_modules/.package-lock.json -nt web/test/package-lock.json ]; then
+  npm ci --prefix web/test --no-audit --no-fund --loglevel=error
+fi
+
 site=build/web/site
 size() { gzip -9 -c "$1" | wc -c; }
 wasm=$(size "$site/index.wasm")
@@ -23,6 +29,9 @@ script=$(size "$site/index.js")
 echo "download, gzip -9: wasm $((wasm / 1024)) KiB, data $((data / 1024)) KiB, js $((script / 1024)) KiB," \
   "total $(((wasm + data + script) / 1024)) KiB"
 
+if [ "${1:-}" = "--test" ]; then
+  exec ctest --test-dir build/web --output-on-failure
+fi
 if [ "${1:-}" = "--serve" ]; then
   port="${2:-8080}"
   echo "Serving $site on http://127.0.0.1:$port/ (Ctrl-C stops)"

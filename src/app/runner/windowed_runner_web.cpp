@@ -7,6 +7,7 @@
 #include <emscripten/html5.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <memory>
 #include <string>
@@ -57,6 +58,11 @@ struct WebRun {
     // The page's answers to game_state_json() and game_ui_json(), kept until the next call.
     std::string state_json;
     std::string ui_json;
+    // What the last frames cost on the main thread, for game_frame_ms_json().
+    static constexpr std::size_t kFrameHistory = 600;
+    std::array<double, kFrameHistory> frame_ms{};
+    std::size_t frames = 0;
+    std::string frame_json;
 
     engine::ScreenSize drawable_size() const {
         int width = 0;
@@ -77,6 +83,7 @@ bool unlocks_sound(const SDL_Event& event) {
 }
 
 void WebRun::frame() {
+    const double began = emscripten_get_now();
     GameSession& session = *run.session;
     engine::World& world = session.world();
     // The canvas follows the page: its size, rotation and pixel ratio.
@@ -111,6 +118,7 @@ void WebRun::frame() {
     session.run_frame(dt);
     ui_backend.end_frame();
     mixer.update(world);
+    frame_ms[frames++ % kFrameHistory] = emscripten_get_now() - began;
 }
 
 // Hands the saved progress to IndexedDB (web/pre.js queues overlapping flushes).
@@ -213,4 +221,18 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* game_ui_json() {
                                           {"ad", shown}}
                                .dump();
     return game::g_run->ui_json.c_str();
+}
+
+// The main thread's cost of the last frames (up to 600), in milliseconds,
+// oldest first: the game's frame, its drawing calls and the GUI, without the
+// browser's compositing.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* game_frame_ms_json() {
+    if (!game::g_run) return "null";
+    game::WebRun& run = *game::g_run;
+    const std::size_t kept = std::min(run.frames, game::WebRun::kFrameHistory);
+    nlohmann::json times = nlohmann::json::array();
+    for (std::size_t i = run.frames - kept; i < run.frames; ++i)
+        times.push_back(run.frame_ms[i % game::WebRun::kFrameHistory]);
+    run.frame_json = times.dump();
+    return run.frame_json.c_str();
 }
