@@ -176,6 +176,10 @@ try {
     const expected = ui.screen[0] < ui.screen[1] ? 'Pad_display' : layout;
     check(log.includes(expected), `${label}: the layout follows the page's shape (${expected})`);
     await shot(`garage_${label}`);
+    const frames = await page.evaluate(() => JSON.parse(Module.ccall('game_frame_ms_json', 'string', [], [])));
+    const longest = frames.reduce((a, b, i) => (b > a.ms ? { ms: b, at: i } : a), { ms: 0, at: -1 });
+    console.log(`     ${label}: ${frames.length} frames to the garage, the longest ${longest.ms.toFixed(1)} ms ` +
+      `(frame ${longest.at})`);
   };
   // Held upright first: the canvas follows the page, and the garage opens
   // (this landscape game squeezes into the Pad layout there).

@@ -150,10 +150,9 @@ int run_windowed(const Options& options) {
     // Keys reach the page's other elements too (the browser's own shortcuts stay).
     SDL_SetHint(SDL_HINT_EMSCRIPTEN_KEYBOARD_ELEMENT, "#canvas");
     web->page = page_size();
-    web->window = SDL_CreateWindow("Garage Drive", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
-                                   web->page.width, web->page.height,
-                                   SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE |
-                                       SDL_WINDOW_ALLOW_HIGHDPI);
+    web->window = SDL_CreateWindow(
+        "Garage Drive", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, web->page.width,
+        web->page.height, SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!web->window) {
         engine::log::write(std::string("Cannot open the canvas: ") + SDL_GetError());
         return 1;
@@ -202,10 +201,10 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* game_ui_json() {
     const engine::ScreenSize screen = world.screen();
     nlohmann::json controls = nlohmann::json::array();
     for (const engine::UiElement& element : engine::layout_ui(world)) {
-        controls.push_back({{"name", element.object->name()},
-                            {"path", element.object->path()},
-                            {"rect", {element.rect.x, element.rect.y, element.rect.w,
-                                      element.rect.h}}});
+        controls.push_back(
+            {{"name", element.object->name()},
+             {"path", element.object->path()},
+             {"rect", {element.rect.x, element.rect.y, element.rect.w, element.rect.h}}});
     }
     // A shown ad takes every touch; its close control is where a test taps.
     const engine::AdOverlay& ad = world.service<engine::AdNetworks>().overlay();
@@ -216,10 +215,10 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* game_ui_json() {
                  {"watched", ad.watched()},
                  {"close", {close.x, close.y, close.w, close.h}}};
     }
-    game::g_run->ui_json = nlohmann::json{{"screen", {screen.width, screen.height}},
-                                          {"controls", controls},
-                                          {"ad", shown}}
-                               .dump();
+    game::g_run->ui_json = nlohmann::json{
+        {"screen", {screen.width, screen.height}},
+        {"controls", controls},
+        {"ad", shown}}.dump();
     return game::g_run->ui_json.c_str();
 }
 
