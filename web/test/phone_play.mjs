@@ -110,19 +110,26 @@ async function tapAt(point) {
   await touch('touchEnd', []);
   await sleep(80);
 }
+// The control's rectangle once it is on the screen; an ad that comes up
+// meanwhile (purchases and leaving the garage bring them) is closed first.
 async function controlRect(name, seconds = 20) {
-  return until(`the control ${name}`, (wanted) => {
-    const ui = window.gameControls && window.gameControls();
-    if (!ui || ui.ad) return null;
-    // A name, or the end of a path where names repeat.
-    const found = ui.controls.find((control) => control.name === wanted ||
-      control.path.endsWith(`/${wanted}`));
-    return found && found.rect[2] > 0 ? found.rect : null;
-  }, seconds, name).catch(async (error) => {
-    const ui = await controls();
-    console.log(`controls on the screen: ${ui && ui.controls.map((c) => c.name).join(' ')}`);
-    throw error;
-  });
+  const end = Date.now() + seconds * 1000;
+  for (;;) {
+    const found = await until(`the control ${name}`, (wanted) => {
+      const ui = window.gameControls && window.gameControls();
+      if (!ui) return null;
+      if (ui.ad) return { ad: true };
+      // A name, or the end of a path where names repeat.
+      const control = ui.controls.find((c) => c.name === wanted || c.path.endsWith(`/${wanted}`));
+      return control && control.rect[2] > 0 ? { rect: control.rect } : null;
+    }, Math.max(1, (end - Date.now()) / 1000), name).catch(async (error) => {
+      const ui = await controls();
+      console.log(`controls on the screen: ${ui && ui.controls.map((c) => c.name).join(' ')}`);
+      throw error;
+    });
+    if (found.rect) return found.rect;
+    await closeAd();
+  }
 }
 async function tap(name) {
   const rect = await controlRect(name);
@@ -163,7 +170,14 @@ try {
     await controlRect('Play', 30);
     const titleMs = Date.now() - opened;
     await shot(`title_${label}`);
+    const audio = () => page.evaluate(() =>
+      (Module.SDL2 && Module.SDL2.audioContext ? Module.SDL2.audioContext.state : 'none'));
+    const silent = await audio();
     await tap('Play');
+    await until('the first touch to start the sound', () => Module.SDL2 && Module.SDL2.audioContext, 5)
+      .catch(() => {});
+    check(silent === 'none' && (await audio()) !== 'none',
+      `${label}: no sound before the first touch, then an audio context (${silent} -> ${await audio()})`);
     await controlRect('button_back', 30);
     const garageMs = Date.now() - opened;
     console.log(`     ${label}: first title frame ${titleMs} ms, garage ${garageMs} ms after opening the page`);
@@ -210,33 +224,50 @@ try {
   check(levels.length === 1, `the crystal bought a level: ${JSON.stringify(bought)}`);
   await shot('garage_bought');
 
-  // DRIVE, then a thumb on the throttle for 3 s.
+  // DRIVE, then a thumb on the throttle for 3 s, the other thumb on the
+  // steering for its last 1.5 s: two fingers at once.
   await tap('button_back');
   await sleep(300);
   await closeAd();
-  const start = objectAt(await state(), 'car01').position;
-  const stick = await page.evaluate(() => {
-    const canvas = document.getElementById('canvas');
-    return { w: canvas.clientWidth, h: canvas.clientHeight };
-  });
-  // The right stick sits in the lower right; push it up from its centre.
-  const throttle = await controls().then((now) =>
-    now.controls.find((control) => control.name === 'pedals'));
-  let from = { x: stick.w * 0.86, y: stick.h * 0.86 };
-  if (throttle) from = await cssCenter(throttle.rect);
-  await touch('touchStart', [{ x: from.x, y: from.y, id: 2 }]);
+  const parked = objectAt(await state(), 'car01');
+  const sticks = (await controls()).controls;
+  const rectOf = (name) => {
+    const found = sticks.find((control) => control.name === name);
+    if (!found) throw new Error(`no ${name} control on the driving screen`);
+    return found.rect;
+  };
+  const pedals = await cssCenter(rectOf('pedals'));
+  const wheel = await cssCenter(rectOf('steer'));
+  const gas = { x: pedals.x, y: pedals.y, id: 2 };
+  await touch('touchStart', [gas]);
   for (let step = 1; step <= 10; ++step) {
-    await touch('touchMove', [{ x: from.x, y: from.y - step * 6, id: 2 }]);
+    gas.y = pedals.y - step * 6;
+    await touch('touchMove', [gas]);
     await sleep(20);
   }
   const held = Date.now();
   await sleep(1500);
+  const turn = { x: wheel.x, y: wheel.y, id: 3 };
+  await touch('touchStart', [gas, turn]);
+  for (let step = 1; step <= 5; ++step) {
+    turn.x = wheel.x + step * 4;
+    await touch('touchMove', [gas, turn]);
+    await sleep(20);
+  }
+  await sleep(500);
   await shot('driving');
   await sleep(Math.max(0, 3000 - (Date.now() - held)));
   await touch('touchEnd', []);
-  const end = objectAt(await state(), 'car01').position;
-  const moved = Math.hypot(end[0] - start[0], end[2] - start[2]);
-  check(moved > 5, `the car moved ${moved.toFixed(1)} m under the thumb (${throttle ? throttle.name : 'lower right'})`);
+  const after = objectAt(await state(), 'car01');
+  const moved = Math.hypot(after.position[0] - parked.position[0], after.position[2] - parked.position[2]);
+  check(moved > 5, `the car moved ${moved.toFixed(1)} m under the thumb on the right stick`);
+  const turned = Math.abs(((after.euler[1] - parked.euler[1] + 540) % 360) - 180);
+  check(turned > 5, `with a second thumb on the left stick it turned ${turned.toFixed(1)} degrees`);
+  const view = await page.evaluate(() => ({
+    scroll: [window.scrollX, window.scrollY], zoom: window.visualViewport.scale,
+  }));
+  check(view.scroll[0] === 0 && view.scroll[1] === 0 && view.zoom === 1,
+    `the page neither scrolled nor zoomed under the thumbs: ${JSON.stringify(view)}`);
 
   // Frame time while driving: the game's own cost per frame on the main
   // thread, and the interval between the browser's animation frames.
