@@ -16,7 +16,12 @@ emcmake cmake -S . -B build/web -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DGAME_WEB_DEPS="$(realpath "$deps/prefix")" > /dev/null
 cmake --build build/web
 
-# The phone test's DevTools driver (ctest --test-dir build/web runs it).
+# The phone test's DevTools driver (ctest --test-dir build/web runs it). Debian's
+# nodejs comes without npm; another Node.js may bring its own.
+if ! command -v npm > /dev/null; then
+  echo "Installing: npm"
+  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq npm
+fi
 if [ ! web/test/node_modules/.package-lock.json -nt web/test/package-lock.json ]; then
   npm ci --prefix web/test --no-audit --no-fund --loglevel=error
 fi

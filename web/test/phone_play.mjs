@@ -293,13 +293,16 @@ try {
     `p99 ${quantile(intervals, 0.99)} ms`);
   console.log(`     longest driving frame ${Math.max(...cost).toFixed(1)} ms`);
 
-  // The progress outlives a reload.
+  // The progress outlives a reload: the level, and the balances as last
+  // saved (a coin picked up on the way counts).
   await until('the store to reach IndexedDB', () => Module.storeFlushes > 0 && !Module.storeBusy(), 10);
+  const saved = (await state()).prefs;
   await page.reload();
   await controlRect('Play', 30);
   const kept = (await state()).prefs;
-  check(JSON.stringify(kept) === JSON.stringify(bought),
-    `a reload keeps the progress: ${JSON.stringify(kept)}`);
+  check(kept.EngineLVL === bought.EngineLVL && kept.crystal_save === saved.crystal_save &&
+    kept.money_save === saved.money_save,
+  `a reload keeps the progress: ${JSON.stringify(kept)} (saved ${JSON.stringify(saved)})`);
   await shot('reloaded');
 } catch (error) {
   console.log(`FAIL ${error.message}`);
