@@ -4,8 +4,14 @@
 # keyed by each package's version and this script, so a later build reuses
 # them. Prints nothing on a cache hit. Usage: tools/web_deps.sh PREFIX_DIR
 set -euo pipefail
-root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 prefix="$(realpath -m "$1")"
+declare -A version=([libsdl2]=2.26.5+dfsg-1 [bullet]=3.24+dfsg-2 [imgui]=1.86+ds-1
+  [recastnavigation]=1.6.0+dfsg-3)
+# The versions are in this script, so its hash and the compiler's version key the cache.
+recipe="$( (cat "${BASH_SOURCE[0]}"; emcc --version | head -1) | sha256sum | cut -c1-12)"
+stamp="$prefix/.built-$recipe"
+[ -f "$stamp" ] && exit 0
+
 jobs="${GAME_WEB_JOBS:-$(nproc)}"
 work="$(dirname "$prefix")/src"
 mkdir -p "$work"
@@ -26,11 +32,6 @@ deb-src [signed-by=/usr/share/keyrings/debian-archive-keyring.gpg] http://deb.de
 SOURCES
 apt_opts=(-o "Dir::Etc::sourcelist=$apt_dir/sources.list" -o "Dir::Etc::sourceparts=-"
   -o "Dir::State::Lists=$apt_dir/lists" -o "Dir::Cache=$apt_dir/cache")
-declare -A version=([libsdl2]=2.26.5+dfsg-1 [bullet]=3.24+dfsg-2 [imgui]=1.86+ds-1
-  [recastnavigation]=1.6.0+dfsg-3)
-recipe="$(sha256sum "${BASH_SOURCE[0]}" | cut -c1-12)"
-stamp="$prefix/.built-$recipe"
-[ -f "$stamp" ] && exit 0
 
 echo "Building the web libraries into $prefix"
 rm -rf "$prefix"
@@ -70,10 +71,12 @@ fetch() {
 release=(-DCMAKE_BUILD_TYPE=Release -DCMAKE_C_FLAGS=-O2 -DCMAKE_CXX_FLAGS=-O2
   -DCMAKE_INSTALL_PREFIX="$prefix" -G Ninja)
 
-# SDL2: only what a browser page uses (video, events, audio, timers).
+# SDL2: only what a browser page uses (video, events, audio, timers); the
+# game's sticks are on the screen.
 sdl="$(fetch libsdl2)"
 emcmake cmake -S "$sdl" -B "$work/build-sdl2" "${release[@]}" -DSDL_SHARED=OFF -DSDL_STATIC=ON \
-  -DSDL_TEST=OFF -DSDL2_DISABLE_SDL2MAIN=ON >> "$log" 2>&1
+  -DSDL_TEST=OFF -DSDL2_DISABLE_SDL2MAIN=ON -DSDL_JOYSTICK=OFF -DSDL_HAPTIC=OFF -DSDL_SENSOR=OFF \
+  -DSDL_HIDAPI=OFF -DSDL_POWER=OFF >> "$log" 2>&1
 cmake --build "$work/build-sdl2" -j "$jobs" >> "$log" 2>&1
 cmake --install "$work/build-sdl2" >> "$log" 2>&1
 
