@@ -52,7 +52,7 @@ set_target_properties(game PROPERTIES OUTPUT_NAME index SUFFIX .html
 target_link_options(game PRIVATE
   -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -sFETCH=1 -sALLOW_MEMORY_GROWTH=1
   -sENVIRONMENT=web -sEXIT_RUNTIME=0 -sMINIFY_HTML=0 -lidbfs.js -O2
-  "-sEXPORTED_FUNCTIONS=_main,_game_state_json,_game_ui_json,_game_frame_ms_json"
+  "-sEXPORTED_FUNCTIONS=_main,_game_state_json,_game_ui_json,_game_frame_ms_json,_game_http_get,_game_http_result"
   "-sEXPORTED_RUNTIME_METHODS=ccall,FS"
   "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_BINARY_DIR}/library_functions.json"
   "SHELL:--shell-file ${CMAKE_SOURCE_DIR}/web/shell.html"

@@ -8,8 +8,11 @@
 // --out; the timings are printed. Exits 77 (a skip for ctest) without Chromium.
 //
 //   node web/test/phone_play.mjs --site build/web/site --out DIR
+import { execFileSync } from 'node:child_process';
 import { createServer } from 'node:http';
-import { existsSync, mkdirSync, readFileSync, writeFileSync } from 'node:fs';
+import { createServer as createHttpsServer } from 'node:https';
+import { existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
 import { extname, join, normalize } from 'node:path';
 import { parseArgs } from 'node:util';
 
@@ -56,6 +59,22 @@ const server = createServer((request, response) => {
 await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
 const url = `http://127.0.0.1:${server.address().port}/`;
 
+// An HTTPS server for the game's GETs, with a throwaway certificate:
+//   /  200 "ok"   /status/500  500   /private  200 without CORS consent
+const certDir = mkdtempSync(join(tmpdir(), 'phone-play-'));
+execFileSync('openssl', ['req', '-x509', '-newkey', 'rsa:2048', '-nodes', '-days', '1',
+  '-subj', '/CN=127.0.0.1', '-keyout', join(certDir, 'key.pem'), '-out', join(certDir, 'cert.pem')],
+{ stdio: 'ignore' });
+const https = createHttpsServer({
+  key: readFileSync(join(certDir, 'key.pem')), cert: readFileSync(join(certDir, 'cert.pem')),
+}, (request, response) => {
+  const cors = request.url === '/private' ? {} : { 'Access-Control-Allow-Origin': '*' };
+  response.writeHead(request.url === '/status/500' ? 500 : 200, cors).end('ok');
+});
+await new Promise((resolve) => https.listen(0, '127.0.0.1', resolve));
+rmSync(certDir, { recursive: true });
+const httpsUrl = `https://127.0.0.1:${https.address().port}`;
+
 const failures = [];
 const check = (ok, what) => {
   console.log(`${ok ? 'ok  ' : 'FAIL'} ${what}`);
@@ -68,7 +87,9 @@ const browser = await chromium.launch({
   headless: true,
   // Software WebGL 2 (SwiftShader): no GPU here, nor on CI.
   args: ['--no-sandbox', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
-    '--ignore-gpu-blocklist', '--autoplay-policy=user-gesture-required'],
+    '--ignore-gpu-blocklist', '--autoplay-policy=user-gesture-required',
+    // The test's HTTPS server has a certificate of its own.
+    '--ignore-certificate-errors'],
 });
 const context = await browser.newContext({
   viewport: { width: 412, height: 915 }, deviceScaleFactor: 2.6, isMobile: true, hasTouch: true,
@@ -293,6 +314,22 @@ try {
     `p99 ${quantile(intervals, 0.99)} ms`);
   console.log(`     longest driving frame ${Math.max(...cost).toFixed(1)} ms`);
 
+  // The game's HTTP GET is the browser's fetch, answered between frames.
+  const get = async (address) => {
+    const id = await page.evaluate((a) => Module.ccall('game_http_get', 'number', ['string'], [a]), address);
+    return until(`the GET of ${address}`,
+      (n) => JSON.parse(Module.ccall('game_http_result', 'string', ['number'], [n])), 20, id);
+  };
+  const fetched = await get(`${httpsUrl}/`);
+  check(fetched.error === '' && fetched.status === 200 && fetched.body === 'ok',
+    `a GET through the browser's fetch: ${JSON.stringify(fetched)}`);
+  const failed = await get(`${httpsUrl}/status/500`);
+  check(failed.status === 500 && failed.error.includes('500'), `an HTTP error is an error: ${JSON.stringify(failed)}`);
+  const plain = await get(`http://127.0.0.1:${server.address().port}/`);
+  check(plain.error.startsWith('refused') && plain.status === 0, `plain HTTP is refused: ${JSON.stringify(plain)}`);
+  const refused = await get(`${httpsUrl}/private`);
+  check(refused.error !== '' && refused.status === 0, `a page the browser keeps back is an error: ${JSON.stringify(refused)}`);
+
   // The progress outlives a reload: the level, and the balances as last
   // saved (a coin picked up on the way counts).
   await until('the store to reach IndexedDB', () => Module.storeFlushes > 0 && !Module.storeBusy(), 10);
@@ -312,6 +349,7 @@ try {
   writeFileSync(join(args.out, 'console.log'), `${log.join('\n')}\n`);
   await browser.close();
   server.close();
+  https.close();
 }
 if (failures.length) {
   console.log(`phone_play: ${failures.length} failed; the page's log is in ${join(args.out, 'console.log')}`);

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/runner/run_setup.h"
 #include "app/runner/state_dump.h"
@@ -19,6 +20,7 @@
 #include "platform/audio/audio_mixer.h"
 #include "platform/core/log.h"
 #include "platform/input/sdl_input.h"
+#include "platform/net/http_get.h"
 #include "platform/render/gl_renderer.h"
 #include "platform/ui/ui_backend.h"
 #include "platform/ui/ui_layout.h"
@@ -63,6 +65,9 @@ struct WebRun {
     std::array<double, kFrameHistory> frame_ms{};
     std::size_t frames = 0;
     std::string frame_json;
+    // GETs the page started through game_http_get(), by id.
+    std::vector<std::shared_ptr<engine::HttpRequest>> page_gets;
+    std::string get_json;
 
     engine::ScreenSize drawable_size() const {
         int width = 0;
@@ -234,4 +239,27 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* game_frame_ms_json() {
         times.push_back(run.frame_ms[i % game::WebRun::kFrameHistory]);
     run.frame_json = times.dump();
     return run.frame_json.c_str();
+}
+
+// For the page's tests: a GET through the game's own HTTP service, answered
+// between frames like the game's. Returns its id for game_http_result().
+extern "C" EMSCRIPTEN_KEEPALIVE int game_http_get(const char* url) {
+    if (!game::g_run) return -1;
+    game::WebRun& run = *game::g_run;
+    run.page_gets.push_back(run.run.session->world().service<engine::Net>().get(url));
+    return static_cast<int>(run.page_gets.size()) - 1;
+}
+
+// The GET's outcome once delivered ({"error", "status", "body"}), else null.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* game_http_result(int id) {
+    if (!game::g_run || id < 0 || static_cast<std::size_t>(id) >= game::g_run->page_gets.size())
+        return "null";
+    game::WebRun& run = *game::g_run;
+    engine::HttpRequest& request = *run.page_gets[static_cast<std::size_t>(id)];
+    if (!request.done().done()) return "null";
+    run.get_json =
+        nlohmann::json{
+            {"error", request.error()}, {"status", request.status()}, {"body", request.body()}}
+            .dump();
+    return run.get_json.c_str();
 }
