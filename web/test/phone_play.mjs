@@ -21,7 +21,7 @@ const { values: args } = parseArgs({
     site: { type: 'string' },
     out: { type: 'string', default: 'web-screenshots' },
     chromium: { type: 'string', default: process.env.CHROMIUM || '/usr/bin/chromium' },
-    frames: { type: 'string', default: '150' },  // measured under the thumb
+    frames: { type: 'string', default: '120' },  // measured under the thumbs
   },
 });
 if (!args.site || !existsSync(join(args.site, 'index.html'))) {
@@ -276,6 +276,10 @@ try {
     await sleep(20);
   }
   await sleep(500);
+  // The game's own cost per frame on the main thread under the thumbs (before
+  // the screenshot stalls the page).
+  const cost = (await page.evaluate(() => JSON.parse(Module.ccall('game_frame_ms_json', 'string', [], []))))
+    .slice(-Number(args.frames));
   await shot('driving');
   await sleep(Math.max(0, 3000 - (Date.now() - held)));
   await touch('touchEnd', []);
@@ -290,10 +294,8 @@ try {
   check(view.scroll[0] === 0 && view.scroll[1] === 0 && view.zoom === 1,
     `the page neither scrolled nor zoomed under the thumbs: ${JSON.stringify(view)}`);
 
-  // Frame time while driving: the game's own cost per frame on the main
-  // thread, and the interval between the browser's animation frames.
-  const cost = (await page.evaluate(() => JSON.parse(Module.ccall('game_frame_ms_json', 'string', [], []))))
-    .slice(-Number(args.frames));
+  // Frame time while driving: the game's cost (above), and the interval
+  // between the browser's animation frames as the car rolls on.
   const intervals = await page.evaluate((count) => new Promise((resolve) => {
     const times = [];
     let last = performance.now();
