@@ -63,6 +63,11 @@ set_property(TARGET game APPEND PROPERTY LINK_DEPENDS
   ${CMAKE_SOURCE_DIR}/web/shell.html ${CMAKE_SOURCE_DIR}/web/pre.js)
 
 enable_testing()
+add_executable(web_compat_test web/test/compat_test.cpp)
+target_include_directories(web_compat_test SYSTEM PRIVATE ${CMAKE_SOURCE_DIR}/web/compat)
+target_link_options(web_compat_test PRIVATE -sENVIRONMENT=node)
+# Emscripten 3.1.6 would load the module with Node's fetch, which takes no file paths.
+add_test(NAME WebCompat COMMAND node --no-experimental-fetch $<TARGET_FILE:web_compat_test>)
 add_test(NAME WebPhonePlay
   COMMAND node ${CMAKE_SOURCE_DIR}/web/test/phone_play.mjs --site ${site}
           --out ${CMAKE_BINARY_DIR}/screenshots)

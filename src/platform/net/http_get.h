@@ -50,7 +50,8 @@ private:
 // checked, connect and total timeouts, a bounded number of redirects, no
 // signals. Each GET runs on its own worker thread; results wait in a queue
 // until deliver_completed() hands them over on the main thread. A per-world
-// service: world.service<Net>().
+// service: world.service<Net>(). The browser build's backend, without threads,
+// is http_get_web.cpp.
 class Net {
 public:
     explicit Net(World& world);
