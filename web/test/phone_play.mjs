@@ -343,6 +343,23 @@ try {
     kept.money_save === saved.money_save,
   `a reload keeps the progress: ${JSON.stringify(kept)} (saved ${JSON.stringify(saved)})`);
   await shot('reloaded');
+
+  // A store that is not one is set aside, as on the desktop, and the game
+  // starts from an empty one; the set-aside file stays in IndexedDB.
+  const folder = '/libsdl/garage-drive/garage-drive';
+  await page.evaluate((dir) => {
+    FS.writeFile(`${dir}/prefs.json`, 'not a store');
+    Module.persistStore();
+  }, folder);
+  await until('the damaged store to reach IndexedDB', () => !Module.storeBusy(), 10);
+  log.length = 0;
+  await page.reload();
+  await controlRect('Play', 30);
+  const fresh = await state();
+  const files = await page.evaluate((dir) => FS.readdir(dir), folder);
+  check(Object.keys(fresh.prefs).length === 0 && files.includes('prefs.json.unreadable-1') &&
+    log.some((line) => line.includes('is unreadable') && line.includes('prefs.json.unreadable-1')),
+  `an unreadable store is set aside: ${files.filter((f) => f.startsWith('prefs')).join(' ')}`);
 } catch (error) {
   console.log(`FAIL ${error.message}`);
   failures.push(error.message);
