@@ -22,14 +22,15 @@ endforeach()
 # Emscripten's catching exceptions is off by default; the JSON readers need it.
 set(web_flags -fwasm-exceptions)
 # The coroutines build on libc++'s <experimental/coroutine> (web/compat/coroutine).
+# -O2 after the release build's -O3: a smaller module, no slower here.
 add_compile_options(${web_flags} -O2 -Wno-deprecated-experimental-coroutine)
 add_link_options(${web_flags})
 
 add_library(engine STATIC ${ENGINE_SOURCES})
 target_include_directories(engine PUBLIC src)
 # web/compat fills gaps of Emscripten's libc++ and goes before it.
-target_include_directories(engine SYSTEM PUBLIC ${CMAKE_SOURCE_DIR}/web/compat ${host_headers} ${GAME_WEB_DEPS}/include/SDL2
-  ${GAME_WEB_DEPS}/include/bullet ${GAME_WEB_DEPS}/include/imgui
+target_include_directories(engine SYSTEM PUBLIC ${CMAKE_SOURCE_DIR}/web/compat ${host_headers}
+  ${GAME_WEB_DEPS}/include/SDL2 ${GAME_WEB_DEPS}/include/bullet ${GAME_WEB_DEPS}/include/imgui
   ${GAME_WEB_DEPS}/include/recastnavigation)
 target_include_directories(engine SYSTEM PRIVATE /usr/include/stb)
 target_compile_definitions(engine PUBLIC IMGUI_IMPL_OPENGL_ES3)
