@@ -22,7 +22,7 @@ endforeach()
 # Emscripten's catching exceptions is off by default; the JSON readers need it.
 set(web_flags -fwasm-exceptions)
 # The coroutines build on libc++'s <experimental/coroutine> (web/compat/coroutine).
-# -O2 after the release build's -O3: a smaller module, no slower here.
+# -O2 comes after the release build's -O3, and the later flag counts.
 add_compile_options(${web_flags} -O2 -Wno-deprecated-experimental-coroutine)
 add_link_options(${web_flags})
 
