@@ -250,6 +250,15 @@ try {
   await tap('button_back');
   await sleep(300);
   await closeAd();
+  // A keyboard drives too, as on the desktop (the page as a whole takes the keys).
+  const standing = objectAt(await state(), 'car01').position;
+  await page.keyboard.down('ArrowUp');
+  await sleep(1500);
+  await page.keyboard.up('ArrowUp');
+  const keyed = objectAt(await state(), 'car01').position;
+  const byKeys = Math.hypot(keyed[0] - standing[0], keyed[2] - standing[2]);
+  check(byKeys > 3, `the up arrow drove the car ${byKeys.toFixed(1)} m`);
+
   const parked = objectAt(await state(), 'car01');
   const sticks = (await controls()).controls;
   const rectOf = (name) => {
