@@ -20,6 +20,13 @@ Module['preRun'].push(function () {
   var again = false;
   Module['storeFlushes'] = 0;
   Module['storeBusy'] = function () { return flushing || again; };
+  // A tab being hidden or closed gets one more flush, in case a save's own
+  // flush is still on its way.
+  var flushOnLeave = function () {
+    if (document.visibilityState === 'hidden') Module['persistStore']();
+  };
+  document.addEventListener('visibilitychange', flushOnLeave);
+  window.addEventListener('pagehide', function () { Module['persistStore'](); });
   Module['persistStore'] = function () {
     if (flushing) {
       again = true;

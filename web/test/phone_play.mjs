@@ -342,7 +342,10 @@ try {
   check(refused.error !== '' && refused.status === 0, `a page the browser keeps back is an error: ${JSON.stringify(refused)}`);
 
   // The progress outlives a reload: the level, and the balances as last
-  // saved (a coin picked up on the way counts).
+  // saved (a coin picked up on the way counts). PAUSE stops the game's clock,
+  // and with it the wallet's saves every ten seconds of it.
+  await tap('button_pause');
+  await sleep(300);
   await until('the store to reach IndexedDB', () => Module.storeFlushes > 0 && !Module.storeBusy(), 10);
   const saved = (await state()).prefs;
   await page.reload();
