@@ -343,8 +343,10 @@ try {
 
   // The progress outlives a reload: the level, and the balances as last
   // saved (a coin picked up on the way counts). PAUSE stops the game's clock,
-  // and with it the wallet's saves every ten seconds of it.
-  await tap('button_pause');
+  // and with it the wallet's saves every ten seconds of it; a crash may have
+  // ended the game instead, which stops the wallet as well.
+  const over = (await controls()).controls.some((control) => control.name === 'button_restart');
+  if (!over) await tap('button_pause');
   await sleep(300);
   await until('the store to reach IndexedDB', () => Module.storeFlushes > 0 && !Module.storeBusy(), 10);
   const saved = (await state()).prefs;
