@@ -7,6 +7,17 @@
 #include <mutex>
 #include <new>
 
+#if defined(__SANITIZE_ADDRESS__)
+#define GAME_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define GAME_ADDRESS_SANITIZER 1
+#endif
+#endif
+#ifdef GAME_ADDRESS_SANITIZER
+#include <sanitizer/asan_interface.h>
+#endif
+
 namespace engine {
 namespace {
 
@@ -30,6 +41,28 @@ Pool& pool() {
     return *instance;
 }
 
+// Under AddressSanitizer a pooled block is poisoned while free and past what
+// was asked for, so Bullet's use after free or overrun is still caught.
+void poison(void* start, std::size_t bytes) {
+#ifdef GAME_ADDRESS_SANITIZER
+    ASAN_POISON_MEMORY_REGION(start, bytes);
+#else
+    (void)start;
+    (void)bytes;
+#endif
+}
+
+void unpoison(void* start, std::size_t bytes) {
+#ifdef GAME_ADDRESS_SANITIZER
+    ASAN_UNPOISON_MEMORY_REGION(start, bytes);
+#else
+    (void)start;
+    (void)bytes;
+#endif
+}
+
+std::size_t payload_bytes(std::uint32_t c) { return (std::size_t{1} << c) - sizeof(Header); }
+
 std::uint32_t size_class(std::size_t bytes) {
     std::uint32_t c = 5;  // 32 bytes, the smallest block
     while ((std::size_t{1} << c) < bytes && c <= kLargest) ++c;
@@ -52,6 +85,10 @@ void* allocate(std::size_t size) {
         block->size_class = c <= kLargest ? c : kUnpooled;
     }
     block->next_free = nullptr;
+    if (block->size_class != kUnpooled) {
+        poison(block + 1, payload_bytes(block->size_class));
+        unpoison(block + 1, size);
+    }
     return block + 1;
 }
 
@@ -64,6 +101,7 @@ void release(void* memory) {
     }
     Pool& p = pool();
     std::lock_guard lock(p.mutex);
+    poison(block + 1, payload_bytes(block->size_class));
     block->next_free = p.free_lists[block->size_class];
     p.free_lists[block->size_class] = block;
 }
