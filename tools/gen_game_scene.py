@@ -560,7 +560,7 @@ def walkways():
 
 PEDESTRIAN_TEMPLATES = ["pedestrian_0", "pedestrian_1", "pedestrian_2", "pedestrian_3"]
 PEDESTRIAN_COUNT = 30
-PEOPLE_RADIUS = 150.0  # spawn points on the sidewalks this near the car's start
+PEOPLE_RADIUS = 100.0  # spawn points on the sidewalks this near the car's start
 PEOPLE_STEP = 20.0     # between spawn points along a sidewalk
 
 
@@ -964,7 +964,7 @@ def showroom():
 
 LANE_OFFSET = 3.0        # from a street's centre line to a lane's
 STOP_BACK = 9.0          # from a junction's centre to the stop line
-LANE_STEP = 12.0         # between waypoints along a street
+LANE_STEP = 6.0          # between waypoints along a street
 STREET_SPEED = 40        # km/h
 TURN_SPEEDS = {"straight": 30, "left": 16, "right": 12}
 LIGHT_TIMES = {"green_time": 7, "yellow_time": 2, "clearance_time": 2.5}
