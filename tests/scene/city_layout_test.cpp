@@ -28,8 +28,8 @@ struct Box {
                max.z > o.min.z + margin;
     }
     float ground_distance(const glm::vec3& p) const {
-        const glm::vec2 nearest = glm::clamp(glm::vec2(p.x, p.z), glm::vec2(min.x, min.z),
-                                             glm::vec2(max.x, max.z));
+        const glm::vec2 nearest =
+            glm::clamp(glm::vec2(p.x, p.z), glm::vec2(min.x, min.z), glm::vec2(max.x, max.z));
         return glm::distance(nearest, glm::vec2(p.x, p.z));
     }
 };
