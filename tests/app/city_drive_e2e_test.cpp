@@ -57,7 +57,7 @@ Drive drive(const std::string& script, const std::string& seconds) {
 
 constexpr double kCentreZ = -1327.8;  // the street through the spawn
 
-TEST(CityDrive, DownTheShoreIntoThePondCostsTheLifeWithASplash) {
+TEST(CityDrive, DownTheShoreIntoThePondCostsTheLifeSplashesAndDrags) {
     const Drive d = drive(
         "at 0.2 press button_back\n"
         "at 0.5 axis Vertical 1 for 7\n"
@@ -75,6 +75,8 @@ TEST(CityDrive, DownTheShoreIntoThePondCostsTheLifeWithASplash) {
     // The water took 100 from a full life; a second of healing since.
     EXPECT_LT(d.state["statics"]["car_live"]["health"].get<double>(), 3.0);
     EXPECT_EQ(d.count_named("splash"), 1) << "thrown up as the car went in";
+    EXPECT_LT(car["components"]["DashboardInputs"]["KMH"].get<double>(), 40.0)
+        << "the water holds the car back, full throttle as it is";
     EXPECT_FALSE(d.object("Canvas/gameover").value("active", true)) << "alive on a sliver";
 }
 
