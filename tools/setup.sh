@@ -2,7 +2,8 @@
 # Installs the Debian packages the build needs, when any are missing.
 # Sourced by ./run and ./test.
 set -euo pipefail
-packages_file="$(dirname "${BASH_SOURCE[0]}")/packages.txt"
+# GAME_PACKAGES_FILE names another list (tools/web_packages.txt for the web build).
+packages_file="${GAME_PACKAGES_FILE:-$(dirname "${BASH_SOURCE[0]}")/packages.txt}"
 missing=()
 while read -r package; do
   [ -z "$package" ] && continue

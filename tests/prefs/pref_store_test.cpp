@@ -150,6 +150,31 @@ TEST_F(PrefStoreTest, ValuesSurviveReopening) {
     EXPECT_TRUE(log.lines().empty()) << log.joined();
 }
 
+// The hook a browser build flushes its in-memory files with: once per write that reached the
+// store file, and never for a write that did not.
+TEST_F(PrefStoreTest, SavedHookRunsAfterEveryWriteThatReachedTheFile) {
+    LogCapture log;
+    PrefStore store(folder_);
+    std::vector<std::string> seen;  // the file's text as each call found it
+    store.on_saved([&] { seen.push_back(read_bytes(store.file())); });
+    store.set_float("money_save", 900.0f);
+    store.set_float("crystal_save", 1.0f);
+    store.set_float("money_save", std::nanf(""));  // refused: nothing written
+    store.delete_all();
+    ASSERT_EQ(seen.size(), 3u) << log.joined();
+    EXPECT_TRUE(contains(seen[0], "money_save")) << seen[0];
+    EXPECT_FALSE(contains(seen[0], "crystal_save")) << seen[0];
+    EXPECT_TRUE(contains(seen[1], "crystal_save")) << seen[1];
+    EXPECT_FALSE(contains(seen[2], "money_save")) << seen[2];
+
+    // A second store on the locked folder keeps values in memory only.
+    PrefStore second(folder_);
+    int second_calls = 0;
+    second.on_saved([&] { ++second_calls; });
+    second.set_float("money_save", 5.0f);
+    EXPECT_EQ(second_calls, 0);
+}
+
 TEST_F(PrefStoreTest, FloatsRoundTripBitExact) {
     using limits = std::numeric_limits<float>;
     const std::vector<float> cases = {

@@ -50,7 +50,8 @@ private:
 // checked, connect and total timeouts, a bounded number of redirects, no
 // signals. Each GET runs on its own worker thread; results wait in a queue
 // until deliver_completed() hands them over on the main thread. A per-world
-// service: world.service<Net>().
+// service: world.service<Net>(). The browser build's backend, without threads,
+// is http_get_web.cpp.
 class Net {
 public:
     explicit Net(World& world);
@@ -86,6 +87,13 @@ private:
 
     World& world_;
     NetConfig config_;
+#ifdef __EMSCRIPTEN__
+    // The browser's fetches (http_get_web.cpp): answers arrive on the main
+    // thread between frames; those still out when the service goes are orphaned.
+    struct Pending;
+    std::vector<std::shared_ptr<Pending>> pending_;
+    std::vector<Finished> finished_;
+#else
     std::atomic<bool> cancel_{false};
     std::mutex mutex_;
     std::vector<Finished> finished_;  // guarded by mutex_
@@ -94,6 +102,7 @@ private:
         std::jthread thread;
     };
     std::vector<Worker> workers_;
+#endif
     std::size_t in_flight_ = 0;
 };
 

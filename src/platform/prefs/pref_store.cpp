@@ -32,6 +32,20 @@ using Json = nlohmann::basic_json<std::map, std::vector, std::string, bool, std:
 // one, and recognisable, so the folder's lock holder can clear what a killed writer left.
 constexpr std::string_view kTempMarker = ".tmp";
 constexpr std::string_view kAsideSuffix = ".unreadable-";
+
+// RENAME_NOREPLACE makes "the name is free" and the move one step. The
+// browser's libc has no renameat2: ENOSYS sends the caller to its fallback.
+int rename_no_replace(const char* from, const char* to) {
+#ifdef __EMSCRIPTEN__
+    (void)from;
+    (void)to;
+    errno = ENOSYS;
+    return -1;
+#else
+    return ::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE);
+#endif
+}
+
 // Set-aside slots tried before giving up; reaching this means something is badly wrong anyway.
 constexpr int kMaxAsideSlots = 10000;
 // Saved progress is a few kilobytes; anything far bigger is not ours and is not worth reading.
@@ -276,7 +290,7 @@ void PrefStore::set_aside(std::string_view reason) {
     for (int slot = 1; slot <= kMaxAsideSlots && !moved && err == 0; ++slot) {
         aside = file_;
         aside += std::string(kAsideSuffix) + std::to_string(slot);
-        if (::renameat2(AT_FDCWD, file_.c_str(), AT_FDCWD, aside.c_str(), RENAME_NOREPLACE) == 0) {
+        if (rename_no_replace(file_.c_str(), aside.c_str()) == 0) {
             moved = true;
         } else if (errno == EEXIST) {
             continue;
@@ -386,6 +400,7 @@ void PrefStore::save() {
     if (const int err = sync_fd(dir.get()); err != 0) return fail("flushing folder", os_error(err));
 
     save_failing_ = false;
+    if (on_saved_) on_saved_();
 }
 
 }  // namespace engine

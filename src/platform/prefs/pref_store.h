@@ -50,6 +50,9 @@ public:
     const std::filesystem::path& file() const;
     // False when this store keeps its values in memory only (see the constructor).
     bool saving() const { return saving_; }
+    // Called after every write that reached the store file, for a platform whose files live in
+    // memory until flushed to persistent storage (a browser's IndexedDB).
+    void on_saved(std::function<void()> callback) { on_saved_ = std::move(callback); }
 
 private:
     // An owned descriptor; -1 when empty.
@@ -76,6 +79,7 @@ private:
 
     std::filesystem::path folder_;
     std::filesystem::path file_;
+    std::function<void()> on_saved_;
     std::map<std::string, float, std::less<>> values_;
     // The folder this store has locked, kept open for as long as the lock must hold.
     Descriptor lock_;

@@ -1,8 +1,5 @@
 #include "platform/render/gl_renderer.h"
 
-#define GL_GLEXT_PROTOTYPES
-#include <GL/glcorearb.h>
-
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -10,6 +7,7 @@
 
 #include "platform/core/log.h"
 #include "platform/render/camera.h"
+#include "platform/render/gl_api.h"
 
 // The PNG writer is compiled static to this file, so no other user of stb clashes with it.
 #pragma GCC diagnostic push
@@ -26,10 +24,6 @@
 
 namespace engine {
 namespace {
-
-// Shader bodies use only what OpenGL ES 3.0 has, so swapping the version
-// line for "#version 300 es" is all a port needs.
-constexpr const char* kVersionLine = "#version 330 core\n";
 
 constexpr const char* kVertexShader = R"(
 layout(location = 0) in vec3 a_position;
@@ -115,8 +109,8 @@ void main() {
 
 GLuint compile(GLenum stage, const char* body, const char* label) {
     const GLuint shader = glCreateShader(stage);
-    const char* sources[2] = {kVersionLine, body};
-    glShaderSource(shader, 2, sources, nullptr);
+    const char* sources[3] = {kGlslVersion, "\n", body};
+    glShaderSource(shader, 3, sources, nullptr);
     glCompileShader(shader);
     GLint ok = GL_FALSE;
     glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);

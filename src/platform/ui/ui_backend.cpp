@@ -5,6 +5,7 @@
 #include <imgui.h>
 
 #include "platform/core/log.h"
+#include "platform/render/gl_api.h"
 
 namespace engine {
 
@@ -22,8 +23,8 @@ bool UiBackend::init(SDL_Window* window, SDL_GLContext gl_context,
     load_ui_fonts(*io.Fonts, font_file);
 
     sdl_started_ = ImGui_ImplSDL2_InitForOpenGL(window, gl_context);
-    // GLSL 3.30 core; the backend picks its own shader source for that version.
-    gl_started_ = sdl_started_ && ImGui_ImplOpenGL3_Init("#version 330 core");
+    // The renderer's GLSL version; the backend picks its own shader source for it.
+    gl_started_ = sdl_started_ && ImGui_ImplOpenGL3_Init(kGlslVersion);
     if (!gl_started_) {
         log::write(sdl_started_ ? "UI: the ImGui OpenGL 3 renderer did not start; no UI is drawn"
                                 : "UI: the ImGui SDL2 backend did not start; no UI is drawn");
