@@ -139,7 +139,7 @@ glm::vec3 AICharacterControl::GetRandomTargetPoint() {
     if (boundsSize < 0.0f) {
         minBoundsPoint = glm::vec3(kInfinity);
         maxBoundsPoint = glm::vec3(-kInfinity);
-        const engine::NavTriangulation mesh = nav.triangulation();
+        const engine::NavTriangulation& mesh = nav.triangulation();
         for (const glm::vec3& v : mesh.vertices) {
             for (int i = 0; i < 3; ++i) {
                 if (minBoundsPoint[i] > v[i]) minBoundsPoint[i] = v[i];
@@ -163,8 +163,11 @@ engine::GameObject* AICharacterControl::findNearObject(std::string_view tagName)
     const glm::vec3 here = transform().position();
     float best = kInfinity;
     engine::GameObject* result = nullptr;
-    world().find_with_tag(tagName, tagged_);
-    for (engine::GameObject* object : tagged_) {
+    // One scan list for every pedestrian: it grows to the most tagged objects
+    // seen once, not again for each new pedestrian.
+    static thread_local std::vector<engine::GameObject*> tagged;
+    world().find_with_tag(tagName, tagged);
+    for (engine::GameObject* object : tagged) {
         const float d = glm::distance(here, object->transform().position());
         if (best > d) {
             near_auto = object->handle();

@@ -84,8 +84,6 @@ private:
     engine::Handle<engine::GameObject> attach_prop(const std::string& prefab,
                                                    const glm::vec3& local_position,
                                                    const glm::vec3& local_euler);
-
-    std::vector<engine::GameObject*> tagged_;  // findNearObject's scan, kept between calls
 };
 
 }  // namespace game

@@ -46,11 +46,11 @@ GameRun run_game(const fs::path& folder, const std::vector<std::string>& extra) 
     fs::create_directories(folder);
     const fs::path script = folder / "input.txt";
     std::ofstream(script) << kDriveScript;
-    // A cache of the runs' own: other tests running meanwhile write navigation
-    // meshes of other geometry to the shared one, and its "rebuilding" line
-    // would land in one log and not the other.
-    std::string command = "XDG_CACHE_HOME='" + (folder.parent_path() / "cache").string() + "' '" +
-                          GAME_BINARY_PATH + "' --headless --scene 2" +
+    // A cache folder of its own: the user's navigation mesh cache is shared
+    // with every other run on the machine, so whether a run rebuilds it (and
+    // says so) would depend on what ran before.
+    std::string command = "XDG_CACHE_HOME='" + (folder / "cache").string() + "' '" +
+                          std::string(GAME_BINARY_PATH) + "' --headless --scene 2" +
                           " --seed 7 --dt 0.0166667 --seconds 10" + " --data-dir '" +
                           (folder / "data").string() + "' --input '" + script.string() +
                           "' --dump-state '" + (folder / "dump.json").string() + "'";

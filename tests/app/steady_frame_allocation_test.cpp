@@ -1,51 +1,62 @@
-// Steady frames of the real game scene allocate nothing: the whole test binary
-// counts its heap allocations (operator new and Bullet's allocator), and the
-// game scene runs here, in this process, driven by an input script through
-// its real controls.
+// Steady frames of the real game scene allocate nothing, pedestrians and
+// traffic included: the test binary counts the heap allocations of the
+// thread running the frames (operator new; Bullet's blocks come from the
+// engine's pool, which takes them with operator new), and the game scene runs
+// here, in this process, driven by an input script through its real controls.
 
-#include <LinearMath/btAlignedAllocator.h>
+#include <execinfo.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <atomic>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <new>
 #include <string>
 
 #include "app/runner/run_setup.h"
-#include "platform/traffic/traffic_driver.h"
 #include "population/ai_character_control.h"
 #include "population/ai_contoller.h"
 #include "support/test_world.h"
 
 namespace {
 
-// The engine's and the game's own (operator new), and Bullet's, apart.
+// The frame's thread only: workers (libcurl's load, HTTP transfers) keep
+// their own pace and are no part of a frame.
 std::atomic<long> allocations{0};
-std::atomic<long> bullet_allocations{0};
+thread_local bool counted_thread = false;
+
+// With GAME_TRACE_ALLOCATIONS set, every allocation of a counted window
+// prints its call stack to stderr (addr2line turns the offsets into lines),
+// after a line naming its frame.
+std::atomic<bool> tracing{false};
+thread_local bool in_trace = false;
+
+void trace() {
+    if (!counted_thread || !tracing.load(std::memory_order_relaxed) || in_trace) return;
+    in_trace = true;
+    void* frames[24];
+    const int depth = backtrace(frames, 24);
+    static const char kMark[] = "-- allocation\n";
+    [[maybe_unused]] const auto written = write(2, kMark, sizeof kMark - 1);
+    backtrace_symbols_fd(frames, depth, 2);
+    in_trace = false;
+}
 
 void* counted(std::size_t size) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
+    if (counted_thread) allocations.fetch_add(1, std::memory_order_relaxed);
+    trace();
     return std::malloc(size == 0 ? 1 : size);
 }
 
 void* counted_aligned(std::size_t size, std::align_val_t align) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
+    if (counted_thread) allocations.fetch_add(1, std::memory_order_relaxed);
+    trace();
     const auto a = static_cast<std::size_t>(align);
     return std::aligned_alloc(a, (size + a - 1) / a * a);
 }
-
-void* bullet_alloc(std::size_t size) {
-    bullet_allocations.fetch_add(1, std::memory_order_relaxed);
-    return std::malloc(size == 0 ? 1 : size);
-}
-void bullet_free(void* p) { std::free(p); }
-
-// Before main, so every Bullet block is made and freed by the same pair.
-const bool bullet_counted = [] {
-    btAlignedAllocSetCustom(bullet_alloc, bullet_free);
-    return true;
-}();
 
 }  // namespace
 
@@ -88,9 +99,17 @@ void PrintTo(const SteadyCase& c, std::ostream* out) { *out << c.name; }
 
 class SteadyFrameAllocationTest : public ::testing::TestWithParam<SteadyCase> {};
 
+int count_pedestrians(const engine::World& world) {
+    int count = 0;
+    for (engine::GameObject* object : world.objects_in_hierarchy_order()) {
+        if (object->get_component<game::AICharacterControl>()) ++count;
+    }
+    return count;
+}
+
 TEST_P(SteadyFrameAllocationTest, SteadyFramesAllocateNothing) {
-    ASSERT_TRUE(bullet_counted);
     const SteadyCase& c = GetParam();
+    counted_thread = true;
     testing_support::TempDir folder;
     const auto script = folder.path() / "input.txt";
     std::ofstream(script) << c.script;
@@ -114,33 +133,54 @@ TEST_P(SteadyFrameAllocationTest, SteadyFramesAllocateNothing) {
         ASSERT_TRUE(run.feed_script(dt));
         session.run_frame(dt);
     };
-    // The population comes and goes on its own (traffic spawned and removed,
-    // a bottle or phone taken in hand is a template placed), so every window
-    // would hold population events; the frame without them is what must stay
-    // allocation-free here. The spawners place the first ones in the first frame.
-    frame();
-    ASSERT_TRUE(game::AIContoller::manager);
-    game::AIContoller::manager->maxVehicles = 0;
-    game::AIContoller::manager->maxHumans = 0;
-    for (engine::GameObject* object : session.world().objects_in_hierarchy_order()) {
-        if (object->get_component<game::AICharacterControl>() ||
-            object->get_component<engine::TrafficDriver>()) {
-            session.world().destroy(*object);
-        }
-    }
     while (session.world().time().time < c.warm_up) frame();
 
-    const glm::vec3 car_before = session.world().find("car01")->transform().position();
-    const long before = allocations.load();
-    const long bullet_before = bullet_allocations.load();
-    for (int i = 0; i < c.frames; ++i) frame();
-    const long made = allocations.load() - before;
-    const long bullet_made = bullet_allocations.load() - bullet_before;
-    const glm::vec3 car_after = session.world().find("car01")->transform().position();
+    // The population is in: pedestrians wander and act, traffic drives.
+    ASSERT_TRUE(game::AIContoller::manager);
+    EXPECT_GT(game::AIContoller::manager->currentVehicles, 0);
+    EXPECT_GT(count_pedestrians(session.world()), 0);
 
-    EXPECT_EQ(made, 0) << made << " allocations in " << c.frames << " frames ("
-                       << static_cast<double>(made) / c.frames << " a frame)";
-    EXPECT_EQ(bullet_made, 0) << bullet_made << " Bullet allocations in " << c.frames << " frames";
+    // A frame in which an object was made or removed (a pedestrian or a car
+    // spawned or despawned, a bottle or phone taken in hand or put away), and
+    // the frame after it (what was made starts), is a population event; every
+    // other frame must allocate nothing.
+    engine::World& world = session.world();
+    const glm::vec3 car_before = world.find("car01")->transform().position();
+    const bool trace_frames = std::getenv("GAME_TRACE_ALLOCATIONS") != nullptr;
+    if (trace_frames) {
+        void* warm[1];
+        backtrace(warm, 1);  // loads the unwinder before the window
+    }
+    int steady = 0;
+    long steady_made = 0;
+    std::string faults;
+    bool event_before = false;
+    for (int i = 0; i < c.frames; ++i) {
+        const std::uint64_t created = world.objects_created();
+        const std::size_t objects = world.object_count();
+        tracing = trace_frames;
+        const long before = allocations.load();
+        frame();
+        const long made = allocations.load() - before;
+        tracing = false;
+        const bool event = world.objects_created() != created || world.object_count() != objects;
+        if (trace_frames) std::fprintf(stderr, "-- frame %d%s\n", i, event ? " (event)" : "");
+        if (!event && !event_before) {
+            ++steady;
+            steady_made += made;
+            if (made > 0 && faults.size() < 200) {
+                faults += " frame " + std::to_string(i) + ": " + std::to_string(made);
+            }
+        }
+        event_before = event;
+    }
+    const glm::vec3 car_after = world.find("car01")->transform().position();
+
+    EXPECT_EQ(steady_made, 0) << steady_made << " allocations in " << steady << " steady frames of "
+                              << c.frames << ":" << faults;
+    // Events are the exception: most frames hold none.
+    EXPECT_GT(steady, c.frames * 3 / 4)
+        << "only " << steady << " of " << c.frames << " frames were free of population events";
     if (std::string(c.name) != "garage") {
         EXPECT_GT(glm::distance(car_before, car_after), 5.0f) << "the car did not drive";
     } else {

@@ -63,6 +63,11 @@ Routine next_frame_then_wait(Host& host, std::string name, float wait) {
     host.log.push_back(name + " end");
 }
 
+Routine wait_then_log(Host& host, std::string name, float wait) {
+    co_await engine::wait_seconds(wait);
+    host.log.push_back(name + " end");
+}
+
 Routine stop_other_after(Host& host, const engine::RoutineId& other, float wait) {
     co_await engine::wait_seconds(wait);
     host.log.push_back("stopping the other");
@@ -168,6 +173,24 @@ TEST_F(RoutineTest, WaitsSharingATimeSlotKeepLaunchOrderAndStops) {
     host->log.clear();
     world().run_frame(0.01f);
     EXPECT_EQ(host->log, (std::vector<std::string>{"stopping the other"}));
+    EXPECT_EQ(world().routines().live_count(), 0u);
+}
+
+// A routine whose component is destroyed leaves its wheel slot at once, so
+// one due beside it in the same slot still resumes; a wait already over
+// (negative) resumes in the next pass, in launch order with the rest.
+TEST_F(RoutineTest, AHeldRoutineLeavesItsSlotAndAPastWaitResumesNext) {
+    Host& other = world().create_object("other").add_component<Host>();
+    auto destroyed = std::make_shared<bool>(false);
+    host->start_routine(host->steps("kept", 0.01f));
+    other.start_routine(other.guarded(destroyed));
+    other.start_routine(wait_then_log(*host, "gone", 0.01f));
+    host->start_routine(host->steps("past", -5.0f));
+    host->log.clear();
+    world().destroy(other.game_object());
+    world().run_frame(0.02f);
+    EXPECT_EQ(host->log, (std::vector<std::string>{"kept end", "past end"}));
+    EXPECT_TRUE(*destroyed);
     EXPECT_EQ(world().routines().live_count(), 0u);
 }
 

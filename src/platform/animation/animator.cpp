@@ -29,32 +29,25 @@ void Animator::describe(ClassBuilder<Animator>& c) {
         .field("state", &Animator::state);
 }
 
-void Animator::set_bool(std::string_view name, bool value) {
-    const auto found = parameters.find(name);
-    if (found != parameters.end()) {
-        found->second = value;
-    } else {
-        parameters.emplace(std::string(name), value);
-    }
+// Room for every parameter the clips and the character motor use, so the
+// first set of one in the middle of play allocates nothing.
+Animator::Animator() {
+    parameters.entries.reserve(kClipCount + 8);
+    floats_.entries.reserve(4);
 }
+
+void Animator::set_bool(std::string_view name, bool value) { parameters[name] = value; }
 
 bool Animator::get_bool(std::string_view name) const {
-    const auto found = parameters.find(name);
-    return found != parameters.end() && found->second;
+    const bool* found = parameters.find(name);
+    return found && *found;
 }
 
-void Animator::set_float(std::string_view name, float value) {
-    const auto found = floats_.find(name);
-    if (found != floats_.end()) {
-        found->second = value;
-    } else {
-        floats_.emplace(std::string(name), value);
-    }
-}
+void Animator::set_float(std::string_view name, float value) { floats_[name] = value; }
 
 float Animator::get_float(std::string_view name) const {
-    const auto found = floats_.find(name);
-    return found != floats_.end() ? found->second : 0.0f;
+    const float* found = floats_.find(name);
+    return found ? *found : 0.0f;
 }
 
 void Animator::update() {
@@ -106,7 +99,7 @@ void Animator::update_humanoid() {
     if (looping != HumanoidClip::count) {
         loop_time_ += dt;
         pose_clip(looping, loop_time_, pose);
-        state = std::string(clip_info(looping).parameter);
+        state.assign(clip_info(looping).parameter);
     } else {
         loop_time_ = 0.0f;
     }
@@ -117,7 +110,7 @@ void Animator::update_humanoid() {
             playing_ = -1;
         } else {
             pose_clip(clip, clip_time_, pose);
-            state = std::string(clip_info(clip).parameter);
+            state.assign(clip_info(clip).parameter);
         }
     }
     for (int b = 0; b < kBoneCount; ++b) {

@@ -3,9 +3,10 @@
 #include <array>
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
-#include <map>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "platform/animation/humanoid_clips.h"
 #include "platform/core/class_registry.h"
@@ -13,6 +14,62 @@
 #include "platform/core/handle.h"
 
 namespace engine {
+
+// Values by name in name order, in storage the owner reserves up front, so
+// setting a value by a new name allocates nothing while room is left (names
+// of up to 15 characters sit inside their strings).
+template <class V>
+struct NamedValues {
+    std::vector<std::pair<std::string, V>> entries;  // sorted by name
+
+    auto begin() const { return entries.begin(); }
+    auto end() const { return entries.end(); }
+
+    const V* find(std::string_view name) const {
+        const auto at = lower_bound(name);
+        return at != entries.end() && at->first == name ? &at->second : nullptr;
+    }
+    V& operator[](std::string_view name) {
+        auto at = lower_bound(name);
+        if (at == entries.end() || at->first != name) at = entries.emplace(at, name, V{});
+        return at->second;
+    }
+
+private:
+    auto lower_bound(std::string_view name) const {
+        return std::lower_bound(
+            entries.begin(), entries.end(), name,
+            [](const auto& entry, std::string_view n) { return entry.first < n; });
+    }
+    auto lower_bound(std::string_view name) {
+        return std::lower_bound(
+            entries.begin(), entries.end(), name,
+            [](const auto& entry, std::string_view n) { return entry.first < n; });
+    }
+};
+
+// Written as a JSON object, like a map.
+template <class V>
+struct FieldCodec<NamedValues<V>> {
+    static std::string type_name() { return "map of " + FieldCodec<V>::type_name(); }
+    static std::string check(const nlohmann::json& v, const FieldChecks& refs) {
+        if (!v.is_object()) return "expected an object";
+        for (const auto& [key, item] : v.items()) {
+            std::string problem = FieldCodec<V>::check(item, refs);
+            if (!problem.empty()) return key + ": " + problem;
+        }
+        return "";
+    }
+    static void assign(NamedValues<V>& values, const nlohmann::json& v, const FieldLinks& refs) {
+        values.entries.clear();
+        for (const auto& [key, item] : v.items()) FieldCodec<V>::assign(values[key], item, refs);
+    }
+    static nlohmann::json read(const NamedValues<V>& values) {
+        nlohmann::json out = nlohmann::json::object();
+        for (const auto& [key, item] : values.entries) out[key] = FieldCodec<V>::read(item);
+        return out;
+    }
+};
 
 // Named bool and float parameters for game code, driving one of two rigs.
 // Disabling the component freezes the motion where it is.
@@ -38,8 +95,10 @@ public:
     float stride = 1.3f;       // humanoid: "Forward" metres per walk cycle [Limit: > 0] [Units: m]
     float walk_speed = 1.4f;   // humanoid: "Forward" of a full walk [Limit: > 0] [Units: m/s]
     // Every bool parameter set so far, for state dumps.
-    std::map<std::string, bool, std::less<>> parameters;
+    NamedValues<bool> parameters;
     std::string state = "Locomotion";
+
+    Animator();
 
     static void describe(ClassBuilder<Animator>& c);
 
@@ -56,7 +115,7 @@ private:
     void update_humanoid();
     bool find_bones();
 
-    std::map<std::string, float, std::less<>> floats_;
+    NamedValues<float> floats_;
     // Humanoid rig.
     struct BoneRest {
         Handle<GameObject> object;

@@ -34,9 +34,13 @@ RoutineId Component::start_routine(Routine routine) {
 void Component::stop_routine(RoutineId id) { world().routines().stop(id); }
 
 void Component::stop_all_routines() {
-    // Stopping edits routines_, so work on a copy.
-    const std::vector<RoutineId> running = routines_;
-    for (RoutineId id : running) world().routines().stop(id);
+    // Stopping one takes it out of routines_, unless it is running (it goes
+    // once it suspends), so the walk moves on only past those that stay.
+    for (std::size_t i = 0; i < routines_.size();) {
+        const RoutineId id = routines_[i];
+        world().routines().stop(id);
+        if (i < routines_.size() && routines_[i] == id) ++i;
+    }
 }
 
 void Component::invoke(std::string_view operation, float delay) {

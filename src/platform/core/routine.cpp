@@ -25,6 +25,11 @@ void WaitNextFrame::await_suspend(Routine::Handle waiter) const {
     promise.scheduler->wait_next_frame(promise.id);
 }
 
+RoutineScheduler::RoutineScheduler(const Time& time) : time_(time) {
+    for (WheelSlot& list : wheel_) list.clear();
+    walking_.clear();
+}
+
 RoutineScheduler::~RoutineScheduler() {
     for (std::uint32_t i = 0; i < slots_.size(); ++i) {
         if (slots_[i].handle) release(i);
@@ -43,11 +48,12 @@ RoutineId RoutineScheduler::launch(Routine routine, Component* owner) {
     Slot& s = slots_[slot];
     s.handle = routine.release();
     s.owner = owner;
-    s.launch_order = next_launch_order_++;
-    s.stop_requested = false;
     const RoutineId id{slot, s.generation};
-    s.handle.promise().scheduler = this;
-    s.handle.promise().id = id;
+    Promise& promise = s.handle.promise();
+    promise.scheduler = this;
+    promise.id = id;
+    promise.launch_order = next_launch_order_++;
+    promise.flags = owner && owner->destroyed_ ? kHeld : 0;
     ++live_count_;
     if (owner) owner->routines_.push_back(id);
     resume(id);
@@ -56,11 +62,11 @@ RoutineId RoutineScheduler::launch(Routine routine, Component* owner) {
 
 void RoutineScheduler::stop(RoutineId id) {
     if (!alive(id)) return;
-    Slot& s = slots_[id.slot];
-    if (s.running) {
+    Promise& promise = slots_[id.slot].handle.promise();
+    if (promise.flags & kRunning) {
         // Destroying a coroutine from inside itself is undefined; finish it
         // once it suspends.
-        s.stop_requested = true;
+        promise.flags |= kStopRequested;
         return;
     }
     release(id.slot);
@@ -69,6 +75,8 @@ void RoutineScheduler::stop(RoutineId id) {
 void RoutineScheduler::release(std::uint32_t slot) {
     Slot& s = slots_[slot];
     const RoutineId id{slot, s.generation};
+    Promise& promise = s.handle.promise();
+    if (promise.next) unlink(promise);  // out of its wheel slot
     s.handle.destroy();
     s.handle = {};
     if (s.owner) {
@@ -76,23 +84,31 @@ void RoutineScheduler::release(std::uint32_t slot) {
         owned.erase(std::find(owned.begin(), owned.end(), id));
     }
     s.owner = nullptr;
-    ++s.generation;  // stale timers and ready entries now miss
+    ++s.generation;  // stale far timers and ready entries now miss
     free_slots_.push_back(slot);
     --live_count_;
 }
 
 void RoutineScheduler::resume(RoutineId id) {
     if (!alive(id)) return;
-    Slot& s = slots_[id.slot];
+    Promise& promise = slots_[id.slot].handle.promise();
     // A component destroyed during the frame is gone for its routines already;
     // they are freed with it at the end of the frame.
-    if (s.owner && s.owner->destroyed_) return;
-    s.running = true;
-    s.handle.resume();
-    // The slot vector may have grown while the routine ran.
-    Slot& after = slots_[id.slot];
-    after.running = false;
-    if (after.handle.done() || after.stop_requested) release(id.slot);
+    if (promise.flags & kHeld) return;
+    promise.flags |= kRunning;
+    Routine::Handle::from_promise(promise).resume();
+    promise.flags &= static_cast<std::uint8_t>(~kRunning);
+    finish(id);
+}
+
+void RoutineScheduler::finish(RoutineId id) {
+    const Routine::Handle handle = slots_[id.slot].handle;
+    Promise& promise = handle.promise();
+    if (handle.done() || (promise.flags & kStopRequested)) {
+        release(id.slot);
+    } else if ((promise.flags & kHeld) && promise.next) {
+        unlink(promise);  // held while it ran, then it waited: it stays out of the wheel
+    }
 }
 
 void RoutineScheduler::add_far_or_first(const Timer& timer) {
@@ -105,6 +121,7 @@ void RoutineScheduler::add_far_or_first(const Timer& timer) {
 }
 
 void RoutineScheduler::add_timer(const Timer& timer) {
+    if (!alive(timer.id)) return;  // stopped while it waited far off
     if (!(timer.due < wheel_reach_)) {
         far_timers_.push(timer);
         return;
@@ -112,19 +129,17 @@ void RoutineScheduler::add_timer(const Timer& timer) {
     // A wait already over goes in the current slot, which the next pass runs.
     const auto slot =
         std::max(static_cast<std::int64_t>(std::floor(timer.due / kWheelSlot)), next_slot_);
-    std::uint32_t node = free_node_;
-    if (node == kNoNode) {
-        node = static_cast<std::uint32_t>(timer_nodes_.size());
-        timer_nodes_.emplace_back();
-    } else {
-        free_node_ = timer_nodes_[node].next;
-    }
-    timer_nodes_[node].timer = timer;
-    link(node, slot);
+    Promise& promise = slots_[timer.id.slot].handle.promise();
+    if (promise.flags & kHeld) return;  // goes with its owner at the end of the frame
+    promise.due = timer.due;
+    wheel_slot(slot).append(promise);
 }
 
 void RoutineScheduler::collect(RoutineId id) {
-    if (alive(id)) due_scratch_.emplace_back(slots_[id.slot].launch_order, id);
+    if (alive(id)) {
+        due_scratch_.emplace_back(
+            static_cast<std::uint64_t>(slots_[id.slot].handle.promise().launch_order), id);
+    }
 }
 
 void RoutineScheduler::wait_next_frame(RoutineId id) {
@@ -133,8 +148,8 @@ void RoutineScheduler::wait_next_frame(RoutineId id) {
 
 void RoutineScheduler::make_ready(RoutineId id) { ready_.push_back(id); }
 
-// The usual frame: everything due sits in one slot, in launch order, and no
-// other kind of wait is over. Then the slot's routines resume as it is walked,
+// The usual frame: everything due sits in one slot (each is in launch
+// order), and no other kind of wait is over. Then the slot's routines resume as it is walked,
 // with nothing collected or sorted. False (nothing done) otherwise.
 bool RoutineScheduler::resume_straight_from_slot(double now, std::int64_t now_slot,
                                                  std::int64_t last) {
@@ -142,34 +157,39 @@ bool RoutineScheduler::resume_straight_from_slot(double now, std::int64_t now_sl
     if (!far_timers_.empty() && far_timers_.top().due <= now) return false;
     std::int64_t busy = -1;
     for (std::int64_t n = next_slot_; n <= last; ++n) {
-        if (wheel_[static_cast<std::size_t>(n) % kWheelSlots].head == kNoNode) continue;
+        if (wheel_slot(n).empty()) continue;
         if (busy >= 0) return false;
         busy = n;
     }
-    WheelSlot* list = busy >= 0 ? &wheel_[static_cast<std::size_t>(busy) % kWheelSlots] : nullptr;
-    if (list && !list->in_launch_order) return false;
-    // Waits started from here on land in the live lists, for the next pass.
-    std::uint32_t node = list ? list->head : kNoNode;
-    if (list) *list = WheelSlot{};
-    next_slot_ = now_slot;
-    wheel_reach_ = static_cast<double>(next_slot_ + std::int64_t{kWheelSlots}) * kWheelSlot;
+    if (busy >= 0) {
+        WheelSlot& list = wheel_slot(busy);
+        // Waits started from here on land in the live lists, for the next pass.
+        walking_.head.next = list.head.next;
+        walking_.head.prev = list.head.prev;
+        walking_.head.next->prev = &walking_.head;
+        walking_.head.prev->next = &walking_.head;
+        list.clear();
+    }
+    move_wheel(now_slot);
     while (!far_timers_.empty() && far_timers_.top().due < wheel_reach_) {
         add_timer(far_timers_.top());
         far_timers_.pop();
     }
-    while (node != kNoNode) {
-        TimerNode& entry = timer_nodes_[node];
-        const std::uint32_t next = entry.next;
-        if (entry.timer.due <= now) {
-            const RoutineId id = entry.timer.id;
-            entry.next = free_node_;
-            free_node_ = node;
-            resume(id);  // skips a stopped routine's stale entry
-        } else {
-            link(node, busy);
-        }
-        node = next;
+    if (busy < 0) return true;
+    // Routines stopped meanwhile unlink themselves from walking_. A slot
+    // wholly past has nothing still to come.
+    if (static_cast<double>(busy + 1) * kWheelSlot <= now) {
+        while (!walking_.empty()) resume_now(walking_.pop());
     }
+    while (!walking_.empty()) {
+        Promise& p = walking_.pop();
+        if (p.due <= now) {
+            resume_now(p);
+        } else {
+            wheel_slot(busy).append(p);
+        }
+    }
+    walking_.clear();
     return true;
 }
 
@@ -187,27 +207,19 @@ void RoutineScheduler::run_due() {
         far_timers_.pop();
     }
     for (std::int64_t n = next_slot_; n <= last; ++n) {
-        WheelSlot& list = wheel_[static_cast<std::size_t>(n) % kWheelSlots];
-        std::uint32_t previous = kNoNode;
-        for (std::uint32_t node = list.head; node != kNoNode;) {
-            TimerNode& entry = timer_nodes_[node];
-            const std::uint32_t next = entry.next;
-            if (entry.timer.due <= now) {
-                // Stopped routines' stale entries are skipped by resume().
-                due_scratch_.emplace_back(entry.timer.launch_order, entry.timer.id);
-                (previous == kNoNode ? list.head : timer_nodes_[previous].next) = next;
-                if (list.tail == node) list.tail = previous;
-                if (list.head == kNoNode) list.in_launch_order = true;
-                entry.next = free_node_;
-                free_node_ = node;
-            } else {
-                previous = node;
+        WheelSlot& list = wheel_slot(n);
+        for (WaitLink* link = list.head.next; link != &list.head;) {
+            WaitLink* next = link->next;
+            Promise& p = static_cast<Promise&>(*link);
+            if (p.due <= now) {
+                unlink(p);
+                collect(p.id);
             }
-            node = next;
+            link = next;
         }
+        if (list.empty()) list.clear();
     }
-    next_slot_ = now_slot;
-    wheel_reach_ = static_cast<double>(next_slot_ + std::int64_t{kWheelSlots}) * kWheelSlot;
+    move_wheel(now_slot);
     // Far waits now within the wheel's reach move in.
     while (!far_timers_.empty() && far_timers_.top().due < wheel_reach_) {
         add_timer(far_timers_.top());

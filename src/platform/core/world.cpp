@@ -181,6 +181,7 @@ World::ConstructionScope::~ConstructionScope() {
 
 GameObject& World::create_object(std::string name, Transform* parent) {
     objects_.push_back(std::make_unique<GameObject>(*this, std::move(name)));
+    ++objects_created_;
     GameObject& object = *objects_.back();
     if (parent) object.transform().set_parent(parent, false);
     return object;
@@ -271,12 +272,9 @@ void World::destroy(GameObject& object, float delay) {
         return;
     }
     if (object.destroyed_) return;
-    auto mark = [](GameObject& o, auto& self) -> void {
+    auto mark = [this](GameObject& o, auto& self) -> void {
         o.destroyed_ = true;
-        for (const auto& c : o.components_) {
-            c->destroyed_ = true;
-            c->callable_ = false;
-        }
+        for (const auto& c : o.components_) hold(*c);
         for (Transform* child : o.transform().children()) self(child->game_object(), self);
     };
     mark(object, mark);
@@ -284,9 +282,14 @@ void World::destroy(GameObject& object, float delay) {
 }
 
 void World::destroy(Component& component) {
+    hold(component);
+    destroy_pending_ = true;
+}
+
+void World::hold(Component& component) {
     component.destroyed_ = true;
     component.callable_ = false;
-    destroy_pending_ = true;
+    for (RoutineId id : component.routines_) routines_.hold(id);
 }
 
 void World::flush_destroyed() {

@@ -79,6 +79,8 @@ public:
     // Every live object, roots in creation order, each followed by its subtree.
     std::vector<GameObject*> objects_in_hierarchy_order() const;
     std::size_t object_count() const { return objects_.size(); }
+    // Objects made since the world began (scene loads, templates placed).
+    std::uint64_t objects_created() const { return objects_created_; }
     // Goes at the end of the frame with its children, or `delay` game seconds later.
     void destroy(GameObject& object, float delay = 0.0f);
     void destroy(Component& component);
@@ -179,6 +181,8 @@ private:
     void send_to_components(GameObject& target, Call call);
     void run_timed_pass(const std::vector<Entry>& pass, int part);
     void run_phase(FramePhase phase, float dt, int part);
+    // Marks a component destroyed: no more callbacks or routine resumes.
+    void hold(Component& component);
     void flush_destroyed();
     void apply_scene_change();
 
@@ -189,6 +193,7 @@ private:
     RoutineScheduler routines_{time_};
     double fixed_accumulator_ = 0.0;
     std::vector<std::unique_ptr<GameObject>> objects_;
+    std::uint64_t objects_created_ = 0;
     std::vector<Entry> fixed_update_pass_, update_pass_, late_update_pass_, gui_pass_;
     std::vector<Component*> start_queue_;
     std::vector<Component*> receivers_;  // of contact reports being sent

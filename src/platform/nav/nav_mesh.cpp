@@ -263,6 +263,7 @@ bool NavMesh::install(const std::vector<unsigned char>& data) {
 }
 
 void NavMesh::clear() {
+    triangulated_ = false;
     crowd_.reset();
     query_.reset();
     mesh_.reset();
@@ -334,10 +335,18 @@ void NavMesh::write_cache(std::uint64_t hash, const std::vector<unsigned char>& 
     if (error) log::write("NavMesh: cannot write the cache " + cache_file_.string());
 }
 
-NavTriangulation NavMesh::triangulation() {
-    NavTriangulation result;
+const NavTriangulation& NavMesh::triangulation() {
     ++triangulations_;
-    if (!ensure_built()) return result;
+    if (!ensure_built()) {
+        triangulation_ = {};
+        triangulated_ = false;
+        return triangulation_;
+    }
+    // Kept until the mesh is built again.
+    if (triangulated_) return triangulation_;
+    triangulated_ = true;
+    NavTriangulation& result = triangulation_;
+    result = {};
     const dtNavMesh& mesh = *mesh_;
     for (int t = 0; t < mesh.getMaxTiles(); ++t) {
         const dtMeshTile* tile = mesh.getTile(t);

@@ -78,7 +78,7 @@ public:
     std::uint64_t input_hash() const { return input_hash_; }
 
     // Every triangle of the mesh (empty without one).
-    NavTriangulation triangulation();
+    const NavTriangulation& triangulation();
     // How many times triangulation() has run.
     long triangulation_count() const { return triangulations_; }
     // The nearest mesh point to `source` within `max_distance` on an area in `area_mask`.
@@ -132,6 +132,8 @@ private:
     std::uint64_t stepped_frame_ = UINT64_MAX;
     std::uint32_t generation_ = 0;
     long triangulations_ = 0;
+    NavTriangulation triangulation_;  // of the mesh as built, made on first ask
+    bool triangulated_ = false;
 };
 
 NavMesh& navigation(World& world);

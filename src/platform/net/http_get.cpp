@@ -1,9 +1,11 @@
 #include "platform/net/http_get.h"
 
 #include <curl/curl.h>
+#include <dlfcn.h>
 
 #include <cctype>
 #include <cmath>
+#include <future>
 #include <mutex>
 
 #include "platform/core/log.h"
@@ -12,10 +14,70 @@
 namespace engine {
 namespace {
 
-void init_curl_once() {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+// libcurl, opened at run time: the library and the ones it brings cost the
+// dynamic loader milliseconds, which a process start would otherwise spend
+// before main. It is opened on a thread of its own once the first frame is
+// out (a load beside the start-up slows it as much as a load in it) or when
+// a transfer wants it sooner; a transfer's worker waits for it, the main
+// thread only when a world goes (so a load never outlives every world).
+struct Curl {
+    std::string problem;  // empty once every entry point below is found
+    CURLcode (*global_init)(long) = nullptr;
+    CURL* (*easy_init)() = nullptr;
+    CURLcode (*easy_setopt)(CURL*, CURLoption, ...) = nullptr;
+    CURLcode (*easy_perform)(CURL*) = nullptr;
+    CURLcode (*easy_getinfo)(CURL*, CURLINFO, ...) = nullptr;
+    void (*easy_cleanup)(CURL*) = nullptr;
+    const char* (*easy_strerror)(CURLcode) = nullptr;
+};
+
+template <class F>
+bool find_symbol(void* library, const char* name, F& entry) {
+    entry = reinterpret_cast<F>(dlsym(library, name));
+    return entry != nullptr;
 }
+
+Curl open_curl() {
+    Curl curl;
+    // The library is never closed: it stays for the life of the process.
+    void* library = dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
+    if (!library) {
+        const char* why = dlerror();
+        curl.problem = std::string("cannot load libcurl: ") + (why ? why : "not found");
+        return curl;
+    }
+    if (!find_symbol(library, "curl_global_init", curl.global_init) ||
+        !find_symbol(library, "curl_easy_init", curl.easy_init) ||
+        !find_symbol(library, "curl_easy_setopt", curl.easy_setopt) ||
+        !find_symbol(library, "curl_easy_perform", curl.easy_perform) ||
+        !find_symbol(library, "curl_easy_getinfo", curl.easy_getinfo) ||
+        !find_symbol(library, "curl_easy_cleanup", curl.easy_cleanup) ||
+        !find_symbol(library, "curl_easy_strerror", curl.easy_strerror)) {
+        curl.problem = "cannot load libcurl: an entry point is missing";
+        return curl;
+    }
+    // Once, before any transfer: transfers wait for this load to finish.
+    if (curl.global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) {
+        curl.problem = "cannot load libcurl: its set-up failed";
+    }
+    return curl;
+}
+
+std::once_flag curl_started;
+std::shared_future<Curl> curl_future;  // set once, under curl_started
+std::atomic<bool> curl_begun{false};
+
+// Starts the load on first call; later calls return the same future.
+const std::shared_future<Curl>& curl_loading() {
+    std::call_once(curl_started, [] {
+        curl_future = std::async(std::launch::async, open_curl).share();
+        curl_begun = true;
+    });
+    return curl_future;
+}
+
+// Frames handed over by any world so far; the load begins after the first.
+std::atomic<long> frames_delivered{0};
 
 bool is_https(const std::string& url) {
     constexpr std::string_view scheme = "https://";
@@ -54,6 +116,8 @@ Net::Net(World& world) : world_(world) {}
 Net::~Net() {
     cancel_ = true;
     workers_.clear();  // each jthread joins as it goes
+    // A load still under way would race the libraries' own clean-up at exit.
+    if (curl_begun) curl_loading().wait();
 }
 
 bool Net::offline() const {
@@ -74,7 +138,6 @@ std::shared_ptr<HttpRequest> Net::get(const std::string& url) {
         finish({request, "no network (simulated outage)", 0, {}});
         return request;
     }
-    init_curl_once();
     auto ended = std::make_shared<std::atomic<bool>>(false);
     workers_.push_back({ended, std::jthread([this, request, config = config_, ended] {
                             run_transfer(request, config);
@@ -84,7 +147,12 @@ std::shared_ptr<HttpRequest> Net::get(const std::string& url) {
 }
 
 void Net::run_transfer(std::shared_ptr<HttpRequest> request, NetConfig config) {
-    CURL* curl = curl_easy_init();
+    const Curl& api = curl_loading().get();
+    if (!api.problem.empty()) {
+        finish({request, api.problem, 0, {}});
+        return;
+    }
+    CURL* curl = api.easy_init();
     if (!curl) {
         finish({request, "cannot start a transfer", 0, {}});
         return;
@@ -93,31 +161,31 @@ void Net::run_transfer(std::shared_ptr<HttpRequest> request, NetConfig config) {
     transfer.max_body = config.max_body_bytes;
     transfer.cancel = &cancel_;
     char error_text[CURL_ERROR_SIZE] = {};
-    curl_easy_setopt(curl, CURLOPT_URL, request->url_.c_str());
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "https");
-    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "https");
-    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, static_cast<long>(config.max_redirects));
-    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
-    if (!config.ca_file.empty()) curl_easy_setopt(curl, CURLOPT_CAINFO, config.ca_file.c_str());
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, milliseconds(config.connect_timeout));
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, milliseconds(config.total_timeout));
-    curl_easy_setopt(curl, CURLOPT_FAILONERROR, 1L);
-    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, error_text);
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, on_body);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
-    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, on_progress);
-    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &transfer);
+    api.easy_setopt(curl, CURLOPT_URL, request->url_.c_str());
+    api.easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "https");
+    api.easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "https");
+    api.easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+    api.easy_setopt(curl, CURLOPT_MAXREDIRS, static_cast<long>(config.max_redirects));
+    api.easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+    api.easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+    if (!config.ca_file.empty()) api.easy_setopt(curl, CURLOPT_CAINFO, config.ca_file.c_str());
+    api.easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    api.easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, milliseconds(config.connect_timeout));
+    api.easy_setopt(curl, CURLOPT_TIMEOUT_MS, milliseconds(config.total_timeout));
+    api.easy_setopt(curl, CURLOPT_FAILONERROR, 1L);
+    api.easy_setopt(curl, CURLOPT_ERRORBUFFER, error_text);
+    api.easy_setopt(curl, CURLOPT_WRITEFUNCTION, on_body);
+    api.easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
+    api.easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    api.easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, on_progress);
+    api.easy_setopt(curl, CURLOPT_XFERINFODATA, &transfer);
 
-    const CURLcode code = curl_easy_perform(curl);
+    const CURLcode code = api.easy_perform(curl);
     long status = 0;
-    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
-    curl_easy_cleanup(curl);
+    api.easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+    api.easy_cleanup(curl);
     std::string error;
-    if (code != CURLE_OK) error = error_text[0] ? error_text : curl_easy_strerror(code);
+    if (code != CURLE_OK) error = error_text[0] ? error_text : api.easy_strerror(code);
     finish({request, std::move(error), status, std::move(transfer.body)});
 }
 
@@ -132,6 +200,7 @@ void Net::reap_workers() {
 }
 
 void Net::deliver_completed() {
+    if (frames_delivered.fetch_add(1) == 1) curl_loading();
     std::vector<Finished> ready;
     {
         std::lock_guard lock(mutex_);

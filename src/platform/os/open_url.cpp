@@ -1,11 +1,20 @@
 #include "platform/os/open_url.h"
 
 #include <SDL.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 #include <algorithm>
 #include <cctype>
 
 #include "platform/core/log.h"
+
+#ifdef __EMSCRIPTEN__
+// A new tab with no handle back to the game's page (SDL's own open keeps one).
+EM_JS(void, open_in_new_tab, (const char* url),
+      { window.open(UTF8ToString(url), '_blank', 'noopener,noreferrer'); });
+#endif
 
 namespace engine {
 namespace {
@@ -18,9 +27,15 @@ std::string lower(std::string_view text) {
 }
 
 bool sdl_open(const std::string& url) {
+#ifdef __EMSCRIPTEN__
+    // With noopener the browser returns no window, so a blocked tab cannot be told apart.
+    open_in_new_tab(url.c_str());
+    return true;
+#else
     if (SDL_OpenURL(url.c_str()) == 0) return true;
     log::write("Cannot open " + url + ": " + SDL_GetError());
     return false;
+#endif
 }
 
 UrlOpener& opener() {

@@ -9,6 +9,7 @@
 
 #include "platform/core/log.h"
 #include "platform/core/world.h"
+#include "platform/physics/bullet_blocks.h"
 #include "platform/physics/bullet_math.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/field_change.h"
@@ -82,6 +83,8 @@ PhysicsWorld::PhysicsWorld(World& world)
       solver_(std::make_unique<btSequentialImpulseConstraintSolver>()),
       dynamics_(std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(),
                                                           solver_.get(), configuration_.get())) {
+    // Referenced here so the pool's installer is linked in with the physics.
+    if (!bullet_blocks_installed()) log::write("Bullet runs on the heap without its block pool");
     dynamics_->setGravity(btVector3(0.0f, -9.81f, 0.0f));
     // Only active objects get their bounding boxes refreshed each step; static
     // colliders sleep (see attach) and keep the box they joined with.

@@ -55,19 +55,19 @@ void MeshFilter::awake() { rebuild(); }
 void MeshFilter::rebuild() {
     if (shape.empty()) return;
     mesh = nullptr;
-    const std::string where = "MeshFilter on " + game_object().path();
+    const auto where = [this] { return "MeshFilter on " + game_object().path(); };
     const auto bad = [&](const char* what) -> std::optional<Mesh> {
-        log::write(where + ": a " + shape + " needs a positive " + what + "; it has no mesh");
+        log::write(where() + ": a " + shape + " needs a positive " + what + "; it has no mesh");
         return std::nullopt;
     };
     if (segments != 0 && (segments < 3 || segments > 1024)) {
-        log::write(where + ": segments must be 0 or 3 to 1024, not " + std::to_string(segments) +
+        log::write(where() + ": segments must be 0 or 3 to 1024, not " + std::to_string(segments) +
                    "; it has no mesh");
         return;
     }
     if (count < 1 || count > kMaxCount || !std::isfinite(step.x) || !std::isfinite(step.y) ||
         !std::isfinite(step.z)) {
-        log::write(where + ": a row needs a count of 1 to " + std::to_string(kMaxCount) +
+        log::write(where() + ": a row needs a count of 1 to " + std::to_string(kMaxCount) +
                    " and a finite step; it has no mesh");
         return;
     }
@@ -94,7 +94,7 @@ void MeshFilter::rebuild() {
             if (!positive(size.x) || !positive(size.z)) return bad("size.x and size.z");
             return make_plane(size.x, size.z);
         }
-        log::write(where + ": unknown shape \"" + shape +
+        log::write(where() + ": unknown shape \"" + shape +
                    "\" (expected box, cylinder, sphere, capsule or plane); it has no mesh");
         return std::nullopt;
     };

@@ -105,13 +105,17 @@ void TrafficDriver::choose_next() {
     next_ = {};
     TrafficLane* lane = lane_.get();
     if (!lane) return;
-    std::vector<TrafficLane*> ways;
+    // Drawn among the ways still there, without a list of them.
+    int ways = 0;
+    for (const Handle<TrafficLane>& way : lane->next) ways += way ? 1 : 0;
+    if (ways == 0) return;
+    int pick = world().random().range(0, ways);
     for (const Handle<TrafficLane>& way : lane->next) {
-        if (way) ways.push_back(way.get());
+        if (way && pick-- == 0) {
+            next_ = way;
+            return;
+        }
     }
-    if (ways.empty()) return;
-    const int pick = world().random().range(0, static_cast<int>(ways.size()));
-    next_ = ways[static_cast<std::size_t>(pick)]->handle_as<TrafficLane>();
 }
 
 void TrafficDriver::fixed_update() {

@@ -133,7 +133,8 @@ std::optional<TrafficSpawner::Spot> TrafficSpawner::find_spot(const glm::vec3& c
     // Only lanes that come within reach: drawing from the whole city would
     // spend the attempts on lanes far across it.
     const float reach = max_distance + (sidewalk ? std::abs(sidewalk_offset) : 0.0f);
-    std::vector<TrafficLane*> lanes;
+    std::vector<TrafficLane*>& lanes = lanes_;
+    lanes.clear();
     for (TrafficLane* lane : system.lanes()) {
         if (!lane->spawn || lane->length() <= 2.0f * kEndRoom) continue;
         float off = 0.0f;

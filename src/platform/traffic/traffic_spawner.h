@@ -59,6 +59,7 @@ private:
     float timer_ = 0.0f;
     std::vector<View> cameras_;               // the enabled cameras at this check
     std::vector<Handle<GameObject>> people_;  // pedestrians made here, for room checks
+    std::vector<TrafficLane*> lanes_;         // find_spot's candidates; storage kept
 };
 
 }  // namespace engine
