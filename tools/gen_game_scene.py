@@ -33,8 +33,6 @@ GARAGE_MASK = (1 << 5) | (1 << 16)
 SPAWN_POSITION = [-20.3, 0.1, -1327.8]  # the evacuation point, wheels on the road
 SPAWN_EULER = [0, 90, 0]
 RESTART_POSITION = [-68.3, 1.7, -1244.6]  # where a restart puts the car
-RESTART_BLOCK = (0, 3)  # the city block holding it, kept open
-STATION_BLOCK = (2, 2)  # the fuel station's block, beside the evacuation street
 CITY_CENTRE = (0.0, -1327.8)  # x, z: an east-west street runs through the spawn
 SHOWROOM_CAR = [616.21, -23.94, -759.59]  # where the garage puts it, on a podium
 SHOWROOM_FLOOR = -25.45  # below both views' pivots, which the cameras look down at
@@ -77,68 +75,42 @@ def solid(name, shape, size, material, layer, position, euler=None, extra=None, 
     return obj(name, components, layer=layer, position=position, euler=euler)
 
 
-# ---- The city ----------------------------------------------------------------
-
-def city():
-    rng = random.Random(2026)
-    cx, cz = CITY_CENTRE
-    pieces = [solid("ground", "plane", [420, 1, 420], "grass", LAYER_DEFAULT, [cx, 0, cz],
-                    collide=True),
-              # An open square around the restart's spawn pose.
-              solid("plaza", "box", [44, 0.1, 44], "concrete", LAYER_ROADS,
-                    [RESTART_POSITION[0], 0.05, RESTART_POSITION[2]], collide=True)]
-    # A grid of streets 12 m wide every 60 m.
-    lines = STREET_LINES
-    for i, offset in enumerate(lines):
-        pieces.append(solid(f"road_ew_{i}", "box", [300, 0.1, 12], "asphalt", LAYER_ROADS,
-                            [cx, 0.05, cz + offset], collide=True))
-        pieces.append(solid(f"road_ns_{i}", "box", [12, 0.1, 300], "asphalt", LAYER_ROADS,
-                            [cx + offset, 0.06, cz], collide=True))
-        pieces.append(solid(f"line_ew_{i}", "box", [300, 0.02, 0.3], "road_line_white",
-                            LAYER_ROADS, [cx, 0.12, cz + offset]))
-    # A wall round the city just past the street ends: the car cannot drive off the ground.
-    edge = 158
-    for side, (dx, dz, sx, sz) in {"n": (0, edge, 2 * edge + 2, 2), "s": (0, -edge, 2 * edge + 2, 2),
-                                   "e": (edge, 0, 2, 2 * edge + 2),
-                                   "w": (-edge, 0, 2, 2 * edge + 2)}.items():
-        pieces.append(solid(f"edge_wall_{side}", "box", [sx, 2.5, sz], "concrete", LAYER_BUILDINGS,
-                            [cx + dx, 1.25, cz + dz], collide=True))
-    # Buildings in the blocks between streets, leaving the south-west block for water.
-    walls = ["building_beige", "building_grey", "building_brick", "building_white"]
-    for bx in range(4):
-        for bz in range(4):
-            x0 = cx + lines[bx] + 6
-            z0 = cz + lines[bz] + 6
-            if (bx, bz) == (0, 0):
-                pieces.append(solid("pond", "box", [44, 0.2, 44], "water", LAYER_DEFAULT,
-                                    [x0 + 24, 0.02, z0 + 24]))
-                continue
-            if (bx, bz) in (RESTART_BLOCK, STATION_BLOCK):
-                continue  # the plaza, the fuel station
-            # Two buildings side by side, clear of the sidewalks round the block.
-            inner = SIDEWALK_WIDTH + 0.5
-            for k in range(2):
-                width = rng.uniform(14, 20)
-                depth = rng.uniform(14, 22)
-                height = rng.uniform(8, 40)
-                x = x0 + inner + k * 21.5 + width / 2
-                z = z0 + rng.uniform(inner, 48 - inner - depth) + depth / 2
-                pieces.append(solid(f"building_{bx}{bz}{k}", "box", [width, height, depth],
-                                    rng.choice(walls), LAYER_BUILDINGS, [x, height / 2, z],
-                                    collide=True))
-    return obj("City", {"CombineChildren": {}}, pieces)
-
-
 # ---- The street model ---------------------------------------------------------
-# Streets are 12 m wide every 60 m through the city centre, east-west and
-# north-south, 300 m long; the walkways follow the same lines.
-STREET_LINES = [-120, -60, 0, 60, 120]
+# One grid of two-way streets 12 m wide every 120 m, east-west and north-south,
+# through the city centre: 9 streets each way, 8 x 8 blocks, about 1 km across.
+# Roads, markings, kerbs, sidewalks, crossings, lamps, trees, lots, lanes,
+# walkable areas and pickups all follow from these lines.
+BLOCK = 120.0
+STREET_LINES = [BLOCK * k for k in range(-4, 5)]
 STREET_HALF_WIDTH = 6.0
-STREET_HALF_LENGTH = 150.0
+STREET_HALF_LENGTH = STREET_LINES[-1] + STREET_HALF_WIDTH  # the outer streets' far edges
 SIDEWALK_WIDTH = 2.5
 SIDEWALK_HEIGHT = 0.25  # top above the ground; the roads' tops are at 0.1
 CROSSING_TOP = 0.13
-SQUARE_BLOCK = RESTART_BLOCK  # the open block holds a pedestrian square
+ROAD_TOP = 0.1  # the asphalt's surface
+SETBACK = 3.5  # grass between a sidewalk and the building line; the trees stand in it
+BUILDING_LINE = STREET_HALF_WIDTH + SIDEWALK_WIDTH + SETBACK  # from a street's centre line
+EDGE = STREET_HALF_LENGTH + 24  # from the centre to the inside of the wall round the city
+WINDOW_STEP = 3.0  # a facade's window grid across, as the shader draws it
+FLOOR_HEIGHT = 3.2  # and up
+
+SQUARE_BLOCK = (3, 4)   # holds the restart point: a pedestrian square
+STATION_BLOCK = (4, 4)  # the fuel station, just past the first junction east of the spawn
+POND_BLOCK = (4, 3)     # the pond, across the street from the station
+GARAGE_BLOCK = (3, 3)   # the garage, behind the spawn
+# The pond's water (x0, z0, x1, z1) from the city centre, its banks around it.
+POND_RECT = (30.0, -90.0, 90.0, -36.0)
+POND_BANK = 5.0
+POND_BED = -1.5
+WATER_LEVEL = -0.5
+# The fuel station: its forecourt's centre from the city centre, beside the spawn street.
+STATION_CENTRE = (30.0, 21.0)
+
+
+def block_rect(i, j):
+    """Block (i, j) between the streets' kerbs, from the city centre."""
+    return (STREET_LINES[i] + STREET_HALF_WIDTH, STREET_LINES[j] + STREET_HALF_WIDTH,
+            STREET_LINES[i + 1] - STREET_HALF_WIDTH, STREET_LINES[j + 1] - STREET_HALF_WIDTH)
 
 
 def spans_between_streets(start_pad):
@@ -154,6 +126,353 @@ def spans_between_streets(start_pad):
         if b2 > a2:
             spans.append((a2, b2))
     return spans
+
+
+def along_street(line, across, along, axis):
+    """A point `across` from street `line`'s centre and `along` it; axis "ew" or "ns"."""
+    return (along, line + across) if axis == "ew" else (line + across, along)
+
+
+def street_segments():
+    """Every street between two junctions: (axis, line, start, end) with start and
+    end at the cross streets' kerbs."""
+    segments = []
+    for axis in ("ew", "ns"):
+        for line in STREET_LINES:
+            for a, b in spans_between_streets(0.0):
+                segments.append((axis, line, a, b))
+    return segments
+
+
+# ---- The city ----------------------------------------------------------------
+
+def city_rng():
+    return random.Random(2026)
+
+
+def box_at(name, material, layer, centre, size, collide=False, euler=None):
+    cx, cz = CITY_CENTRE
+    return solid(name, "box", size, material, layer, [cx + centre[0], centre[1], cz + centre[2]],
+                 euler=euler, collide=collide)
+
+
+def row(name, shape, size, material, layer, start, step, count, segments=None):
+    """`count` copies of a shape in a line from `start` (city centre based), one object."""
+    cx, cz = CITY_CENTRE
+    filt = {"shape": shape, "size": [round(v, 3) for v in size], "count": count,
+            "step": [round(v, 3) for v in step]}
+    if segments:
+        filt["segments"] = segments
+    return obj(name, {"MeshFilter": filt, "MeshRenderer": {"materials": [material]}}, layer=layer,
+               position=[cx + start[0], start[1], cz + start[2]])
+
+
+def ground():
+    """Grass to the wall, with a hole where the pond's basin goes down."""
+    g = EDGE + 10
+    x0, z0, x1, z1 = POND_RECT
+    hx0, hz0, hx1, hz1 = x0 - POND_BANK, z0 - POND_BANK, x1 + POND_BANK, z1 + POND_BANK
+    rects = {"w": (-g, -g, hx0, g), "e": (hx1, -g, g, g), "s": (hx0, -g, hx1, hz0),
+             "n": (hx0, hz1, hx1, g)}
+    cx, cz = CITY_CENTRE
+    return [solid(f"ground_{k}", "plane", [b[2] - b[0], 1, b[3] - b[1]], "grass", LAYER_DEFAULT,
+                  [cx + (b[0] + b[2]) / 2, 0, cz + (b[1] + b[3]) / 2], collide=True)
+            for k, b in rects.items()]
+
+
+def roads():
+    """Asphalt, a dashed centre line on every street, stop lines at every
+    approach, kerbstones along every sidewalk."""
+    pieces = []
+    length = 2 * STREET_HALF_LENGTH
+    for i, line in enumerate(STREET_LINES):
+        # North-south roads a centimetre higher: their crossings with the
+        # east-west ones never fight over a pixel.
+        pieces.append(box_at(f"road_ew_{i}", "asphalt", LAYER_ROADS, [0, 0.05, line],
+                             [length, 0.1, 2 * STREET_HALF_WIDTH], collide=True))
+        pieces.append(box_at(f"road_ns_{i}", "asphalt", LAYER_ROADS, [line, 0.06, 0],
+                             [2 * STREET_HALF_WIDTH, 0.1, length], collide=True))
+    dash, gap = 3.0, 6.0
+    for k, (axis, line, a, b) in enumerate(street_segments()):
+        top = 0.115 if axis == "ew" else 0.125
+        # Segments run kerb to kerb; the stop lines stand 3 m in from each end.
+        start, end = a + STOP_BACK - STREET_HALF_WIDTH, b - STOP_BACK + STREET_HALF_WIDTH
+        count = int((end - start - 2 + gap) // (dash + gap))
+        first = (start + end) / 2 - (count * (dash + gap) - gap) / 2 + dash / 2
+        size = [dash, 0.01, 0.15] if axis == "ew" else [0.15, 0.01, dash]
+        x, z = along_street(line, 0, first, axis)
+        step = [dash + gap, 0, 0] if axis == "ew" else [0, 0, dash + gap]
+        pieces.append(row(f"dashes_{k}", "box", size, "road_line_white", LAYER_ROADS,
+                          [x, top, z], step, count))
+        # Across the lane coming into each end: driving on the right, the lane
+        # heading +x or +z ends at b.
+        for end_name, at, across in (("a", start, LANE_OFFSET if axis == "ew" else -LANE_OFFSET),
+                                     ("b", end, -LANE_OFFSET if axis == "ew" else LANE_OFFSET)):
+            x, z = along_street(line, across, at, axis)
+            size = [0.4, 0.01, 2 * LANE_OFFSET - 0.6] if axis == "ew" else \
+                [2 * LANE_OFFSET - 0.6, 0.01, 0.4]
+            pieces.append(box_at(f"stop_{k}{end_name}", "road_line_white", LAYER_ROADS,
+                                 [x, top, z], size))
+    return pieces
+
+
+def kerbs():
+    """A pale kerbstone along the road edge of every sidewalk strip."""
+    pieces = []
+    for name, x, z, sx, sz in sidewalk_strips():
+        if sx > sz:
+            # Which side of the strip faces its street: the nearer street line.
+            line = min(STREET_LINES, key=lambda l: abs(z - l))
+            edge = line + math.copysign(STREET_HALF_WIDTH + 0.15, z - line)
+            pieces.append(box_at(f"kerb_{name[9:]}", "kerb", LAYER_ROADS,
+                                 [x, SIDEWALK_HEIGHT / 2 + 0.01, edge], [sx, SIDEWALK_HEIGHT, 0.3]))
+        else:
+            line = min(STREET_LINES, key=lambda l: abs(x - l))
+            edge = line + math.copysign(STREET_HALF_WIDTH + 0.15, x - line)
+            pieces.append(box_at(f"kerb_{name[9:]}", "kerb", LAYER_ROADS,
+                                 [edge, SIDEWALK_HEIGHT / 2 + 0.01, z], [0.3, SIDEWALK_HEIGHT, sz]))
+    return pieces
+
+
+def post(name, x, z, size, height):
+    """What a car hits of a lamp or a tree: a collider without a mesh (the
+    posts' looks are drawn as rows)."""
+    cx, cz = CITY_CENTRE
+    return obj(name, layer=LAYER_PROPS, position=[cx + x, height / 2, cz + z],
+               components={"BoxCollider": {"size": [size, height, size]}})
+
+
+def street_lamps():
+    """Three lamps at the kerb of every street between two junctions, on one
+    side, the sides taking turns; the street through the spawn has its
+    breakable poles instead."""
+    items = []
+    inset = STREET_HALF_WIDTH + 0.45
+    for k, (axis, line, a, b) in enumerate(street_segments()):
+        if axis == "ew" and line == 0:
+            continue
+        side = 1 if k % 2 == 0 else -1
+        first, spacing = a + 20, (b - a - 40) / 2
+        step = [spacing, 0, 0] if axis == "ew" else [0, 0, spacing]
+        x, z = along_street(line, side * inset, first, axis)
+        items.append(row(f"lamps_{k}", "cylinder", [0.18, 6, 0.18], "street_lamp", LAYER_PROPS,
+                         [x, 3.0, z], step, 3, segments=6))
+        # The lamp leans over the sidewalk, not the road.
+        hx, hz = along_street(line, side * (inset + 0.45), first, axis)
+        items.append(row(f"lamp_heads_{k}", "box", [0.6, 0.18, 0.6], "lamp_light", LAYER_PROPS,
+                         [hx, 6.05, hz], step, 3))
+        for n in range(3):
+            px, pz = along_street(line, side * inset, first + n * spacing, axis)
+            items.append(post(f"lamp_{k}_{n}", px, pz, 0.2, 6.0))
+    return items
+
+
+def trees_along(name, x0, z0, x1, z1, rng, skip=()):
+    """Four trees along each side of a block (x0, z0, x1, z1 its kerbs), in the
+    grass strip behind the sidewalk; a side named in `skip` has none."""
+    items = []
+    mid = SIDEWALK_WIDTH + SETBACK / 2  # from the kerb
+    sides = [("s", "ew", z0 + mid, x0, x1), ("n", "ew", z1 - mid, x0, x1),
+             ("w", "ns", x0 + mid, z0, z1), ("e", "ns", x1 - mid, z0, z1)]
+    count = 4
+    for side, axis, across, a, b in sides:
+        if side in skip:
+            continue
+        spacing = (b - a) / count
+        first = a + spacing / 2
+        height = round(rng.uniform(2.2, 3.2), 2)
+        crown = round(rng.uniform(3.2, 4.4), 2)
+        step = [spacing, 0, 0] if axis == "ew" else [0, 0, spacing]
+        x, z = (first, across) if axis == "ew" else (across, first)
+        tag = f"{name}_{side}"
+        items.append(row(f"trunks_{tag}", "cylinder", [0.4, height, 0.4], "tree_trunk",
+                         LAYER_PROPS, [x, height / 2, z], step, count, segments=6))
+        items.append(row(f"crowns_{tag}", "sphere", [crown, crown, crown], "tree_leaves",
+                         LAYER_PROPS, [x, height + crown * 0.35, z], step, count, segments=8))
+        for n in range(count):
+            px, pz = (first + n * spacing, across) if axis == "ew" else (across, first + n * spacing)
+            items.append(post(f"tree_{tag}{n}", px, pz, 0.4, height))
+    return items
+
+
+def snap(v, grid, up):
+    return (math.ceil(v / grid) if up else math.floor(v / grid)) * grid
+
+
+def building(name, x0, z0, x1, z1, floors, material):
+    """A block of flats or offices filling (x0, z0, x1, z1) of the city, its
+    walls on the facade's window grid so no window is cut at a corner."""
+    cx, cz = CITY_CENTRE
+    wx0, wx1 = snap(cx + x0, WINDOW_STEP, True), snap(cx + x1, WINDOW_STEP, False)
+    wz0, wz1 = snap(cz + z0, WINDOW_STEP, True), snap(cz + z1, WINDOW_STEP, False)
+    height = floors * FLOOR_HEIGHT
+    return solid(name, "box", [wx1 - wx0, height, wz1 - wz0], material, LAYER_BUILDINGS,
+                 [(wx0 + wx1) / 2, height / 2, (wz0 + wz1) / 2], collide=True)
+
+
+FACADES = ["building_beige", "building_grey", "building_brick", "building_white"]
+
+
+def block_buildings(i, j, rng, keep_clear=None):
+    """Buildings on a 3 x 3 grid of lots inside the building line, taller
+    towards the middle of the city; the middle lot is a courtyard now and
+    then. `keep_clear` (x0, z0, x1, z1) is left empty."""
+    x0, z0, x1, z1 = block_rect(i, j)
+    inner = BUILDING_LINE - STREET_HALF_WIDTH
+    lx0, lz0, lx1, lz1 = x0 + inner, z0 + inner, x1 - inner, z1 - inner
+    lot_w, lot_d = (lx1 - lx0) / 3, (lz1 - lz0) / 3
+    centre = ((x0 + x1) / 2, (z0 + z1) / 2)
+    near = max(abs(centre[0]), abs(centre[1])) / STREET_LINES[-1]  # 0 middle .. 1 edge
+    pieces = []
+    for a in range(3):
+        for b in range(3):
+            if a == 1 and b == 1 and rng.random() < 0.5:
+                continue
+            bx0, bz0 = lx0 + a * lot_w, lz0 + b * lot_d
+            bx1, bz1 = bx0 + lot_w, bz0 + lot_d
+            # Lots on the block's edge keep to the street; others shrink about their centre.
+            w = rng.uniform(0.65, 0.95) * lot_w
+            d = rng.uniform(0.65, 0.95) * lot_d
+            fx = bx0 if a == 0 else bx1 - w if a == 2 else bx0 + (lot_w - w) / 2
+            fz = bz0 if b == 0 else bz1 - d if b == 2 else bz0 + (lot_d - d) / 2
+            rect = (fx + 0.5, fz + 0.5, fx + w - 0.5, fz + d - 0.5)
+            if keep_clear and not (rect[2] < keep_clear[0] or rect[0] > keep_clear[2] or
+                                   rect[3] < keep_clear[1] or rect[1] > keep_clear[3]):
+                continue
+            tall = rng.random() < 0.12 * (1.2 - near)
+            floors = rng.randint(12, 20) if tall else rng.randint(2, 4 + int(6 * (1 - near)))
+            pieces.append(building(f"building_{i}{j}{a}{b}", *rect, floors, rng.choice(FACADES)))
+    return pieces
+
+
+def district_of(x, z):
+    """Scenery is combined by district of 2 x 2 blocks, so far districts are culled."""
+    return (int((x + STREET_HALF_LENGTH) // (2 * BLOCK)), int((z + STREET_HALF_LENGTH) // (2 * BLOCK)))
+
+
+def city():
+    rng = city_rng()
+    buildings, props = {}, {}
+
+    def add(groups, x, z, items):
+        groups.setdefault(district_of(x, z), []).extend(items)
+
+    for i in range(8):
+        for j in range(8):
+            x0, z0, x1, z1 = block_rect(i, j)
+            mid = ((x0 + x1) / 2, (z0 + z1) / 2)
+            skip = []
+            if (i, j) == SQUARE_BLOCK:
+                items = []
+            elif (i, j) == STATION_BLOCK:
+                # The station's forecourt, its driveway, and a row of buildings behind.
+                sx, sz = STATION_CENTRE
+                items = block_buildings(i, j, rng, keep_clear=(sx - 30, z0, sx + 30, sz + 20))
+                skip = ["s"]  # the forecourt reaches the sidewalk
+            elif (i, j) == POND_BLOCK:
+                items = []
+                skip = ["n"]  # the shore lies open to the street
+            elif (i, j) == GARAGE_BLOCK:
+                gx0, gz0, gx1, gz1 = garage_rect()
+                items = block_buildings(i, j, rng, keep_clear=(gx0 - 4, gz0 - 4, gx1 + 4, z1))
+                skip = ["n"]  # the drive to the garage doors
+            else:
+                items = block_buildings(i, j, rng)
+            add(buildings, *mid, items)
+            add(props, *mid, trees_along(f"{i}{j}", x0, z0, x1, z1, rng, skip))
+    for item in street_lamps():
+        x, z = item["position"][0] - CITY_CENTRE[0], item["position"][2] - CITY_CENTRE[1]
+        add(props, x, z, [item])
+
+    groups = [obj("ground", children=ground())]
+    groups.append(obj("Roads", {"CombineChildren": {}}, roads() + kerbs(), layer=LAYER_ROADS))
+    for (a, b), items in sorted(buildings.items()):
+        groups.append(obj(f"buildings_{a}{b}", {"CombineChildren": {}}, items,
+                          layer=LAYER_BUILDINGS))
+    for (a, b), items in sorted(props.items()):
+        groups.append(obj(f"props_{a}{b}", {"CombineChildren": {}}, items, layer=LAYER_PROPS))
+    groups += [pond(), garage_building(), edge_walls()]
+    return obj("City", children=groups)
+
+
+def edge_walls():
+    """A wall round the city past the outer streets' sidewalks: the car cannot
+    drive off the ground."""
+    cx, cz = CITY_CENTRE
+    e = EDGE + 1  # the wall is 2 m thick
+    walls = []
+    for side, (dx, dz, sx, sz) in {"n": (0, e, 2 * e + 2, 2), "s": (0, -e, 2 * e + 2, 2),
+                                   "e": (e, 0, 2, 2 * e + 2), "w": (-e, 0, 2, 2 * e + 2)}.items():
+        walls.append(solid(f"edge_wall_{side}", "box", [sx, 2.5, sz], "concrete", LAYER_BUILDINGS,
+                           [cx + dx, 1.25, cz + dz], collide=True))
+    return obj("edge", {"CombineChildren": {}}, walls, layer=LAYER_BUILDINGS)
+
+
+def pond():
+    """A basin below the road: a muddy bed, sloping sandy banks the car can
+    climb back out of, and the water's surface half a metre down."""
+    x0, z0, x1, z1 = POND_RECT
+    b = POND_BANK
+    drop = -POND_BED
+    tilt = round(math.degrees(math.atan2(drop, b)), 3)
+    slope = math.hypot(b, drop)
+    hole_w, hole_d = x1 - x0 + 2 * b, z1 - z0 + 2 * b
+    mx, mz = (x0 + x1) / 2, (z0 + z1) / 2
+    y = POND_BED / 2 - 0.1  # a bank slab's middle, its top on the slope
+    pieces = [
+        box_at("bed", "pond_bed", LAYER_DEFAULT, [mx, POND_BED - 0.1, mz], [hole_w, 0.2, hole_d],
+               collide=True),
+        # Each bank rises away from the water; its ends run under its neighbours'.
+        box_at("bank_n", "sand", LAYER_DEFAULT, [mx, y, z1 + b / 2], [hole_w, 0.2, slope],
+               collide=True, euler=[-tilt, 0, 0]),
+        box_at("bank_s", "sand", LAYER_DEFAULT, [mx, y, z0 - b / 2], [hole_w, 0.2, slope],
+               collide=True, euler=[tilt, 0, 0]),
+        box_at("bank_e", "sand", LAYER_DEFAULT, [x1 + b / 2, y, mz], [slope, 0.2, hole_d],
+               collide=True, euler=[0, 0, tilt]),
+        box_at("bank_w", "sand", LAYER_DEFAULT, [x0 - b / 2, y, mz], [slope, 0.2, hole_d],
+               collide=True, euler=[0, 0, -tilt]),
+    ]
+    # The water reaches up the banks to where they cross its level.
+    wet = b * (WATER_LEVEL - POND_BED) / drop
+    cx, cz = CITY_CENTRE
+    pieces.append(solid("surface", "plane", [x1 - x0 + 2 * wet, 1, z1 - z0 + 2 * wet], "water",
+                        LAYER_DEFAULT, [cx + mx, WATER_LEVEL, cz + mz]))
+    return obj("pond", {"CombineChildren": {}}, pieces)
+
+
+def garage_rect():
+    """The garage building's footprint (x0, z0, x1, z1), on the spawn street's
+    south side, its doors facing the street."""
+    x0, z0, x1, z1 = block_rect(*GARAGE_BLOCK)
+    front = z1 - (BUILDING_LINE - STREET_HALF_WIDTH)
+    return (-78.0, front - 18.0, -48.0, front)
+
+
+def garage_building():
+    """A workshop with a wide door on the street and a marker spinning over it
+    (the GARAGE control is what takes the car in)."""
+    gx0, gz0, gx1, gz1 = garage_rect()
+    mx = (gx0 + gx1) / 2
+    height = 7.0
+    cx, cz = CITY_CENTRE
+    door_z = gz1 + 0.1
+    parts = [
+        box_at("hall", "garage_wall", LAYER_BUILDINGS, [mx, height / 2, (gz0 + gz1) / 2],
+               [gx1 - gx0, height, gz1 - gz0], collide=True),
+        box_at("roof", "roof", LAYER_BUILDINGS, [mx, height + 0.2, (gz0 + gz1) / 2],
+               [gx1 - gx0 + 0.6, 0.4, gz1 - gz0 + 0.6]),
+        box_at("door", "garage_door", LAYER_BUILDINGS, [mx, 2.4, door_z], [10, 4.8, 0.2]),
+        box_at("sign", "showroom_stripe", LAYER_BUILDINGS, [mx, 5.9, door_z + 0.05], [12, 1.2, 0.2]),
+        # The drive in front of the doors, over the sidewalk.
+        box_at("apron", "concrete", LAYER_ROADS, [mx, 0.13, gz1 + (BUILDING_LINE - SIDEWALK_WIDTH -
+                                                                    STREET_HALF_WIDTH) / 2],
+               [12, 0.26, BUILDING_LINE - SIDEWALK_WIDTH - STREET_HALF_WIDTH], collide=True),
+    ]
+    marker = solid("marker", "box", [1.8, 1.8, 0.25], "marker", LAYER_PROPS,
+                   [cx + mx, height + 3.0, cz + door_z + 1.5],
+                   extra={"Miss_check_rotate": {"spin_speed": 90}})
+    return obj("garage_building", children=[
+        obj("walls", {"CombineChildren": {}}, parts, layer=LAYER_BUILDINGS), marker])
 
 
 def walkway_piece(name, material, centre, size, area, collide):
@@ -179,18 +498,35 @@ def sidewalk_strips():
 
 
 def crossings():
-    """Zebra crossings at every junction, one across each road arm, in line
-    with the sidewalks they join."""
+    """Zebra crossings at every junction, one across each road arm there is,
+    in line with the sidewalks they join."""
     items = []
     offset = STREET_HALF_WIDTH + SIDEWALK_WIDTH / 2
     width = 2 * STREET_HALF_WIDTH
+    edge = STREET_HALF_LENGTH - SIDEWALK_WIDTH
     for i, x in enumerate(STREET_LINES):
         for j, z in enumerate(STREET_LINES):
             for side, sign in (("w", -1), ("e", 1)):  # across the east-west road
-                items.append((f"crossing_{i}{j}{side}", x + sign * offset, z, SIDEWALK_WIDTH, width))
+                if abs(x + sign * offset) < edge:
+                    items.append((f"crossing_{i}{j}{side}", x + sign * offset, z, SIDEWALK_WIDTH,
+                                  width))
             for side, sign in (("s", -1), ("n", 1)):  # across the north-south road
-                items.append((f"crossing_{i}{j}{side}", x, z + sign * offset, width, SIDEWALK_WIDTH))
+                if abs(z + sign * offset) < edge:
+                    items.append((f"crossing_{i}{j}{side}", x, z + sign * offset, width,
+                                  SIDEWALK_WIDTH))
     return items
+
+
+def zebra(name, x, z, sx, sz):
+    """White bars across a crossing, 0.5 m wide with 0.5 m between."""
+    across_x = sx > sz  # the crossing runs along x
+    length = max(sx, sz)
+    count = int(length // 1.0)
+    first = -length / 2 + (length - (count * 1.0 - 0.5)) / 2 + 0.25
+    size = [0.5, 0.01, min(sx, sz) - 0.3] if across_x else [min(sx, sz) - 0.3, 0.01, 0.5]
+    start = [x + first, CROSSING_TOP + 0.005, z] if across_x else [x, CROSSING_TOP + 0.005, z + first]
+    step = [1.0, 0, 0] if across_x else [0, 0, 1.0]
+    return row(f"zebra_{name[9:]}", "box", size, "crossing_white", LAYER_ROADS, start, step, count)
 
 
 def square_rect():
@@ -211,12 +547,13 @@ def walkways():
         pieces.append(walkway_piece(name, "sidewalk", [cx + x, h / 2, cz + z], [sx, h, sz],
                                     AREA_SIDEWALK, True))
     for name, x, z, sx, sz in crossings():
-        pieces.append(walkway_piece(name, "crossing_white", [cx + x, CROSSING_TOP - 0.02, cz + z],
+        pieces.append(walkway_piece(name, "asphalt", [cx + x, CROSSING_TOP - 0.02, cz + z],
                                     [sx, 0.04, sz], AREA_CROSSING, False))
+        pieces.append(zebra(name, x, z, sx, sz))
     x, z, sx, sz = square_rect()
     pieces.append(walkway_piece("square", "concrete", [cx + x, h / 2, cz + z], [sx, h, sz],
                                 AREA_SIDEWALK, True))
-    return obj("Walkways", {"CombineChildren": {}}, pieces)
+    return obj("Walkways", {"CombineChildren": {}}, pieces, layer=LAYER_ROADS)
 
 
 # ---- People ---------------------------------------------------------------------
@@ -224,6 +561,7 @@ def walkways():
 PEDESTRIAN_TEMPLATES = ["pedestrian_0", "pedestrian_1", "pedestrian_2", "pedestrian_3"]
 PEDESTRIAN_COUNT = 30
 PEOPLE_RADIUS = 100.0  # spawn points on the sidewalks this near the car's start
+PEOPLE_STEP = 20.0     # between spawn points along a sidewalk
 
 
 def people():
@@ -231,11 +569,16 @@ def people():
     sx, sz = SPAWN_POSITION[0] - cx, SPAWN_POSITION[2] - cz
     points = []
     for name, x, z, size_x, size_z in sidewalk_strips():
-        if (x - sx) ** 2 + (z - sz) ** 2 > PEOPLE_RADIUS ** 2:
-            continue
-        heading = 90 if size_x > size_z else 0
-        points.append(obj(f"point_{len(points)}", layer=LAYER_PEOPLE,
-                          position=[cx + x, SIDEWALK_HEIGHT, cz + z], euler=[0, heading, 0]))
+        length = max(size_x, size_z)
+        count = max(1, int(length // PEOPLE_STEP))
+        for n in range(count):
+            along = -length / 2 + (n + 0.5) * length / count
+            px, pz = (x + along, z) if size_x > size_z else (x, z + along)
+            if (px - sx) ** 2 + (pz - sz) ** 2 > PEOPLE_RADIUS ** 2:
+                continue
+            heading = 90 if size_x > size_z else 0
+            points.append(obj(f"point_{len(points)}", layer=LAYER_PEOPLE,
+                              position=[cx + px, SIDEWALK_HEIGHT, cz + pz], euler=[0, heading, 0]))
     spawner = obj("Pedestrians", layer=LAYER_PEOPLE, children=points, components={
         "Spawner2": {"spawn_points": [f"Pedestrians/{p['name']}" for p in points],
                      "enemy_templates": PEDESTRIAN_TEMPLATES, "amount_enemy": PEDESTRIAN_COUNT}})
@@ -254,27 +597,28 @@ def people():
 
 def hazards():
     cx, cz = CITY_CENTRE
-    pond = [cx - 120 + 6 + 24, 0.0, cz - 120 + 6 + 24]
-    station = [cx + 30, 0.0, cz + 12 + 9]
+    x0, z0, x1, z1 = POND_RECT
+    wet = POND_BANK * (WATER_LEVEL - POND_BED) / -POND_BED
+    # The water takes the car once its body dips below the surface.
+    top = WATER_LEVEL + 0.4
     items = [
-        obj("water", tag="water", layer=LAYER_DEFAULT, position=[pond[0], 1, pond[2]],
-            components={"BoxCollider": {"size": [44, 3, 44], "is_trigger": True}}),
-        obj("fuel_station", layer=LAYER_PROPS, position=station, children=[
-            solid("roof", "box", [14, 0.4, 8], "fuel_station_roof", LAYER_PROPS, [0, 4.6, 0]),
-            solid("pillar_0", "box", [0.5, 4.4, 0.5], "fuel_station", LAYER_PROPS, [-6, 2.2, 0],
-                  collide=True),
-            solid("pillar_1", "box", [0.5, 4.4, 0.5], "fuel_station", LAYER_PROPS, [6, 2.2, 0],
-                  collide=True),
-            obj("zone", tag="zapravka", layer=LAYER_PROPS, position=[0, 1.5, 0],
-                components={"BoxCollider": {"size": [11, 3, 7], "is_trigger": True}}),
-            *station_markers(),
-        ]),
+        obj("water", tag="water", layer=LAYER_DEFAULT,
+            position=[cx + (x0 + x1) / 2, (POND_BED + top) / 2, cz + (z0 + z1) / 2],
+            components={"BoxCollider": {"size": [x1 - x0 + 2 * wet, top - POND_BED,
+                                                 z1 - z0 + 2 * wet], "is_trigger": True}}),
+        fuel_station(),
     ]
-    # Breakable poles along both kerbs of the street through the evacuation point.
-    for i, x in enumerate(range(-130, 131, 26)):
+    # Breakable poles along both kerbs of the street through the evacuation
+    # point, every 26 m, clear of the junctions.
+    n = 0
+    for x in range(-234, 235, 26):
+        if any(abs(x - line) < STREET_HALF_WIDTH + 4 for line in STREET_LINES):
+            continue
+        if STATION_CENTRE[0] - 20 < x < STATION_CENTRE[0] + 20:
+            continue  # the station's driveway
         for side, z in (("n", cz + 7.2), ("s", cz - 7.2)):
             # Meshes are centred on their origin: the pole stands at half its height.
-            items.append(obj(f"pole_{side}{i}", layer=LAYER_PROPS, position=[cx + x + 13, 3, z],
+            items.append(obj(f"pole_{side}{n}", layer=LAYER_PROPS, position=[cx + x, 3, z],
                              components={
                                  "MeshFilter": {"shape": "cylinder", "size": [0.25, 6, 0.25]},
                                  "MeshRenderer": {"materials": ["pole_metal"]},
@@ -283,15 +627,69 @@ def hazards():
                                                       "DestroySound": "pole_snap"},
                                  "breakaway_base": {},
                              }))
+        n += 1
     return items
+
+
+def fuel_station():
+    """A canopy on four pillars over two pump islands, a shop behind, a tall
+    price sign, and a driveway in from the street over a dropped kerb."""
+    cx, cz = CITY_CENTRE
+    sx, sz = STATION_CENTRE
+    kerb = STREET_HALF_WIDTH
+    front = kerb + SIDEWALK_WIDTH  # where the forecourt meets the sidewalk
+    depth = 26.0
+    top = SIDEWALK_HEIGHT
+    slope = math.degrees(math.atan2(top - ROAD_TOP, 1.5))
+    fz = front + depth / 2 - sz  # the forecourt's middle, from the station's
+    parts = [
+        solid("forecourt", "box", [40, top, depth], "forecourt", LAYER_ROADS,
+              [0, top / 2, fz], collide=True),
+        # The dropped kerb: a ramp from the road up onto the sidewalk.
+        solid("ramp", "box", [20, 0.12, 1.52], "forecourt", LAYER_ROADS,
+              [0, (top + ROAD_TOP) / 2 - 0.06, kerb - 0.75 - sz], euler=[-round(slope, 3), 0, 0],
+              collide=True),
+        solid("roof", "box", [18, 0.5, 11], "fuel_station_roof", LAYER_PROPS, [0, 5.0, 0]),
+        solid("fascia", "box", [18.2, 0.7, 11.2], "fuel_station", LAYER_PROPS, [0, 4.6, 0]),
+        solid("shop", "box", [16, 4.2, 7], "building_white", LAYER_BUILDINGS,
+              [0, top + 2.1, front + depth - 4 - sz], collide=True),
+        solid("shop_window", "box", [12, 2.2, 0.1], "glass", LAYER_BUILDINGS,
+              [0, top + 1.6, front + depth - 7.55 - sz]),
+        solid("shop_band", "box", [16.2, 0.7, 7.2], "fuel_station", LAYER_BUILDINGS,
+              [0, top + 3.8, front + depth - 4 - sz]),
+        solid("sign_post", "box", [0.5, 8, 0.5], "pole_metal", LAYER_PROPS,
+              [22, 4, front + 1.5 - sz], collide=True),
+        solid("sign_board", "box", [3.2, 2.4, 0.4], "fuel_station", LAYER_PROPS,
+              [22, 8.6, front + 1.5 - sz]),
+        solid("sign_price", "box", [2.6, 0.9, 0.45], "fuel_station_roof", LAYER_PROPS,
+              [22, 8.2, front + 1.5 - sz]),
+    ]
+    for i, px in enumerate((-7.5, 7.5)):
+        for j, pz in enumerate((-4.5, 4.5)):
+            parts.append(solid(f"pillar_{i}{j}", "box", [0.5, 4.4, 0.5], "fuel_station",
+                               LAYER_PROPS, [px, 2.45, pz], collide=True))
+    for i, px in enumerate((-4.0, 4.0)):
+        parts.append(solid(f"island_{i}", "box", [1.4, 0.2, 6], "concrete", LAYER_PROPS,
+                           [px, top + 0.1, 0], collide=True))
+        for j, pz in enumerate((-1.6, 1.6)):
+            parts.append(solid(f"pump_{i}{j}", "box", [0.9, 1.8, 0.6], "fuel_pump", LAYER_PROPS,
+                               [px, top + 1.1, pz], collide=True))
+            parts.append(solid(f"pump_screen_{i}{j}", "box", [0.92, 0.4, 0.4], "car_paint_black",
+                               LAYER_PROPS, [px, top + 1.55, pz]))
+    return obj("fuel_station", layer=LAYER_PROPS, position=[cx + sx, 0.0, cz + sz], children=[
+        obj("building", {"CombineChildren": {}}, parts, layer=LAYER_PROPS),
+        obj("zone", tag="zapravka", layer=LAYER_PROPS, position=[0, 1.5, 0],
+            components={"BoxCollider": {"size": [14, 3, 9], "is_trigger": True}}),
+        *station_markers(),
+    ])
 
 
 def station_markers():
     """A spinning marker over the station, seen from down the street, and a
     fuel sign that keeps facing the camera."""
-    marker = solid("marker", "box", [1.6, 1.6, 0.25], "marker", LAYER_PROPS, [0, 7.2, 0],
+    marker = solid("marker", "box", [1.6, 1.6, 0.25], "marker", LAYER_PROPS, [0, 8.0, 0],
                    extra={"Miss_check_rotate": {"spin_speed": 90}})
-    sign = obj("sign", layer=LAYER_PROPS, position=[0, 5.6, 0],
+    sign = obj("sign", layer=LAYER_PROPS, position=[0, 6.4, 0],
                components={"ico_lookrotation": {"target": "Main Camera"}}, children=[
                    solid("board", "box", [2.4, 1.0, 0.1], "fuel_station", LAYER_PROPS, [0, 0, 0]),
                    solid("drop", "sphere", [0.6, 0.6, 0.6], "fuel_station_roof", LAYER_PROPS,
@@ -317,14 +715,18 @@ def pickup(name, position):
 
 
 def pickups():
+    """A coin in the middle of every street between two junctions, and one
+    every 20 m along the street through the spawn, lanes taking turns."""
     cx, cz = CITY_CENTRE
     items = []
-    lines = [-120, -60, 0, 60, 120]
-    for i, offset in enumerate(lines):
-        for k, along in enumerate(range(-140, 141, 20)):
-            lane = 3 if (k % 2) else -3
-            items.append(pickup(f"pickup_ew{i}_{k}", [cx + along + 7, 0, cz + offset + lane]))
-            items.append(pickup(f"pickup_ns{i}_{k}", [cx + offset + lane, 0, cz + along + 7]))
+    for axis, line, a, b in street_segments():
+        spawn_street = axis == "ew" and line == 0 and abs((a + b) / 2) < 2 * BLOCK
+        spots = [a + 10 + 20 * k for k in range(5)] if spawn_street else [(a + b) / 2]
+        for k, along in enumerate(spots):
+            lane = 3 if (k + int(a // BLOCK)) % 2 else -3
+            x, z = along_street(line, lane, along, axis)
+            items.append(pickup(f"pickup_{axis}{STREET_LINES.index(line)}_{int(a)}_{k}",
+                                [cx + x, 0, cz + z]))
     return obj("Pickups", layer=LAYER_PROPS, children=items)
 
 
@@ -448,6 +850,7 @@ def player_car():
                    "VehicleAudio": {"engine_clip": "engine", "squeal_clip": "tyre_squeal",
                                     "crash_clip": "crash"},
                    "crash_feedback": {"sparks": "hit_sparks", "camera": "Main Camera"},
+                   "water_splash": {"splash": "splash"},
                })
 
 
@@ -566,7 +969,6 @@ STREET_SPEED = 40        # km/h
 TURN_SPEEDS = {"straight": 30, "left": 16, "right": 12}
 LIGHT_TIMES = {"green_time": 7, "yellow_time": 2, "clearance_time": 2.5}
 VEHICLE_TEMPLATES = ["traffic_car", "traffic_van", "traffic_pickup"]
-ROAD_TOP = 0.1  # the asphalt's surface
 
 
 def junctions():
@@ -1229,5 +1631,6 @@ def scene():
 
 if __name__ == "__main__":
     with open(sys.argv[1] if len(sys.argv) > 1 else "content/scenes/game.json", "w") as out:
-        json.dump(scene(), out, indent=1)
+        # One value a line keeps diffs readable; no indent keeps the file small to parse.
+        json.dump(scene(), out, indent=0, separators=(",", ":"))
         out.write("\n")

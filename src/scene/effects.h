@@ -39,6 +39,13 @@ public:
     static void describe(engine::ClassBuilder<hit_effect_destroy>& c) { describe_effect(c); }
 };
 
+// Water thrown up where the car drives into the pond; its drops are down in a second.
+class splash_effect : public self_removing_effect {
+public:
+    splash_effect() : self_removing_effect(1.5f) {}
+    static void describe(engine::ClassBuilder<splash_effect>& c) { describe_effect(c); }
+};
+
 class shot_fire_effect : public self_removing_effect {
 public:
     shot_fire_effect() : self_removing_effect(0.1f) {}

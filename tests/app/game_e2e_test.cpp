@@ -345,7 +345,8 @@ TEST_F(GameBinaryTest, TrafficLivesOnTheStreetsThroughATwoMinuteDrive) {
         const double y = object["position"][1].get<double>();
         const double z = object["position"][2].get<double>() + 1327.8;
         bool on_street = false;
-        for (const double line : {-120.0, -60.0, 0.0, 60.0, 120.0}) {
+        for (const double line :
+             {-480.0, -360.0, -240.0, -120.0, 0.0, 120.0, 240.0, 360.0, 480.0}) {
             on_street = on_street || std::abs(x - line) < 6.0 || std::abs(z - line) < 6.0;
         }
         EXPECT_TRUE(on_street) << object.dump();

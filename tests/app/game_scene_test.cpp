@@ -166,13 +166,13 @@ TEST_F(GameSceneTest, TheCarStaysInTheWorld) {
     ASSERT_NE(body, nullptr);
     const glm::vec3 start = car01.transform().position();  // on the street through the centre
 
-    // East along that street, past its end at x = 150.
-    car01.transform().set_position({135.0f, start.y + 0.5f, start.z});
+    // East along that street, past its end at x = 486, at the wall 24 m on.
+    car01.transform().set_position({470.0f, start.y + 0.5f, start.z});
     car01.transform().set_euler({0.0f, 90.0f, 0.0f});
     frames(1);
     body->set_velocity({30.0f, 0.0f, 0.0f});
     for (int i = 0; i < 180; ++i) frames(1);
-    EXPECT_LT(car01.transform().position().x, 158.0f);
+    EXPECT_LT(car01.transform().position().x, 510.0f);
     EXPECT_GT(car01.transform().position().y, -1.0f);
 
     car01.transform().set_position({start.x, -30.0f, start.z});

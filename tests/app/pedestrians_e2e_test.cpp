@@ -60,11 +60,15 @@ struct Rect {
     }
 };
 
-std::vector<Rect> rects(const json& dump, const std::string& prefix) {
+// Objects under `group` whose names begin with `name`.
+std::vector<Rect> rects(const json& dump, const std::string& group, const std::string& name) {
     std::vector<Rect> out;
     for (const json& o : dump["objects"]) {
         const std::string path = o["path"];
-        if (path.rfind(prefix, 0) != 0 || !o["components"].contains("MeshFilter")) continue;
+        const std::string leaf = path.substr(path.rfind('/') + 1);
+        if (path.rfind(group, 0) != 0 || leaf.rfind(name, 0) != 0 ||
+            !o["components"].contains("MeshFilter"))
+            continue;
         const json& size = o["components"]["MeshFilter"]["size"];
         out.push_back({{o["position"][0], o["position"][2]},
                        {size[0].get<float>() / 2, size[2].get<float>() / 2}});
@@ -104,19 +108,21 @@ TEST(PedestriansEndToEnd, AMinuteOnTheSidewalksAndCrossingsWithTheCarParked) {
     ASSERT_EQ(before.size(), 32u + controller_humans(start.dump));
     ASSERT_EQ(after.size(), 32u + controller_humans(later.dump));
 
-    const auto buildings = rects(later.dump, "City/building_");
-    const auto roads = rects(later.dump, "City/road_");
-    const auto crossings = rects(later.dump, "Walkways/crossing_");
-    ASSERT_GT(buildings.size(), 10u);
-    ASSERT_EQ(roads.size(), 10u);
-    ASSERT_EQ(crossings.size(), 100u);
+    const auto buildings = rects(later.dump, "City/buildings_", "building_");
+    const auto roads = rects(later.dump, "City/Roads/", "road_");
+    const auto crossings = rects(later.dump, "Walkways/", "crossing_");
+    ASSERT_GT(buildings.size(), 300u);
+    ASSERT_EQ(roads.size(), 18u);
+    // Four at each of the 81 junctions but where an outer street has no arm.
+    ASSERT_EQ(crossings.size(), 288u);
     int moved = 0;
     for (std::size_t i = 0; i < after.size(); ++i) {
         const json& ped = *after[i];
         const glm::vec3 p = position(ped);
         const glm::vec2 ground(p.x, p.z);
         const std::string name = ped["path"];
-        if (glm::distance(position(*before[i]), p) > 3.0f) ++moved;
+        // Those the controller placed since come after the first ones.
+        if (i < before.size() && glm::distance(position(*before[i]), p) > 3.0f) ++moved;
         EXPECT_GT(p.y, 0.05f) << name << " fell through";
         EXPECT_LT(p.y, 0.45f) << name << " is off the ground";
         for (const Rect& b : buildings)
@@ -162,7 +168,10 @@ std::vector<std::pair<const json*, const json*>> dead_bodies(const json& dump) {
 
 TEST(PedestriansEndToEnd, AHardHitKillsRagdollsAndRemovesTheBody) {
     TempDir scratch;
-    const std::string script = "at 0.2 press button_back\nat 0.5 axis Vertical 1 for 6\n";
+    // Full throttle through the stander, then braking: the car stays near
+    // enough that the body goes by its own timer, not as a far object.
+    const std::string script =
+        "at 0.2 press button_back\nat 0.5 axis Vertical 1 for 3.5\nat 4 axis Vertical -1 for 2\n";
     const GameRun hit = run_game(scratch, "hit", script, std::string("--seconds 8 ") + kStander);
     ASSERT_EQ(hit.exit_code, 0) << hit.output;
     const auto dead = dead_bodies(hit.dump);

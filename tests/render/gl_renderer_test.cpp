@@ -165,6 +165,49 @@ TEST_F(GlRendering, FogHidesWhatIsPastItsEnd) {
     expect_color_near(screenshot().at(kWidth / 2, kHeight / 2), {0, 255, 0}, "centre");
 }
 
+TEST_F(GlRendering, EmissionHighlightsAndFacadesShadeTheSurface) {
+    // The light shines along +Z, the way the camera looks: a face turned to
+    // the camera is lit to 0.8 and takes the whole highlight, and no rim.
+    lit_scene();
+    struct Case {
+        const char* what;
+        float specular, emission;
+        std::array<int, 3> centre;
+    };
+    const Case cases[] = {
+        {"plain", 0, 0, {204, 0, 0}},
+        // 0.8 mixed halfway to the unlit colour.
+        {"half emission", 0, 0.5f, {230, 0, 0}},
+        // 0.5 of the light's 0.6, tinted halfway to the paint: +0.3 red, +0.15 green and blue.
+        {"half specular", 0.5f, 0, {255, 38, 38}},
+    };
+    MeshRenderer& box = red_box({0, 0, 5});
+    for (const Case& c : cases) {
+        box.material_instance()->specular = c.specular;
+        box.material_instance()->emission = c.emission;
+        renderer->render(w.world());
+        expect_color_near(screenshot().at(kWidth / 2, kHeight / 2), c.centre, c.what);
+    }
+
+    // A facade: wall between the windows, glass in them, from the first floor up.
+    box.material_instance()->specular = 0;
+    box.material_instance()->emission = 0;
+    box.material_instance()->facade = true;
+    box.transform().set_local_position({0, 4.8f, 5});
+    box.transform().set_local_scale({12, 12, 1});
+    w.world().find("camera")->transform().set_local_position({0, 4.8f, 0});
+    renderer->render(w.world());
+    const Image image = screenshot();
+    ASSERT_FALSE(image.rgba.empty());
+    expect_color_near(image.at(kWidth / 2, kHeight / 2), {204, 0, 0}, "wall at x = 0");
+    // x = 1.5 m: the middle of a window, 1.5 / (4.5 tan 30 deg) of the half width across.
+    const int window = kWidth / 2 + static_cast<int>(160 * 1.5 / (4.5 * 0.57735 * 16 / 9));
+    const std::array<int, 3> pane = image.at(window, kHeight / 2);
+    // Glass, dark or lit from inside, and shining: not the wall's pure red.
+    EXPECT_GT(pane[1], 30) << "(" << pane[0] << ", " << pane[1] << ", " << pane[2] << ")";
+    EXPECT_GT(pane[2], 30) << "(" << pane[0] << ", " << pane[1] << ", " << pane[2] << ")";
+}
+
 TEST_F(GlRendering, GpuCopiesGoWithTheirMeshes) {
     lit_scene();
     MeshRenderer& first = red_box({-1, 0, 5});

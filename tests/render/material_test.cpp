@@ -32,14 +32,20 @@ TEST(MaterialAssets, GoodEntriesLoadAndBadOnesAreSkippedWithTheirName) {
         "short_color": {"color": [1, 0]},
         "text_color": {"color": [1, "red", 0]},
         "too_bright": {"color": [1.5, 0, 0]},
-        "misspelt": {"colour": [1, 0, 0]}
+        "misspelt": {"colour": [1, 0, 0]},
+        "gold": {"color": [1, 0.8, 0.2], "specular": 0.9, "emission": 0.4},
+        "offices": {"color": [0.6, 0.6, 0.6], "facade": true},
+        "too_shiny": {"color": [1, 1, 1], "specular": 2},
+        "text_glow": {"color": [1, 1, 1], "emission": "bright"},
+        "facade_number": {"color": [1, 1, 1], "facade": 1}
     })");
     LogCapture log;
     engine::AssetLibrary assets;
     engine::install_material_assets(assets, dir.path());
 
     const std::vector<std::string> bad = {"not_an_object", "no_color",   "short_color",
-                                          "text_color",    "too_bright", "misspelt"};
+                                          "text_color",    "too_bright", "misspelt",
+                                          "too_shiny",     "text_glow",  "facade_number"};
     EXPECT_EQ(log.lines().size(), bad.size());
     for (const std::string& name : bad) {
         EXPECT_TRUE(log.contains("material \"" + name + "\" skipped")) << name;
@@ -52,6 +58,14 @@ TEST(MaterialAssets, GoodEntriesLoadAndBadOnesAreSkippedWithTheirName) {
     EXPECT_EQ(assets.get<Material>("grass")->color, glm::vec4(0.3f, 0.6f, 0.2f, 1.0f))
         << "alpha left out is opaque";
     EXPECT_EQ(assets.get<Material>("asphalt"), asphalt) << "one shared asset per name";
+    EXPECT_EQ(asphalt->specular, 0.0f) << "plain by default";
+    EXPECT_EQ(asphalt->emission, 0.0f);
+    EXPECT_FALSE(asphalt->facade);
+    const auto gold = assets.get<Material>("gold");
+    EXPECT_FLOAT_EQ(gold->specular, 0.9f);
+    EXPECT_FLOAT_EQ(gold->emission, 0.4f);
+    EXPECT_EQ(gold->name, "gold");
+    EXPECT_TRUE(assets.get<Material>("offices")->facade);
 
     // A skipped or unknown name still loads, in the default colour, said once.
     const std::size_t before = log.lines().size();

@@ -68,6 +68,10 @@ TEST(MeshFilterShapes, BadShapeOrSizeLogsAndLeavesNoMesh) {
          "MeshFilter on thing: a sphere needs a positive size.x"},
         {R"({"shape": "plane", "size": [1, 1, 0]})",
          "MeshFilter on thing: a plane needs a positive size.x and size.z"},
+        {R"({"shape": "cylinder", "segments": 2})",
+         "MeshFilter on thing: segments must be 0 or 3 to 1024, not 2; it has no mesh"},
+        {R"({"shape": "box", "count": 0})", "MeshFilter on thing: a row needs a count of 1 to"},
+        {R"({"shape": "box", "count": 5000})", "MeshFilter on thing: a row needs a count of 1 to"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fields);
@@ -109,6 +113,30 @@ TEST(MeshFilterShapes, FiltersOfOneShapeAndSizeShareAMesh) {
         R"({"objects": [{"name": "a", "components": {"MeshFilter": {"shape": "box", "size": [1, 2, 3]}}}]})");
     ASSERT_EQ(again.size(), 1u);
     EXPECT_NE(again[0]->get_component<MeshFilter>()->mesh, mesh_of(0));
+}
+
+TEST(MeshFilterShapes, ARowRepeatsTheShapeAlongItsStep) {
+    RenderWorld w;
+    const auto built = w.build(R"({"objects": [
+        {"name": "one", "components": {"MeshFilter": {"shape": "box", "size": [1, 2, 1]}}},
+        {"name": "row", "components": {"MeshFilter": {"shape": "box", "size": [1, 2, 1],
+                                                      "count": 4, "step": [3, 0, -1]}}},
+        {"name": "same", "components": {"MeshFilter": {"shape": "box", "size": [1, 2, 1],
+                                                       "count": 4, "step": [3, 0, -1]}}},
+        {"name": "coarse", "components": {"MeshFilter": {"shape": "cylinder", "segments": 6}}},
+        {"name": "fine", "components": {"MeshFilter": {"shape": "cylinder"}}}
+    ]})");
+    ASSERT_EQ(built.size(), 5u);
+    const auto mesh_of = [&](int i) { return built[i]->get_component<MeshFilter>()->mesh; };
+    ASSERT_TRUE(mesh_of(0) && mesh_of(1) && mesh_of(3) && mesh_of(4));
+    EXPECT_EQ(mesh_of(1)->triangle_count(), 4 * mesh_of(0)->triangle_count());
+    // The first copy at the origin, the last three steps on.
+    EXPECT_EQ(mesh_of(1)->bounds.min, glm::vec3(-0.5f, -1.0f, -3.5f));
+    EXPECT_EQ(mesh_of(1)->bounds.max, glm::vec3(9.5f, 1.0f, 0.5f));
+    EXPECT_EQ(mesh_of(1), mesh_of(2)) << "rows alike share one mesh";
+    EXPECT_NE(mesh_of(0), mesh_of(1));
+    EXPECT_LT(mesh_of(3)->triangle_count(), mesh_of(4)->triangle_count());
+    EXPECT_EQ(mesh_of(3)->triangle_count(), 4u * 6u) << "a cap, a side of two, a cap per segment";
 }
 
 TEST(MeshFilterShapes, NoShapeKeepsTheMeshCodeGave) {

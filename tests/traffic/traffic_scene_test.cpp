@@ -33,7 +33,9 @@ using engine::TrafficDriver;
 using game::AIContoller;
 
 constexpr float kDelta = 1.0f / 30.0f;
-constexpr float kStreetLines[] = {-120, -60, 0, 60, 120};
+// The generator's grid: a street every 120 m, nine each way, ending at the outer kerbs.
+constexpr float kStreetLines[] = {-480, -360, -240, -120, 0, 120, 240, 360, 480};
+constexpr float kStreetEnd = 486.0f;
 constexpr float kCentreX = 0.0f;
 constexpr float kCentreZ = -1327.8f;
 constexpr float kHalfStreet = 6.0f;
@@ -42,7 +44,7 @@ constexpr float kHalfStreet = 6.0f;
 bool on_street(const glm::vec3& p) {
     const float x = p.x - kCentreX;
     const float z = p.z - kCentreZ;
-    if (std::abs(x) > 150.0f || std::abs(z) > 150.0f) return false;
+    if (std::abs(x) > kStreetEnd || std::abs(z) > kStreetEnd) return false;
     for (const float line : kStreetLines) {
         if (std::abs(x - line) < kHalfStreet || std::abs(z - line) < kHalfStreet) return true;
     }

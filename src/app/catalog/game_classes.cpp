@@ -34,6 +34,7 @@
 #include "vehicle/gameover_cover.h"
 #include "vehicle/migalka.h"
 #include "vehicle/stolb_rb_destroy.h"
+#include "vehicle/water_splash.h"
 
 namespace game {
 namespace {
@@ -91,6 +92,7 @@ void register_game_classes(engine::ClassRegistry& registry) {
     registry.add<AIcar_randomcolor>("AIcar_randomcolor");
     registry.add<crash_feedback>("crash_feedback");
     registry.add<breakaway_base>("breakaway_base");
+    registry.add<water_splash>("water_splash");
     registry.add<gameover_cover>("gameover_cover");
 
     // Population
@@ -107,6 +109,7 @@ void register_game_classes(engine::ClassRegistry& registry) {
     registry.add<blood>("blood");
     registry.add<hit_effect_destroy>("hit_effect_destroy");
     registry.add<shot_fire_effect>("shot_fire_effect");
+    registry.add<splash_effect>("splash_effect");
     registry.add<ico_lookrotation>("ico_lookrotation");
     registry.add<Miss_check_rotate>("Miss_check_rotate");
     registry.add<Parent_to_Object>("Parent_to_Object");

@@ -51,6 +51,7 @@ in vec3 v_world_position;
 in vec3 v_normal;
 
 uniform vec4 u_color;
+uniform vec3 u_surface;  // specular, emission, facade
 uniform vec3 u_ambient;
 uniform vec3 u_light_direction;  // towards the light
 uniform vec3 u_light_color;
@@ -60,10 +61,43 @@ uniform vec3 u_fog_range;  // start, end, 1 when fog is on
 
 out vec4 o_color;
 
+// A facade's upright face: a window every 3 m across and a floor every 3.2 m,
+// from the first floor up; some panes lit from inside.
+vec3 facade(vec3 wall, vec3 p, vec3 n, out float glass) {
+    float across = abs(n.x) > abs(n.z) ? p.z : p.x;
+    vec2 at = vec2(across / 3.0, p.y / 3.2);
+    vec2 cell = fract(at);
+    glass = step(0.22, cell.x) * step(cell.x, 0.78) * step(0.3, cell.y) * step(cell.y, 0.86) *
+            step(3.0, p.y);
+    vec2 id = floor(at);
+    float lit = fract(sin(dot(id, vec2(12.9898, 78.233))) * 43758.5453);
+    vec3 pane = lit > 0.8 ? vec3(0.85, 0.78, 0.55) : vec3(0.16, 0.2, 0.26) + 0.1 * lit;
+    return mix(wall, pane, glass);
+}
+
 void main() {
     vec3 n = normalize(v_normal);
+    vec3 base = u_color.rgb;
+    float specular = u_surface.x;
+    if (u_surface.z > 0.5) {
+        if (n.y > 0.5) {
+            base *= 0.45;  // the roof
+        } else if (abs(n.y) < 0.5) {
+            float glass;
+            base = facade(base, v_world_position, n, glass);
+            specular = max(specular, 0.5 * glass);
+        }
+    }
     float diffuse = max(dot(n, u_light_direction), 0.0);
-    vec3 lit = u_color.rgb * (u_ambient + u_light_color * diffuse);
+    vec3 lit = base * (u_ambient + u_light_color * diffuse);
+    if (specular > 0.0) {
+        // A highlight of the light and a glint along the silhouette, tinted like metal.
+        vec3 to_eye = normalize(u_camera_position - v_world_position);
+        float highlight = pow(max(dot(n, normalize(u_light_direction + to_eye)), 0.0), 24.0);
+        float rim = pow(1.0 - max(dot(n, to_eye), 0.0), 3.0);
+        lit += specular * (u_light_color * highlight * mix(vec3(1.0), base, 0.5) + rim * base);
+    }
+    lit = mix(lit, base, u_surface.y);
     if (u_fog_range.z > 0.5) {
         float d = distance(v_world_position, u_camera_position);
         float seen = clamp((u_fog_range.y - d) / (u_fog_range.y - u_fog_range.x), 0.0, 1.0);
@@ -136,6 +170,7 @@ GlRenderer::GlRenderer() {
     uniforms_.normal_matrix = at("u_normal_matrix");
     uniforms_.view_projection = at("u_view_projection");
     uniforms_.color = at("u_color");
+    uniforms_.surface = at("u_surface");
     uniforms_.ambient = at("u_ambient");
     uniforms_.light_direction = at("u_light_direction");
     uniforms_.light_color = at("u_light_color");
@@ -301,6 +336,7 @@ void GlRenderer::draw_item(const DrawItem& item) {
     glUniformMatrix4fv(uniforms_.model, 1, GL_FALSE, &item.model[0][0]);
     glUniformMatrix3fv(uniforms_.normal_matrix, 1, GL_FALSE, &normal_matrix[0][0]);
     glUniform4fv(uniforms_.color, 1, &item.color[0]);
+    glUniform3fv(uniforms_.surface, 1, &item.surface[0]);
     glBindVertexArray(gpu->vertex_array);
     glDrawElements(GL_TRIANGLES, gpu->index_count, GL_UNSIGNED_INT, nullptr);
     ++stats_.draw_calls;

@@ -68,6 +68,7 @@ private:
         int normal_matrix = -1;
         int view_projection = -1;
         int color = -1;
+        int surface = -1;
         int ambient = -1;
         int light_direction = -1;
         int light_color = -1;

@@ -14,11 +14,21 @@ namespace {
 using nlohmann::json;
 
 // Empty when `entry` is a good material, else what is wrong with it.
-std::string read_entry(const json& entry, glm::vec4& color) {
+std::string read_entry(const json& entry, Material& material) {
     if (!entry.is_object()) return "expected an object with a \"color\"";
     for (const auto& [key, value] : entry.items()) {
-        if (key != "color") return "unknown key \"" + clip_text(key) + "\"";
+        if (key == "specular" || key == "emission") {
+            if (!value.is_number() || !(value.get<double>() >= 0.0 && value.get<double>() <= 1.0))
+                return "\"" + key + "\" must be a number from 0 to 1";
+            (key == "specular" ? material.specular : material.emission) = value.get<float>();
+        } else if (key == "facade") {
+            if (!value.is_boolean()) return "\"facade\" must be true or false";
+            material.facade = value.get<bool>();
+        } else if (key != "color") {
+            return "unknown key \"" + clip_text(key) + "\"";
+        }
     }
+    glm::vec4& color = material.color;
     const auto found = entry.find("color");
     if (found == entry.end()) return "missing \"color\"";
     const json& c = *found;
@@ -35,8 +45,8 @@ std::string read_entry(const json& entry, glm::vec4& color) {
     return "";
 }
 
-std::map<std::string, glm::vec4, std::less<>> read_materials(const std::filesystem::path& file) {
-    std::map<std::string, glm::vec4, std::less<>> colors;
+std::map<std::string, Material, std::less<>> read_materials(const std::filesystem::path& file) {
+    std::map<std::string, Material, std::less<>> colors;
     const FileRead read = read_file(file, std::size_t{16} << 20);
     if (read.status != FileRead::Status::kOk) {
         log::write(file.string() + ": cannot read the materials file (" + read.error +
@@ -56,14 +66,15 @@ std::map<std::string, glm::vec4, std::less<>> read_materials(const std::filesyst
         return colors;
     }
     for (const auto& [name, entry] : document.items()) {
-        glm::vec4 color;
-        const std::string problem = read_entry(entry, color);
+        Material material;
+        const std::string problem = read_entry(entry, material);
         if (!problem.empty()) {
             log::write(file.string() + ": material \"" + clip_text(name) +
                        "\" skipped: " + problem);
             continue;
         }
-        colors.emplace(name, color);
+        material.name = name;
+        colors.emplace(name, material);
     }
     return colors;
 }
@@ -81,7 +92,7 @@ void install_material_assets(AssetLibrary& assets, const std::filesystem::path& 
                         auto material = std::make_shared<Material>(default_material());
                         material->name = std::string(name);
                         if (const auto found = colors.find(name); found != colors.end()) {
-                            material->color = found->second;
+                            *material = found->second;
                         } else {
                             // The library keeps what we return, so this is said once per name.
                             log::write("material \"" + std::string(name) + "\" is not in " +

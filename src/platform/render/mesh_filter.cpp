@@ -1,8 +1,14 @@
 #include "platform/render/mesh_filter.h"
 
+#include <algorithm>
 #include <cmath>
+#include <glm/gtc/matrix_transform.hpp>
 #include <map>
 #include <memory>
+#include <optional>
+#include <string>
+#include <tuple>
+#include <vector>
 
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
@@ -20,63 +26,95 @@ struct ProceduralMeshes {
     struct Key {
         std::string shape;
         glm::vec3 size;
+        int segments;
+        int count;
+        glm::vec3 step;
         bool operator<(const Key& other) const {
-            if (shape != other.shape) return shape < other.shape;
-            if (size.x != other.size.x) return size.x < other.size.x;
-            if (size.y != other.size.y) return size.y < other.size.y;
-            return size.z < other.size.z;
+            const auto tie = [](const Key& k) {
+                return std::tie(k.shape, k.size.x, k.size.y, k.size.z, k.segments, k.count,
+                                k.step.x, k.step.y, k.step.z);
+            };
+            return tie(*this) < tie(other);
         }
     };
     std::map<Key, std::weak_ptr<Mesh>> meshes;
-
-    template <class Make>
-    std::shared_ptr<Mesh> get(const std::string& shape, const glm::vec3& size, Make make) {
-        std::weak_ptr<Mesh>& slot = meshes[Key{shape, size}];
-        std::shared_ptr<Mesh> mesh = slot.lock();
-        if (!mesh) {
-            mesh = std::make_shared<Mesh>(make());
-            slot = mesh;
-        }
-        return mesh;
-    }
 };
 
 }  // namespace
 
 void MeshFilter::describe(ClassBuilder<MeshFilter>& c) {
-    c.field("shape", &MeshFilter::shape).field("size", &MeshFilter::size);
+    c.field("shape", &MeshFilter::shape)
+        .field("size", &MeshFilter::size)
+        .field("segments", &MeshFilter::segments)
+        .field("count", &MeshFilter::count)
+        .field("step", &MeshFilter::step);
 }
 
 void MeshFilter::awake() { rebuild(); }
 
 void MeshFilter::rebuild() {
+    if (shape.empty()) return;
+    mesh = nullptr;
     const auto where = [this] { return "MeshFilter on " + game_object().path(); };
-    const auto bad_size = [&](const char* what) {
+    const auto bad = [&](const char* what) -> std::optional<Mesh> {
         log::write(where() + ": a " + shape + " needs a positive " + what + "; it has no mesh");
-        mesh = nullptr;
+        return std::nullopt;
     };
+    if (segments != 0 && (segments < 3 || segments > 1024)) {
+        log::write(where() + ": segments must be 0 or 3 to 1024, not " + std::to_string(segments) +
+                   "; it has no mesh");
+        return;
+    }
+    if (count < 1 || count > kMaxCount || !std::isfinite(step.x) || !std::isfinite(step.y) ||
+        !std::isfinite(step.z)) {
+        log::write(where() + ": a row needs a count of 1 to " + std::to_string(kMaxCount) +
+                   " and a finite step; it has no mesh");
+        return;
+    }
     const float radius = size.x * 0.5f;
-    ProceduralMeshes& shared = world().service<ProceduralMeshes>();
-    if (shape == "box") {
-        if (!positive(size.x) || !positive(size.y) || !positive(size.z)) return bad_size("size");
-        mesh = shared.get(shape, size, [&] { return make_box(size); });
-    } else if (shape == "cylinder") {
-        if (!positive(size.x) || !positive(size.y)) return bad_size("size.x and size.y");
-        mesh = shared.get(shape, size, [&] { return make_cylinder(radius, size.y); });
-    } else if (shape == "sphere") {
-        if (!positive(size.x)) return bad_size("size.x");
-        mesh = shared.get(shape, size, [&] { return make_sphere(radius); });
-    } else if (shape == "capsule") {
-        if (!positive(size.x) || !positive(size.y)) return bad_size("size.x and size.y");
-        mesh = shared.get(shape, size, [&] { return make_capsule(radius, size.y); });
-    } else if (shape == "plane") {
-        if (!positive(size.x) || !positive(size.z)) return bad_size("size.x and size.z");
-        mesh = shared.get(shape, size, [&] { return make_plane(size.x, size.z); });
-    } else if (!shape.empty()) {
+    const int round = segments > 0 ? segments : 24;
+    const auto one = [&]() -> std::optional<Mesh> {
+        if (shape == "box") {
+            if (!positive(size.x) || !positive(size.y) || !positive(size.z)) return bad("size");
+            return make_box(size);
+        }
+        if (shape == "cylinder") {
+            if (!positive(size.x) || !positive(size.y)) return bad("size.x and size.y");
+            return make_cylinder(radius, size.y, round);
+        }
+        if (shape == "sphere") {
+            if (!positive(size.x)) return bad("size.x");
+            return make_sphere(radius, std::max(2, round / 2), round);
+        }
+        if (shape == "capsule") {
+            if (!positive(size.x) || !positive(size.y)) return bad("size.x and size.y");
+            return make_capsule(radius, size.y, round);
+        }
+        if (shape == "plane") {
+            if (!positive(size.x) || !positive(size.z)) return bad("size.x and size.z");
+            return make_plane(size.x, size.z);
+        }
         log::write(where() + ": unknown shape \"" + shape +
                    "\" (expected box, cylinder, sphere, capsule or plane); it has no mesh");
-        mesh = nullptr;
+        return std::nullopt;
+    };
+    std::weak_ptr<Mesh>& slot = world().service<ProceduralMeshes>().meshes[ProceduralMeshes::Key{
+        shape, size, segments, count, step}];
+    mesh = slot.lock();
+    if (mesh) return;
+    std::optional<Mesh> made = one();
+    if (!made) return;
+    if (count > 1) {
+        const auto piece = std::make_shared<const Mesh>(std::move(*made));
+        std::vector<MeshPiece> row;
+        row.reserve(static_cast<std::size_t>(count));
+        for (int i = 0; i < count; ++i)
+            row.push_back({piece, glm::translate(glm::mat4(1.0f), step * static_cast<float>(i))});
+        made = combine_meshes(row);
+        made->name = shape;
     }
+    mesh = std::make_shared<Mesh>(std::move(*made));
+    slot = mesh;
 }
 
 }  // namespace engine

@@ -8,11 +8,11 @@ void MeshRenderer::describe(ClassBuilder<MeshRenderer>& c) {
     c.field("materials", &MeshRenderer::materials);
 }
 
-void MeshRenderer::awake() { render_scene(world()).renderers.push_back(this); }
+void MeshRenderer::awake() { render_scene(world()).add(this); }
 
 void MeshRenderer::on_destroy() {
     RenderScene& scene = render_scene(world());
-    RenderScene::leave(scene.renderers, this);
+    scene.remove(this);
     if (watched_) --scene.watched;
 }
 

@@ -42,7 +42,9 @@ public:
 
 private:
     friend class Culling;
+    friend struct RenderScene;
 
+    std::size_t slot_ = 0;  // in RenderScene::renderers
     std::shared_ptr<Material> instance_;
     bool visible_ = false;
     bool watched_ = false;

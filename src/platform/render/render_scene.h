@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cstddef>
 #include <vector>
 
 namespace engine {
@@ -17,11 +18,19 @@ class World;
 struct RenderScene {
     explicit RenderScene(World&) {}
 
+    // A renderer that goes leaves a null in its slot; compact() closes the
+    // gaps, in order, before anything walks the list. Scenery combined at the
+    // start drops thousands at once, which one erase each would make quadratic.
     std::vector<MeshRenderer*> renderers;
+    std::size_t renderer_gaps = 0;
     std::vector<Camera*> cameras;
     std::vector<Light*> lights;
     std::vector<RenderSettings*> settings;
     int watched = 0;  // renderers whose visible() someone reads in a headless run
+
+    void add(MeshRenderer* renderer);
+    void remove(MeshRenderer* renderer);
+    void compact();
 
     template <class T>
     static void leave(std::vector<T*>& list, T* item) {

@@ -157,6 +157,7 @@ const Bounds* Culling::world_bounds(MeshRenderer& renderer, const MeshFilter*& f
 
 void Culling::cull(World& world, FrameView& frame) {
     RenderScene& scene = render_scene(world);
+    scene.compact();
     const glm::vec4 default_color = default_material().color;
 
     SceneLighting& lighting = frame.lighting;
@@ -205,6 +206,9 @@ void Culling::cull(World& world, FrameView& frame) {
         const int layer = renderer->game_object().layer();
         const Material* material = renderer->material();
         const glm::vec4 color = material ? material->color : default_color;
+        const glm::vec3 surface = material ? glm::vec3(material->specular, material->emission,
+                                                       material->facade ? 1.0f : 0.0f)
+                                           : glm::vec3(0.0f);
         for (std::size_t i = 0; i < scratch.tests.size(); ++i) {
             const CameraTest& test = scratch.tests[i];
             if (!test.sees(*bounds, layer)) continue;
@@ -213,7 +217,7 @@ void Culling::cull(World& world, FrameView& frame) {
             const float distance = glm::distance(test.position, bounds->center());
             auto& list = color.a < 1.0f ? view.transparent : view.opaque;
             list.push_back({renderer, filter->mesh, renderer->transform().local_to_world(), color,
-                            distance, order});
+                            surface, distance, order});
         }
     }
     for (CameraView& view : frame.cameras) {
@@ -231,6 +235,7 @@ void Culling::cull(World& world, FrameView& frame) {
 void Culling::update_watched(World& world) {
     RenderScene& scene = render_scene(world);
     if (scene.watched == 0) return;
+    scene.compact();
     drawing_cameras(scene, scratch.cameras);
     const float aspect = aspect_of(world);
     scratch.tests.clear();

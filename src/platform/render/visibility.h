@@ -20,6 +20,7 @@ struct DrawItem {
     std::shared_ptr<const Mesh> mesh;
     glm::mat4 model{1.0f};  // local to world
     glm::vec4 color{1.0f};
+    glm::vec3 surface{0.0f};  // the material's specular, emission and facade (1 or 0)
     float distance = 0.0f;    // [Units: m] camera to the centre of the world bounds
     std::uint32_t order = 0;  // breaks distance ties: the renderers' order
 };

@@ -130,10 +130,16 @@ bool TrafficSpawner::person_near(const glm::vec3& point, float radius) const {
 std::optional<TrafficSpawner::Spot> TrafficSpawner::find_spot(const glm::vec3& centre,
                                                               bool sidewalk) {
     const TrafficSystem& system = traffic(world());
+    // Only lanes that come within reach: drawing from the whole city would
+    // spend the attempts on lanes far across it.
+    const float reach = max_distance + (sidewalk ? std::abs(sidewalk_offset) : 0.0f);
     std::vector<TrafficLane*>& lanes = lanes_;
     lanes.clear();
     for (TrafficLane* lane : system.lanes()) {
-        if (lane->spawn && lane->length() > 2.0f * kEndRoom) lanes.push_back(lane);
+        if (!lane->spawn || lane->length() <= 2.0f * kEndRoom) continue;
+        float off = 0.0f;
+        lane->project(centre, &off);
+        if (off <= reach) lanes.push_back(lane);
     }
     if (lanes.empty()) return std::nullopt;
     Random& random = world().random();
