@@ -3,33 +3,17 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <filesystem>
-#include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
 
 #include "support/game_process.h"
-#include "support/test_world.h"
 
 namespace {
 
-namespace fs = std::filesystem;
 using nlohmann::json;
 
-struct HudRun {
-    int code = -1;
-    std::string output;
-    json state;
-
-    const json& object(const std::string& path) const {
-        for (const json& o : state["objects"]) {
-            if (o["path"] == path) return o;
-        }
-        static const json none = json::object();
-        ADD_FAILURE() << "no " << path << " in the dump";
-        return none;
-    }
+// The HUD's labels and switches as the run left them.
+struct HudRun : testing_support::ScriptedRun {
     std::string text(const std::string& path) const {
         const json& o = object(path);
         return o.contains("components") ? o["components"]["UIText"]["text"].get<std::string>() : "";
@@ -38,19 +22,7 @@ struct HudRun {
 };
 
 HudRun play(const std::string& script, const std::string& seconds) {
-    testing_support::TempDir dir;
-    const fs::path file = dir.path() / "script.txt";
-    std::ofstream(file) << script;
-    const fs::path dump = dir.path() / "state.json";
-    HudRun run;
-    run.code = testing_support::run_game_until(
-        {"--headless", "--settings", testing_support::quiet_ads_settings().string(), "--scene", "2",
-         "--seconds", seconds, "--data-dir", (dir.path() / "data").string(), "--dump-state",
-         dump.string(), "--input", file.string()},
-        "", std::chrono::milliseconds(0), run.output);
-    std::ifstream in(dump);
-    run.state = json::parse(in, nullptr, false);
-    return run;
+    return {testing_support::run_game_script(script, seconds)};
 }
 
 TEST(Hud, SpeedGearTowCooldownAndTogglesShowWhatTheyControl) {

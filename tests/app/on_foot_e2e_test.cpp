@@ -45,12 +45,7 @@ const char* const kScript =
     "at 17.5 axis Vertical 1 for 2\n";
 
 const json& object(const json& dump, const std::string& path) {
-    for (const json& o : dump["objects"]) {
-        if (o["path"] == path) return o;
-    }
-    static const json none;
-    ADD_FAILURE() << "no " << path << " in the dump";
-    return none;
+    return testing_support::dumped_object(dump, path);
 }
 
 const json& field(const json& dump, const std::string& path, const std::string& component) {

@@ -107,6 +107,41 @@ GameRun run_game(std::vector<std::string> args,
     return run;
 }
 
+const nlohmann::json& dumped_object(const nlohmann::json& dump, const std::string& path) {
+    if (dump.contains("objects")) {
+        for (const nlohmann::json& o : dump["objects"]) {
+            if (o["path"] == path) return o;
+        }
+    }
+    static const nlohmann::json none = nlohmann::json::object();
+    ADD_FAILURE() << "no " << path << " in the dump";
+    return none;
+}
+
+int ScriptedRun::count_named(const std::string& name) const {
+    int n = 0;
+    if (state.contains("objects")) {
+        for (const nlohmann::json& o : state["objects"]) n += o["name"] == name;
+    }
+    return n;
+}
+
+ScriptedRun run_game_script(const std::string& script, const std::string& seconds) {
+    TempDir dir;
+    const std::filesystem::path file = dir.path() / "script.txt";
+    write_file(file, script);
+    const std::filesystem::path dump = dir.path() / "state.json";
+    ScriptedRun run;
+    run.code =
+        run_game_until({"--headless", "--settings", quiet_ads_settings().string(), "--scene", "2",
+                        "--seconds", seconds, "--data-dir", (dir.path() / "data").string(),
+                        "--dump-state", dump.string(), "--input", file.string()},
+                       "", std::chrono::milliseconds(0), run.output);
+    std::ifstream in(dump);
+    run.state = nlohmann::json::parse(in, nullptr, false);
+    return run;
+}
+
 nlohmann::json read_json(const std::filesystem::path& file) {
     std::ifstream in(file);
     nlohmann::json parsed = nlohmann::json::parse(in, nullptr, false);

@@ -51,6 +51,25 @@ GameRun run_game(std::vector<std::string> args,
 int run_game_until(const std::vector<std::string>& args, const std::string& marker,
                    std::chrono::milliseconds after, std::string& output);
 
+// The object at `path` in a state dump; a test failure and an empty object
+// when the dump has none.
+const nlohmann::json& dumped_object(const nlohmann::json& dump, const std::string& path);
+
+// A headless run of the game scene with a timed input script, for `seconds`
+// of game time, and the state it dumped at the end (discarded when none was
+// readable).
+struct ScriptedRun {
+    int code = -1;
+    std::string output;
+    nlohmann::json state;
+
+    const nlohmann::json& object(const std::string& path) const {
+        return dumped_object(state, path);
+    }
+    int count_named(const std::string& name) const;
+};
+ScriptedRun run_game_script(const std::string& script, const std::string& seconds);
+
 nlohmann::json read_json(const std::filesystem::path& file);
 void write_file(const std::filesystem::path& file, const std::string& text);
 std::string read_file(const std::filesystem::path& file);
