@@ -2,11 +2,13 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/capability.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -589,17 +591,40 @@ fs::path moved_folder(const fs::path& folder) {
 fs::path file_in_place(const fs::path& folder) { return folder / "prefs.json"; }
 fs::path file_moved_away(const fs::path& folder) { return moved_folder(folder) / "prefs.json"; }
 
-std::string make_read_only(const fs::path& folder) {
-    fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
+// Root writes into a read-only folder all the same; without CAP_DAC_OVERRIDE
+// in its effective set it meets the permission bits as any user does. The
+// capability stays permitted (and capabilities are per thread), so it comes back.
+bool set_permission_override(bool on) {
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct data[_LINUX_CAPABILITY_U32S_3] = {};
+    if (::syscall(SYS_capget, &header, data) != 0) return false;
+    const std::uint32_t bit = std::uint32_t{1} << CAP_DAC_OVERRIDE;
+    data[0].effective = on ? (data[0].effective | bit) : (data[0].effective & ~bit);
+    return ::syscall(SYS_capset, &header, data) == 0;
+}
+
+bool can_create_in(const fs::path& folder) {
     const fs::path probe = folder / "probe";
     const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
-    if (fd < 0) return {};
+    if (fd < 0) return false;
     ::close(fd);
     ::unlink(probe.c_str());
-    fs::permissions(folder, fs::perms::owner_all);
-    return "a read-only folder is still writable for this user (root?)";
+    return true;
 }
-void make_writable(const fs::path& folder) { fs::permissions(folder, fs::perms::owner_all); }
+
+std::string make_read_only(const fs::path& folder) {
+    fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
+    if (can_create_in(folder) && set_permission_override(false) && can_create_in(folder)) {
+        set_permission_override(true);
+    }
+    if (!can_create_in(folder)) return {};
+    fs::permissions(folder, fs::perms::owner_all);
+    return "a read-only folder is still writable for this user";
+}
+void make_writable(const fs::path& folder) {
+    set_permission_override(true);  // a no-op for a user who never had it
+    fs::permissions(folder, fs::perms::owner_all);
+}
 
 std::string move_folder_away(const fs::path& folder) {
     fs::rename(folder, moved_folder(folder));
