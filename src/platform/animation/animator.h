@@ -53,12 +53,7 @@ template <class V>
 struct FieldCodec<NamedValues<V>> {
     static std::string type_name() { return "map of " + FieldCodec<V>::type_name(); }
     static std::string check(const nlohmann::json& v, const FieldChecks& refs) {
-        if (!v.is_object()) return "expected an object";
-        for (const auto& [key, item] : v.items()) {
-            std::string problem = FieldCodec<V>::check(item, refs);
-            if (!problem.empty()) return key + ": " + problem;
-        }
-        return "";
+        return check_object_of<V>(v, refs);
     }
     static void assign(NamedValues<V>& values, const nlohmann::json& v, const FieldLinks& refs) {
         values.entries.clear();

@@ -215,17 +215,23 @@ struct FieldCodec<E> {
 
 namespace engine {
 
+// A JSON object whose every value is a V: the check of any named-values field.
+template <class V>
+std::string check_object_of(const nlohmann::json& v, const FieldChecks& refs) {
+    if (!v.is_object()) return "expected an object";
+    for (const auto& [key, item] : v.items()) {
+        std::string problem = FieldCodec<V>::check(item, refs);
+        if (!problem.empty()) return key + ": " + problem;
+    }
+    return "";
+}
+
 // Named values, as a JSON object.
 template <class V>
 struct FieldCodec<std::map<std::string, V, std::less<>>> {
     static std::string type_name() { return "map of " + FieldCodec<V>::type_name(); }
     static std::string check(const nlohmann::json& v, const FieldChecks& refs) {
-        if (!v.is_object()) return "expected an object";
-        for (const auto& [key, item] : v.items()) {
-            std::string problem = FieldCodec<V>::check(item, refs);
-            if (!problem.empty()) return key + ": " + problem;
-        }
-        return "";
+        return check_object_of<V>(v, refs);
     }
     static void assign(std::map<std::string, V, std::less<>>& map, const nlohmann::json& v,
                        const FieldLinks& refs) {

@@ -3,7 +3,6 @@
 #include <curl/curl.h>
 #include <dlfcn.h>
 
-#include <cctype>
 #include <cmath>
 #include <future>
 #include <mutex>
@@ -79,15 +78,6 @@ const std::shared_future<Curl>& curl_loading() {
 // Frames handed over by any world so far; the load begins after the first.
 std::atomic<long> frames_delivered{0};
 
-bool is_https(const std::string& url) {
-    constexpr std::string_view scheme = "https://";
-    if (url.size() <= scheme.size()) return false;
-    for (std::size_t i = 0; i < scheme.size(); ++i) {
-        if (std::tolower(static_cast<unsigned char>(url[i])) != scheme[i]) return false;
-    }
-    return true;
-}
-
 struct Transfer {
     std::string body;
     std::size_t max_body = 0;
@@ -111,8 +101,6 @@ long milliseconds(float seconds) { return std::lround(static_cast<double>(second
 
 }  // namespace
 
-Net::Net(World& world) : world_(world) {}
-
 Net::~Net() {
     cancel_ = true;
     workers_.clear();  // each jthread joins as it goes
@@ -120,30 +108,12 @@ Net::~Net() {
     if (curl_begun) curl_loading().wait();
 }
 
-bool Net::offline() const {
-    if (config_.offline_until < 0.0) return true;
-    return world_.time().unscaled_time < config_.offline_until;
-}
-
-std::shared_ptr<HttpRequest> Net::get(const std::string& url) {
-    auto request = std::make_shared<HttpRequest>();
-    request->url_ = url;
-    ++in_flight_;
-    if (!is_https(url)) {
-        log::write("HTTP GET refused, only HTTPS addresses are fetched: " + url);
-        finish({request, "refused: not an HTTPS address", 0, {}});
-        return request;
-    }
-    if (offline()) {
-        finish({request, "no network (simulated outage)", 0, {}});
-        return request;
-    }
+void Net::start_transfer(const std::shared_ptr<HttpRequest>& request) {
     auto ended = std::make_shared<std::atomic<bool>>(false);
     workers_.push_back({ended, std::jthread([this, request, config = config_, ended] {
                             run_transfer(request, config);
                             *ended = true;
                         })});
-    return request;
 }
 
 void Net::run_transfer(std::shared_ptr<HttpRequest> request, NetConfig config) {

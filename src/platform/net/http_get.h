@@ -81,6 +81,9 @@ private:
         long status = 0;
         std::string body;
     };
+    // The backend's half of get(), for an HTTPS address while the network is
+    // up: http_get.cpp on a worker thread, http_get_web.cpp through the browser.
+    void start_transfer(const std::shared_ptr<HttpRequest>& request);
     void run_transfer(std::shared_ptr<HttpRequest> request, NetConfig config);
     void reap_workers();
     void finish(Finished finished);

@@ -5,12 +5,9 @@
 // the HTTPS-only rule, the simulated outage and the body cap are ours.
 #include <emscripten/fetch.h>
 
-#include <cctype>
 #include <cmath>
 #include <cstring>
-#include <string_view>
 
-#include "platform/core/log.h"
 #include "platform/core/world.h"
 #include "platform/net/http_get.h"
 
@@ -23,45 +20,13 @@ struct Net::Pending {
     std::size_t max_body = 0;
 };
 
-namespace {
-
-bool is_https(const std::string& url) {
-    constexpr std::string_view scheme = "https://";
-    if (url.size() <= scheme.size()) return false;
-    for (std::size_t i = 0; i < scheme.size(); ++i) {
-        if (std::tolower(static_cast<unsigned char>(url[i])) != scheme[i]) return false;
-    }
-    return true;
-}
-
-}  // namespace
-
-Net::Net(World& world) : world_(world) {}
-
 Net::~Net() {
     // An XHR cannot be stopped without its callbacks touching freed memory;
     // its timeout ends it, and the answer is then dropped.
     for (const std::shared_ptr<Pending>& pending : pending_) pending->net = nullptr;
 }
 
-bool Net::offline() const {
-    if (config_.offline_until < 0.0) return true;
-    return world_.time().unscaled_time < config_.offline_until;
-}
-
-std::shared_ptr<HttpRequest> Net::get(const std::string& url) {
-    auto request = std::make_shared<HttpRequest>();
-    request->url_ = url;
-    ++in_flight_;
-    if (!is_https(url)) {
-        log::write("HTTP GET refused, only HTTPS addresses are fetched: " + url);
-        finish({request, "refused: not an HTTPS address", 0, {}});
-        return request;
-    }
-    if (offline()) {
-        finish({request, "no network (simulated outage)", 0, {}});
-        return request;
-    }
+void Net::start_transfer(const std::shared_ptr<HttpRequest>& request) {
     auto pending = std::make_shared<Pending>();
     pending->net = this;
     pending->request = request;
@@ -100,8 +65,7 @@ std::shared_ptr<HttpRequest> Net::get(const std::string& url) {
     };
     attr.onsuccess = answered;
     attr.onerror = answered;
-    emscripten_fetch(&attr, url.c_str());
-    return request;
+    emscripten_fetch(&attr, request->url().c_str());
 }
 
 void Net::finish(Finished finished) {
