@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -12,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/game_process.h"
@@ -39,11 +41,12 @@ float rms(const std::vector<float>& s, std::size_t from, std::size_t count) {
     return static_cast<float>(std::sqrt(sum / static_cast<double>(count)));
 }
 
-// [Units: Hz] the strongest period between 25 and 150 Hz (the engine's base
-// tone from idle to redline), by autocorrelation.
+// [Units: Hz] the engine's base tone between 25 and 150 Hz (idle to redline),
+// by autocorrelation. Two or three periods correlate as well as one, so the
+// shortest lag close to the best is the tone, not a subharmonic of it.
 float engine_tone(const std::vector<float>& s, std::size_t from, std::size_t count) {
+    std::vector<std::pair<int, double>> correlations;
     double best = 0.0;
-    int best_lag = 0;
     for (int lag = kRate / 150; lag <= kRate / 25; lag += 2) {
         double c = 0.0;
         for (std::size_t i = from; i + static_cast<std::size_t>(lag) < from + count; i += 2) {
@@ -51,12 +54,16 @@ float engine_tone(const std::vector<float>& s, std::size_t from, std::size_t cou
         }
         // Longer lags overlap less of the window; weigh that back in.
         c /= static_cast<double>(count - static_cast<std::size_t>(lag));
-        if (c > best) {
-            best = c;
-            best_lag = lag;
-        }
+        correlations.emplace_back(lag, c);
+        best = std::max(best, c);
     }
-    return best_lag ? static_cast<float>(kRate) / static_cast<float>(best_lag) : 0.0f;
+    if (best <= 0.0) return 0.0f;
+    for (std::size_t i = 1; i + 1 < correlations.size(); ++i) {
+        const auto [lag, c] = correlations[i];
+        const bool peak = c >= correlations[i - 1].second && c >= correlations[i + 1].second;
+        if (peak && c >= 0.9 * best) return static_cast<float>(kRate) / static_cast<float>(lag);
+    }
+    return 0.0f;
 }
 
 TEST(SoundCheck, EngineRisesWithSpeedInTheRecording) {
