@@ -23,20 +23,30 @@ namespace engine {
 namespace {
 
 constexpr char kCacheMagic[4] = {'N', 'A', 'V', 'C'};
-constexpr std::uint32_t kCacheVersion = 1;
+constexpr std::uint32_t kCacheVersion = 2;
 constexpr int kMaxArea = 30;
 constexpr float kMaxAgentRadius = 1.0f;  // [Units: m] the widest agent the crowd takes
 
-std::uint64_t fnv1a(const void* data, std::size_t size, std::uint64_t hash) {
+// A 64-bit word at a time (bytes for the tail), each step a bijection of the
+// running hash, so any one changed word changes the result; a megabyte of
+// navigation mesh hashes in an eighth of the steps a byte-wise hash takes.
+std::uint64_t hash_bytes(const void* data, std::size_t size, std::uint64_t hash) {
     const auto* bytes = static_cast<const unsigned char*>(data);
-    for (std::size_t i = 0; i < size; ++i) {
-        hash ^= bytes[i];
-        hash *= 0x100000001b3ull;
+    const auto mix = [&hash](std::uint64_t word) {
+        hash = (hash ^ word) * 0x9e3779b97f4a7c15ull;
+        hash ^= hash >> 32;
+    };
+    std::size_t i = 0;
+    for (; i + 8 <= size; i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, bytes + i, sizeof word);
+        mix(word);
     }
+    for (; i < size; ++i) mix(bytes[i]);
     return hash;
 }
 
-constexpr std::uint64_t kFnvBasis = 0xcbf29ce484222325ull;
+constexpr std::uint64_t kHashSeed = 0xcbf29ce484222325ull;
 
 // Owns Recast's intermediate results for the length of one build.
 struct RecastScratch {
@@ -59,12 +69,12 @@ struct RecastScratch {
 std::uint64_t nav_input_hash(const std::vector<float>& vertices, const std::vector<int>& triangles,
                              const std::vector<unsigned char>& areas,
                              const NavBuildSettings& settings) {
-    std::uint64_t hash = kFnvBasis;
-    hash = fnv1a(&kCacheVersion, sizeof kCacheVersion, hash);
-    hash = fnv1a(&settings, sizeof settings, hash);
-    hash = fnv1a(vertices.data(), vertices.size() * sizeof(float), hash);
-    hash = fnv1a(triangles.data(), triangles.size() * sizeof(int), hash);
-    return fnv1a(areas.data(), areas.size(), hash);
+    std::uint64_t hash = kHashSeed;
+    hash = hash_bytes(&kCacheVersion, sizeof kCacheVersion, hash);
+    hash = hash_bytes(&settings, sizeof settings, hash);
+    hash = hash_bytes(vertices.data(), vertices.size() * sizeof(float), hash);
+    hash = hash_bytes(triangles.data(), triangles.size() * sizeof(int), hash);
+    return hash_bytes(areas.data(), areas.size(), hash);
 }
 
 void NavMesh::NavMeshDeleter::operator()(dtNavMesh* mesh) const { dtFreeNavMesh(mesh); }
@@ -92,6 +102,17 @@ void NavMesh::remove(NavSurface& surface) {
 
 NavMesh::Input NavMesh::gather() const {
     Input input;
+    std::size_t vertex_total = 0;
+    std::size_t triangle_total = 0;
+    for (NavSurface* surface : surfaces_) {
+        auto* filter = surface->get_component<MeshFilter>();
+        if (!filter || !filter->mesh || filter->mesh->empty()) continue;
+        vertex_total += filter->mesh->positions.size();
+        triangle_total += filter->mesh->triangle_count();
+    }
+    input.vertices.reserve(vertex_total * 3);
+    input.triangles.reserve(triangle_total * 3);
+    input.areas.reserve(triangle_total);
     for (NavSurface* surface : surfaces_) {
         auto* filter = surface->get_component<MeshFilter>();
         if (!filter || !filter->mesh || filter->mesh->empty()) continue;
@@ -270,7 +291,7 @@ void NavMesh::clear() {
     source_ = NavMeshSource::none;
 }
 
-// File: magic, version, input hash, data size, data, FNV-1a of the data.
+// File: magic, version, input hash, data size, data, hash_bytes of the data.
 bool NavMesh::read_cache(std::uint64_t hash, std::vector<unsigned char>& data) const {
     if (cache_file_.empty()) return false;
     std::ifstream in(cache_file_, std::ios::binary);
@@ -283,8 +304,12 @@ bool NavMesh::read_cache(std::uint64_t hash, std::vector<unsigned char>& data) c
     in.read(reinterpret_cast<char*>(&stored_hash), sizeof stored_hash);
     in.read(reinterpret_cast<char*>(&size), sizeof size);
     const std::string where = "NavMesh: cache " + cache_file_.string();
-    if (!in || std::memcmp(magic, kCacheMagic, 4) != 0 || version != kCacheVersion) {
+    if (!in || std::memcmp(magic, kCacheMagic, 4) != 0) {
         log::write(where + " is not a navigation cache; rebuilding");
+        return false;
+    }
+    if (version != kCacheVersion) {
+        log::write(where + " is from another version of the game; rebuilding");
         return false;
     }
     if (stored_hash != hash) {
@@ -298,7 +323,7 @@ bool NavMesh::read_cache(std::uint64_t hash, std::vector<unsigned char>& data) c
     data.resize(size);
     in.read(reinterpret_cast<char*>(data.data()), static_cast<std::streamsize>(size));
     in.read(reinterpret_cast<char*>(&checksum), sizeof checksum);
-    if (!in || fnv1a(data.data(), data.size(), kFnvBasis) != checksum) {
+    if (!in || hash_bytes(data.data(), data.size(), kHashSeed) != checksum) {
         log::write(where + " is damaged; rebuilding");
         data.clear();
         return false;
@@ -318,7 +343,7 @@ void NavMesh::write_cache(std::uint64_t hash, const std::vector<unsigned char>& 
     {
         std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
         const std::uint64_t size = data.size();
-        const std::uint64_t checksum = fnv1a(data.data(), data.size(), kFnvBasis);
+        const std::uint64_t checksum = hash_bytes(data.data(), data.size(), kHashSeed);
         out.write(kCacheMagic, 4);
         out.write(reinterpret_cast<const char*>(&kCacheVersion), sizeof kCacheVersion);
         out.write(reinterpret_cast<const char*>(&hash), sizeof hash);
@@ -355,6 +380,10 @@ const NavTriangulation& NavMesh::triangulation() {
         for (int v = 0; v < tile->header->vertCount; ++v) {
             const float* p = &tile->verts[v * 3];
             result.vertices.emplace_back(p[0], p[1], p[2]);
+            for (int i = 0; i < 3; ++i) {
+                if (result.lower[i] > p[i]) result.lower[i] = p[i];
+                if (result.upper[i] < p[i]) result.upper[i] = p[i];
+            }
         }
         for (int p = 0; p < tile->header->polyCount; ++p) {
             const dtPoly& poly = tile->polys[p];

@@ -33,6 +33,9 @@ struct NavTriangulation {
     std::vector<glm::vec3> vertices;
     std::vector<int> indices;
     std::vector<int> areas;
+    // The box round the vertices; without any, +infinity and -infinity.
+    glm::vec3 lower{std::numeric_limits<float>::infinity()};
+    glm::vec3 upper{-std::numeric_limits<float>::infinity()};
 };
 
 // A sample's answer. When nothing lies within the radius, `hit` is false and

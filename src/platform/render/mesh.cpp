@@ -1,6 +1,7 @@
 #include "platform/render/mesh.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <numbers>
 
@@ -24,12 +25,20 @@ struct ProfilePoint {
 void append_lathe(Mesh& mesh, const std::vector<ProfilePoint>& profile, int segments) {
     const auto base = static_cast<std::uint32_t>(mesh.positions.size());
     const auto ring = static_cast<std::uint32_t>(segments);
+    // One turn of sines and cosines serves every ring.
+    std::vector<glm::vec2> turn(ring);
+    for (int j = 0; j < segments; ++j) {
+        const float angle =
+            2.0f * std::numbers::pi_v<float> * static_cast<float>(j) / static_cast<float>(segments);
+        turn[static_cast<std::size_t>(j)] = {std::sin(angle), std::cos(angle)};
+    }
+    mesh.positions.reserve(mesh.positions.size() + profile.size() * ring);
+    mesh.normals.reserve(mesh.normals.size() + profile.size() * ring);
+    mesh.indices.reserve(mesh.indices.size() + profile.size() * ring * 6);
     for (const ProfilePoint& p : profile) {
-        for (int j = 0; j < segments; ++j) {
-            const float angle = 2.0f * std::numbers::pi_v<float> * static_cast<float>(j) /
-                                static_cast<float>(segments);
-            const float s = std::sin(angle);
-            const float c = std::cos(angle);
+        for (const glm::vec2& sc : turn) {
+            const float s = sc.x;
+            const float c = sc.y;
             mesh.positions.emplace_back(p.radius * s, p.y, p.radius * c);
             mesh.normals.push_back(
                 glm::normalize(glm::vec3(p.normal.x * s, p.normal.y, p.normal.x * c)));
@@ -68,6 +77,12 @@ void append_quad(Mesh& mesh, const glm::vec3 (&corners)[4], const glm::vec3& nor
     }
 }
 
+bool same_bits(const glm::vec3& a, const glm::vec3& b) {
+    return std::bit_cast<std::uint32_t>(a.x) == std::bit_cast<std::uint32_t>(b.x) &&
+           std::bit_cast<std::uint32_t>(a.y) == std::bit_cast<std::uint32_t>(b.y) &&
+           std::bit_cast<std::uint32_t>(a.z) == std::bit_cast<std::uint32_t>(b.z);
+}
+
 int clamp_count(int count, int least) { return std::clamp(count, least, kMaxSegments); }
 
 // Points of a quarter circle of `radius` around height `centre_y`, from
@@ -92,11 +107,19 @@ void Mesh::recalculate_bounds() {
         bounds = Bounds{};
         return;
     }
-    bounds.min = bounds.max = positions.front();
+    // Per component, as glm::min and glm::max pick, without their calls
+    // through a function pointer.
+    glm::vec3 low = positions.front();
+    glm::vec3 high = low;
     for (const glm::vec3& p : positions) {
-        bounds.min = glm::min(bounds.min, p);
-        bounds.max = glm::max(bounds.max, p);
+        low.x = std::min(low.x, p.x);
+        low.y = std::min(low.y, p.y);
+        low.z = std::min(low.z, p.z);
+        high.x = std::max(high.x, p.x);
+        high.y = std::max(high.y, p.y);
+        high.z = std::max(high.z, p.z);
     }
+    bounds = {low, high};
 }
 
 std::string Mesh::problem() const {
@@ -206,41 +229,67 @@ Mesh combine_meshes(const std::vector<MeshPiece>& pieces) {
     for (const MeshPiece& piece : pieces) {
         if (!piece.mesh || piece.mesh->empty()) continue;
         vertex_total += piece.mesh->positions.size();
-        index_total += piece.mesh->indices.size();
+        index_total += piece.mesh->indices.size() / 3 * 3;
     }
-    out.positions.reserve(vertex_total);
-    out.normals.reserve(vertex_total);
-    out.indices.reserve(index_total);
+    out.positions.resize(vertex_total);
+    out.normals.resize(vertex_total);
+    out.indices.resize(index_total);
+    glm::vec3* position = out.positions.data();
+    glm::vec3* normal = out.normals.data();
+    std::uint32_t* index = out.indices.data();
 
+    std::uint32_t offset = 0;
     for (const MeshPiece& piece : pieces) {
         if (!piece.mesh || piece.mesh->empty()) continue;
         const Mesh& mesh = *piece.mesh;
-        const auto offset = static_cast<std::uint32_t>(out.positions.size());
         const glm::mat3 linear(piece.matrix);
         const float det = glm::determinant(linear);
         // A flattening matrix has no inverse; its normals keep their direction.
         const bool invertible = std::abs(det) > 1e-12f;
         const glm::mat3 normal_matrix =
             invertible ? glm::transpose(glm::inverse(linear)) : glm::mat3(1.0f);
-        for (std::size_t i = 0; i < mesh.positions.size(); ++i) {
-            out.positions.emplace_back(piece.matrix * glm::vec4(mesh.positions[i], 1.0f));
-            const glm::vec3 n = i < mesh.normals.size() ? mesh.normals[i] : glm::vec3(0, 1, 0);
-            const glm::vec3 turned = normal_matrix * n;
-            const float length = glm::length(turned);
-            out.normals.push_back(length > 1e-12f ? turned / length : n);
+        // In plain floats, summed in the order of glm's matrix * vec4(p, 1)
+        // and mat3 * n, so every vertex comes out bit for bit as from those
+        // (glm's vec3 arithmetic shuffles lanes through the stack here); the
+        // matrices are copies, so the stores below cannot alias them.
+        const glm::mat4 m = piece.matrix;
+        const glm::mat3 t = normal_matrix;
+        const glm::vec3* const points = mesh.positions.data();
+        const glm::vec3* const normals = mesh.normals.data();
+        const std::size_t count = mesh.positions.size();
+        const std::size_t with_normal = std::min(count, mesh.normals.size());
+        glm::vec3 last_in(0.0f);
+        glm::vec3 last_out(0.0f);
+        for (std::size_t i = 0; i < count; ++i) {
+            const glm::vec3 p = points[i];
+            *position++ = {(m[0][0] * p.x + m[1][0] * p.y) + (m[2][0] * p.z + m[3][0]),
+                           (m[0][1] * p.x + m[1][1] * p.y) + (m[2][1] * p.z + m[3][1]),
+                           (m[0][2] * p.x + m[1][2] * p.y) + (m[2][2] * p.z + m[3][2])};
+            const glm::vec3 n = i < with_normal ? normals[i] : glm::vec3(0, 1, 0);
+            // Flat faces repeat a normal over their corners: the same bits
+            // turn out the same, so the last answer stands.
+            if (i > 0 && same_bits(n, last_in)) {
+                *normal++ = last_out;
+                continue;
+            }
+            const float x = t[0][0] * n.x + t[1][0] * n.y + t[2][0] * n.z;
+            const float y = t[0][1] * n.x + t[1][1] * n.y + t[2][1] * n.z;
+            const float z = t[0][2] * n.x + t[1][2] * n.y + t[2][2] * n.z;
+            const float length = std::sqrt(x * x + y * y + z * z);
+            last_in = n;
+            last_out = length > 1e-12f ? glm::vec3(x / length, y / length, z / length) : n;
+            *normal++ = last_out;
         }
         // A mirror turns clockwise triangles anticlockwise; swap two corners back.
         const bool mirrored = det < 0.0f;
-        for (std::size_t i = 0; i + 2 < mesh.indices.size(); i += 3) {
-            const std::uint32_t a = mesh.indices[i] + offset;
-            const std::uint32_t b = mesh.indices[i + 1] + offset;
-            const std::uint32_t c = mesh.indices[i + 2] + offset;
-            if (mirrored) {
-                out.indices.insert(out.indices.end(), {a, c, b});
-            } else {
-                out.indices.insert(out.indices.end(), {a, b, c});
-            }
+        const std::uint32_t* from = mesh.indices.data();
+        const std::uint32_t* const last = from + mesh.indices.size() / 3 * 3;
+        for (; from != last; from += 3, index += 3) {
+            index[0] = from[0] + offset;
+            index[1] = from[mirrored ? 2 : 1] + offset;
+            index[2] = from[mirrored ? 1 : 2] + offset;
         }
+        offset += static_cast<std::uint32_t>(count);
     }
     out.recalculate_bounds();
     return out;
