@@ -315,6 +315,16 @@ TEST_F(CombineMeshes, EveryBitAsThePlainFormulasGiveIt) {
         EXPECT_EQ(got.indices, want.indices) << c.label;
         EXPECT_EQ(std::memcmp(&got.bounds, &want.bounds, sizeof got.bounds), 0) << c.label;
     }
+    // Rows: one mesh again, turned alike or not, moved or not.
+    for (const auto& c : cases) {
+        for (const glm::vec3 move : {glm::vec3(0.0f), glm::vec3(2.5f, -0.0f, 1e3f)}) {
+            all.push_back({sphere, c.matrix});
+            all.push_back({sphere, glm::translate(c.matrix, move)});
+            all.push_back({sphere, glm::scale(c.matrix, glm::vec3(1.0f, 1.5f, 1.0f))});
+            all.push_back({unit_box, glm::translate(c.matrix, move)});
+            all.push_back({unit_box, glm::translate(c.matrix, move * 2.0f)});
+        }
+    }
     const Mesh got = engine::combine_meshes(all);
     const Mesh want = plain_combine(all);
     EXPECT_TRUE(same_bytes(got.positions, want.positions));

@@ -83,6 +83,10 @@ bool same_bits(const glm::vec3& a, const glm::vec3& b) {
            std::bit_cast<std::uint32_t>(a.z) == std::bit_cast<std::uint32_t>(b.z);
 }
 
+bool same_bits(const glm::mat3& a, const glm::mat3& b) {
+    return same_bits(a[0], b[0]) && same_bits(a[1], b[1]) && same_bits(a[2], b[2]);
+}
+
 int clamp_count(int count, int least) { return std::clamp(count, least, kMaxSegments); }
 
 // Points of a quarter circle of `radius` around height `centre_y`, from
@@ -238,48 +242,64 @@ Mesh combine_meshes(const std::vector<MeshPiece>& pieces) {
     glm::vec3* normal = out.normals.data();
     std::uint32_t* index = out.indices.data();
 
+    // The last piece's mesh, turn and normals: a row of one shape turned
+    // alike takes the same normals again.
+    const Mesh* last_mesh = nullptr;
+    glm::mat3 last_linear(0.0f);
+    const glm::vec3* last_normals = nullptr;
+
     std::uint32_t offset = 0;
     for (const MeshPiece& piece : pieces) {
         if (!piece.mesh || piece.mesh->empty()) continue;
         const Mesh& mesh = *piece.mesh;
+        const std::size_t count = mesh.positions.size();
         const glm::mat3 linear(piece.matrix);
         const float det = glm::determinant(linear);
-        // A flattening matrix has no inverse; its normals keep their direction.
-        const bool invertible = std::abs(det) > 1e-12f;
-        const glm::mat3 normal_matrix =
-            invertible ? glm::transpose(glm::inverse(linear)) : glm::mat3(1.0f);
+
         // In plain floats, summed in the order of glm's matrix * vec4(p, 1)
         // and mat3 * n, so every vertex comes out bit for bit as from those
         // (glm's vec3 arithmetic shuffles lanes through the stack here); the
         // matrices are copies, so the stores below cannot alias them.
         const glm::mat4 m = piece.matrix;
-        const glm::mat3 t = normal_matrix;
         const glm::vec3* const points = mesh.positions.data();
-        const glm::vec3* const normals = mesh.normals.data();
-        const std::size_t count = mesh.positions.size();
-        const std::size_t with_normal = std::min(count, mesh.normals.size());
-        glm::vec3 last_in(0.0f);
-        glm::vec3 last_out(0.0f);
         for (std::size_t i = 0; i < count; ++i) {
             const glm::vec3 p = points[i];
-            *position++ = {(m[0][0] * p.x + m[1][0] * p.y) + (m[2][0] * p.z + m[3][0]),
+            position[i] = {(m[0][0] * p.x + m[1][0] * p.y) + (m[2][0] * p.z + m[3][0]),
                            (m[0][1] * p.x + m[1][1] * p.y) + (m[2][1] * p.z + m[3][1]),
                            (m[0][2] * p.x + m[1][2] * p.y) + (m[2][2] * p.z + m[3][2])};
-            const glm::vec3 n = i < with_normal ? normals[i] : glm::vec3(0, 1, 0);
-            // Flat faces repeat a normal over their corners: the same bits
-            // turn out the same, so the last answer stands.
-            if (i > 0 && same_bits(n, last_in)) {
-                *normal++ = last_out;
-                continue;
-            }
-            const float x = t[0][0] * n.x + t[1][0] * n.y + t[2][0] * n.z;
-            const float y = t[0][1] * n.x + t[1][1] * n.y + t[2][1] * n.z;
-            const float z = t[0][2] * n.x + t[1][2] * n.y + t[2][2] * n.z;
-            const float length = std::sqrt(x * x + y * y + z * z);
-            last_in = n;
-            last_out = length > 1e-12f ? glm::vec3(x / length, y / length, z / length) : n;
-            *normal++ = last_out;
         }
+        position += count;
+
+        if (&mesh == last_mesh && same_bits(linear, last_linear)) {
+            std::copy(last_normals, last_normals + count, normal);
+        } else {
+            // A flattening matrix has no inverse; its normals keep their direction.
+            const glm::mat3 t =
+                std::abs(det) > 1e-12f ? glm::transpose(glm::inverse(linear)) : glm::mat3(1.0f);
+            const glm::vec3* const normals = mesh.normals.data();
+            const std::size_t with_normal = std::min(count, mesh.normals.size());
+            glm::vec3 last_in(0.0f);
+            glm::vec3 last_out(0.0f);
+            for (std::size_t i = 0; i < count; ++i) {
+                const glm::vec3 n = i < with_normal ? normals[i] : glm::vec3(0, 1, 0);
+                // Flat faces repeat a normal over their corners: the same bits
+                // turn out the same, so the last answer stands.
+                if (i == 0 || !same_bits(n, last_in)) {
+                    const float x = t[0][0] * n.x + t[1][0] * n.y + t[2][0] * n.z;
+                    const float y = t[0][1] * n.x + t[1][1] * n.y + t[2][1] * n.z;
+                    const float z = t[0][2] * n.x + t[1][2] * n.y + t[2][2] * n.z;
+                    const float length = std::sqrt(x * x + y * y + z * z);
+                    last_in = n;
+                    last_out = length > 1e-12f ? glm::vec3(x / length, y / length, z / length) : n;
+                }
+                normal[i] = last_out;
+            }
+        }
+        last_mesh = &mesh;
+        last_linear = linear;
+        last_normals = normal;
+        normal += count;
+
         // A mirror turns clockwise triangles anticlockwise; swap two corners back.
         const bool mirrored = det < 0.0f;
         const std::uint32_t* from = mesh.indices.data();
