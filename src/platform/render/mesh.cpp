@@ -235,23 +235,22 @@ Mesh combine_meshes(const std::vector<MeshPiece>& pieces) {
         vertex_total += piece.mesh->positions.size();
         index_total += piece.mesh->indices.size() / 3 * 3;
     }
-    out.positions.resize(vertex_total);
-    out.normals.resize(vertex_total);
-    out.indices.resize(index_total);
-    glm::vec3* position = out.positions.data();
-    glm::vec3* normal = out.normals.data();
-    std::uint32_t* index = out.indices.data();
+    // Normals and indices are copied in and then turned where they lie,
+    // which is cheaper than zeroing their room first.
+    out.positions.reserve(vertex_total);
+    out.normals.reserve(vertex_total);
+    out.indices.reserve(index_total);
 
-    // The last piece's mesh, turn and normals: a row of one shape turned
-    // alike takes the same normals again.
+    // The last piece's mesh, turn and where its normals start: a row of one
+    // shape turned alike takes the same normals again.
     const Mesh* last_mesh = nullptr;
     glm::mat3 last_linear(0.0f);
-    const glm::vec3* last_normals = nullptr;
+    std::size_t last_normals = 0;
 
-    std::uint32_t offset = 0;
     for (const MeshPiece& piece : pieces) {
         if (!piece.mesh || piece.mesh->empty()) continue;
         const Mesh& mesh = *piece.mesh;
+        const std::size_t first = out.positions.size();
         const std::size_t count = mesh.positions.size();
         const glm::mat3 linear(piece.matrix);
         const float det = glm::determinant(linear);
@@ -262,26 +261,32 @@ Mesh combine_meshes(const std::vector<MeshPiece>& pieces) {
         // matrices are copies, so the stores below cannot alias them.
         const glm::mat4 m = piece.matrix;
         const glm::vec3* const points = mesh.positions.data();
+        out.positions.resize(first + count);
+        glm::vec3* const position = out.positions.data() + first;
         for (std::size_t i = 0; i < count; ++i) {
             const glm::vec3 p = points[i];
             position[i] = {(m[0][0] * p.x + m[1][0] * p.y) + (m[2][0] * p.z + m[3][0]),
                            (m[0][1] * p.x + m[1][1] * p.y) + (m[2][1] * p.z + m[3][1]),
                            (m[0][2] * p.x + m[1][2] * p.y) + (m[2][2] * p.z + m[3][2])};
         }
-        position += count;
 
         if (&mesh == last_mesh && same_bits(linear, last_linear)) {
-            std::copy(last_normals, last_normals + count, normal);
+            out.normals.resize(first + count);
+            std::copy_n(out.normals.begin() + static_cast<std::ptrdiff_t>(last_normals), count,
+                        out.normals.begin() + static_cast<std::ptrdiff_t>(first));
         } else {
+            const std::size_t with_normal = std::min(count, mesh.normals.size());
+            out.normals.insert(out.normals.end(), mesh.normals.begin(),
+                               mesh.normals.begin() + static_cast<std::ptrdiff_t>(with_normal));
+            out.normals.resize(first + count, glm::vec3(0, 1, 0));
             // A flattening matrix has no inverse; its normals keep their direction.
             const glm::mat3 t =
                 std::abs(det) > 1e-12f ? glm::transpose(glm::inverse(linear)) : glm::mat3(1.0f);
-            const glm::vec3* const normals = mesh.normals.data();
-            const std::size_t with_normal = std::min(count, mesh.normals.size());
+            glm::vec3* const normal = out.normals.data() + first;
             glm::vec3 last_in(0.0f);
             glm::vec3 last_out(0.0f);
             for (std::size_t i = 0; i < count; ++i) {
-                const glm::vec3 n = i < with_normal ? normals[i] : glm::vec3(0, 1, 0);
+                const glm::vec3 n = normal[i];
                 // Flat faces repeat a normal over their corners: the same bits
                 // turn out the same, so the last answer stands.
                 if (i == 0 || !same_bits(n, last_in)) {
@@ -297,19 +302,23 @@ Mesh combine_meshes(const std::vector<MeshPiece>& pieces) {
         }
         last_mesh = &mesh;
         last_linear = linear;
-        last_normals = normal;
-        normal += count;
+        last_normals = first;
 
         // A mirror turns clockwise triangles anticlockwise; swap two corners back.
-        const bool mirrored = det < 0.0f;
-        const std::uint32_t* from = mesh.indices.data();
-        const std::uint32_t* const last = from + mesh.indices.size() / 3 * 3;
-        for (; from != last; from += 3, index += 3) {
-            index[0] = from[0] + offset;
-            index[1] = from[mirrored ? 2 : 1] + offset;
-            index[2] = from[mirrored ? 1 : 2] + offset;
+        const auto offset = static_cast<std::uint32_t>(first);
+        const std::size_t index_first = out.indices.size();
+        const std::size_t whole = mesh.indices.size() / 3 * 3;
+        out.indices.insert(out.indices.end(), mesh.indices.begin(),
+                           mesh.indices.begin() + static_cast<std::ptrdiff_t>(whole));
+        std::uint32_t* const index = out.indices.data() + index_first;
+        for (std::size_t i = 0; i < whole; i += 3) {
+            const std::uint32_t a = index[i] + offset;
+            const std::uint32_t b = index[i + 1] + offset;
+            const std::uint32_t c = index[i + 2] + offset;
+            index[i] = a;
+            index[i + 1] = det < 0.0f ? c : b;
+            index[i + 2] = det < 0.0f ? b : c;
         }
-        offset += static_cast<std::uint32_t>(count);
     }
     out.recalculate_bounds();
     return out;
