@@ -255,20 +255,14 @@ Mesh combine_meshes(const std::vector<MeshPiece>& pieces) {
         const glm::mat3 linear(piece.matrix);
         const float det = glm::determinant(linear);
 
-        // In plain floats, summed in the order of glm's matrix * vec4(p, 1)
-        // and mat3 * n, so every vertex comes out bit for bit as from those
-        // (glm's vec3 arithmetic shuffles lanes through the stack here); the
-        // matrices are copies, so the stores below cannot alias them.
+        // Positions and normals in plain floats, summed in the order of glm's
+        // matrix * vec4(p, 1) and mat3 * n, so they come out bit for bit as
+        // from those; the matrices are copies, so the stores cannot alias them.
         const glm::mat4 m = piece.matrix;
         const glm::vec3* const points = mesh.positions.data();
         out.positions.resize(first + count);
         glm::vec3* const position = out.positions.data() + first;
-        for (std::size_t i = 0; i < count; ++i) {
-            const glm::vec3 p = points[i];
-            position[i] = {(m[0][0] * p.x + m[1][0] * p.y) + (m[2][0] * p.z + m[3][0]),
-                           (m[0][1] * p.x + m[1][1] * p.y) + (m[2][1] * p.z + m[3][1]),
-                           (m[0][2] * p.x + m[1][2] * p.y) + (m[2][2] * p.z + m[3][2])};
-        }
+        for (std::size_t i = 0; i < count; ++i) position[i] = transform_point(m, points[i]);
 
         if (&mesh == last_mesh && same_bits(linear, last_linear)) {
             out.normals.resize(first + count);
