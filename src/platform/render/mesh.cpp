@@ -153,6 +153,9 @@ std::string Mesh::problem() const {
 Mesh make_box(const glm::vec3& size) {
     Mesh mesh;
     mesh.name = "box";
+    mesh.positions.reserve(24);
+    mesh.normals.reserve(24);
+    mesh.indices.reserve(36);
     const glm::vec3 h = glm::abs(size) * 0.5f;
     // Each face: its normal and the two axes spanning it.
     const glm::vec3 axes[3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
