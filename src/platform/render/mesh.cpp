@@ -1,6 +1,7 @@
 #include "platform/render/mesh.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <numbers>
@@ -244,11 +245,16 @@ Mesh combine_meshes(const std::vector<MeshPiece>& pieces) {
     out.normals.reserve(vertex_total);
     out.indices.reserve(index_total);
 
-    // The last piece's mesh, turn and where its normals start: a row of one
-    // shape turned alike takes the same normals again.
-    const Mesh* last_mesh = nullptr;
-    glm::mat3 last_linear(0.0f);
-    std::size_t last_normals = 0;
+    // The last few pieces' meshes, turns and where their normals start: a row
+    // of one shape, or of a few shapes in turn (trunk and crown, post and
+    // lamp), turned alike takes the same normals again.
+    struct Turned {
+        const Mesh* mesh = nullptr;
+        glm::mat3 linear{0.0f};
+        std::size_t normals = 0;
+    };
+    std::array<Turned, 4> recent{};
+    std::size_t next_recent = 0;
 
     for (const MeshPiece& piece : pieces) {
         if (!piece.mesh || piece.mesh->empty()) continue;
@@ -267,9 +273,12 @@ Mesh combine_meshes(const std::vector<MeshPiece>& pieces) {
         glm::vec3* const position = out.positions.data() + first;
         for (std::size_t i = 0; i < count; ++i) position[i] = transform_point(m, points[i]);
 
-        if (&mesh == last_mesh && same_bits(linear, last_linear)) {
+        const auto seen = std::find_if(recent.begin(), recent.end(), [&](const Turned& r) {
+            return r.mesh == &mesh && same_bits(r.linear, linear);
+        });
+        if (seen != recent.end()) {
             out.normals.resize(first + count);
-            std::copy_n(out.normals.begin() + static_cast<std::ptrdiff_t>(last_normals), count,
+            std::copy_n(out.normals.begin() + static_cast<std::ptrdiff_t>(seen->normals), count,
                         out.normals.begin() + static_cast<std::ptrdiff_t>(first));
         } else {
             const std::size_t with_normal = std::min(count, mesh.normals.size());
@@ -296,10 +305,9 @@ Mesh combine_meshes(const std::vector<MeshPiece>& pieces) {
                 }
                 normal[i] = last_out;
             }
+            recent[next_recent] = {&mesh, linear, first};
+            next_recent = (next_recent + 1) % recent.size();
         }
-        last_mesh = &mesh;
-        last_linear = linear;
-        last_normals = first;
 
         // A mirror turns clockwise triangles anticlockwise; swap two corners back.
         const auto offset = static_cast<std::uint32_t>(first);
