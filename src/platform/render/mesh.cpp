@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cmath>
+#include <cstring>
 #include <numbers>
 
 namespace engine {
@@ -78,14 +78,13 @@ void append_quad(Mesh& mesh, const glm::vec3 (&corners)[4], const glm::vec3& nor
     }
 }
 
+// Floats without padding: the bytes are the values' bits.
 bool same_bits(const glm::vec3& a, const glm::vec3& b) {
-    return std::bit_cast<std::uint32_t>(a.x) == std::bit_cast<std::uint32_t>(b.x) &&
-           std::bit_cast<std::uint32_t>(a.y) == std::bit_cast<std::uint32_t>(b.y) &&
-           std::bit_cast<std::uint32_t>(a.z) == std::bit_cast<std::uint32_t>(b.z);
+    return std::memcmp(&a, &b, sizeof a) == 0;
 }
 
 bool same_bits(const glm::mat3& a, const glm::mat3& b) {
-    return same_bits(a[0], b[0]) && same_bits(a[1], b[1]) && same_bits(a[2], b[2]);
+    return std::memcmp(&a, &b, sizeof a) == 0;
 }
 
 int clamp_count(int count, int least) { return std::clamp(count, least, kMaxSegments); }

@@ -1,9 +1,9 @@
 #include "platform/render/mesh_filter.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <glm/gtc/matrix_transform.hpp>
 #include <memory>
@@ -36,7 +36,9 @@ struct ProceduralMeshes {
     };
     struct KeyHash {
         static std::size_t bits(float v) {
-            return v == 0.0f ? 0u : std::bit_cast<std::uint32_t>(v);
+            std::uint32_t b = 0;
+            if (v != 0.0f) std::memcpy(&b, &v, sizeof b);
+            return b;
         }
         std::size_t operator()(const Key& k) const {
             std::size_t h = std::hash<std::string>{}(k.shape);
