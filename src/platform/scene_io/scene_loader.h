@@ -2,11 +2,11 @@
 
 #include <filesystem>
 #include <map>
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/core/json_doc.h"
 #include "platform/core/world.h"
 
 namespace engine {
@@ -45,7 +45,7 @@ public:
     // Parses and checks a file without building it: the document, or the
     // reason it is refused.
     struct Checked {
-        std::optional<nlohmann::ordered_json> document;
+        std::optional<JsonDoc> document;
         std::string error;
     };
     // Asset names (materials, sounds) are checked against `assets`; without
@@ -61,16 +61,18 @@ public:
         glm::vec3 position;
         glm::quat rotation;
     };
-    static std::vector<GameObject*> build(World& world, const nlohmann::ordered_json& document,
+    static std::vector<GameObject*> build(World& world, const JsonDoc& document,
                                           const std::optional<Pose>& first_root_pose = {});
+    // How many roots a checked document holds.
+    static std::size_t root_count(const JsonDoc& document);
 
 private:
     std::vector<std::filesystem::path> scene_files_;
     std::filesystem::path template_dir_;
-    // Checked templates by name; null for one that was refused (logged once).
-    std::map<std::string, nlohmann::ordered_json, std::less<>> templates_;
+    // Checked templates by name; empty for one that was refused (logged once).
+    std::map<std::string, std::optional<JsonDoc>, std::less<>> templates_;
     // Scenes that passed their check, by index.
-    std::map<int, nlohmann::ordered_json> scenes_;
+    std::map<int, JsonDoc> scenes_;
 };
 
 }  // namespace engine
