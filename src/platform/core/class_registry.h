@@ -7,11 +7,13 @@
 #include <string>
 #include <string_view>
 #include <typeindex>
+#include <unordered_map>
 #include <variant>
 #include <vector>
 
 #include "platform/core/field_codec.h"
 #include "platform/core/game_object.h"
+#include "platform/core/string_hash.h"
 
 namespace engine {
 
@@ -181,9 +183,10 @@ public:
 private:
     void insert(std::unique_ptr<ClassInfo> info);
 
+    // Hashed: every component a scene builds looks its class up by name and by type.
     std::vector<std::unique_ptr<ClassInfo>> classes_;
-    std::map<std::string, const ClassInfo*, std::less<>> by_name_;
-    std::map<std::type_index, const ClassInfo*> by_type_;
+    StringMap<const ClassInfo*> by_name_;
+    std::unordered_map<std::type_index, const ClassInfo*> by_type_;
 };
 
 }  // namespace engine

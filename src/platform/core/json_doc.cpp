@@ -37,7 +37,7 @@ const char* JsonValue::type_name() const {
 
 JsonValue JsonValue::operator[](std::size_t i) const {
     const JsonNode* element = node_ + 1;
-    for (; i > 0; --i) element += element->span;
+    for (; i > 0; --i) element += element->extent();
     return {element, text_};
 }
 
@@ -74,7 +74,13 @@ public:
     bool read() {
         // Files saved by some editors open with a byte order mark.
         if (text_.starts_with("\xEF\xBB\xBF")) pos_ = 3;
-        doc_.nodes_.reserve(text_.size() / 16 + 1);
+        // Room for the most nodes the text can hold (every value or key follows the start or
+        // one of these four), so the array never moves while it fills; pages of it that stay
+        // unused are never touched. Strings take at most the bytes that spell them.
+        std::size_t most = 1;
+        for (const char c : text_) most += c == ',' || c == ':' || c == '[' || c == '{';
+        doc_.nodes_.reserve(most);
+        doc_.text_.reserve(text_.size());
         if (!value(0)) return false;
         skip_space();
         if (pos_ < text_.size()) return syntax(pos_, "expected the end of the input");
@@ -408,6 +414,32 @@ private:
         return pos_ > first;
     }
 
+    // Most numbers in our files are short decimals ("-1327.8"): up to 15 significant digits and
+    // a small power of ten are exact in a double, so one multiplication or division rounds
+    // correctly, as a full conversion would. Anything else goes the long way.
+    static std::optional<double> exact_decimal(const char* first, const char* last) {
+        static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                             1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                             1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+        const bool negative = *first == '-';
+        if (negative) ++first;
+        std::uint64_t mantissa = 0;
+        int digits = 0;
+        int exponent = 0;
+        const char* p = first;
+        for (; p != last && *p >= '0' && *p <= '9'; ++p, ++digits) {
+            mantissa = mantissa * 10 + static_cast<std::uint64_t>(*p - '0');
+        }
+        if (p != last && *p == '.') {
+            for (++p; p != last && *p >= '0' && *p <= '9'; ++p, ++digits, --exponent) {
+                mantissa = mantissa * 10 + static_cast<std::uint64_t>(*p - '0');
+            }
+        }
+        if (p != last || digits > 15 || exponent < -22) return std::nullopt;
+        const double value = static_cast<double>(mantissa) / kPowers[-exponent];
+        return negative ? -value : value;
+    }
+
     bool number() {
         const std::size_t at = pos_;
         if (text_[pos_] == '-') ++pos_;
@@ -445,6 +477,10 @@ private:
                 node.type = JsonType::kUnsigned;
                 return true;
             }
+        }
+        if (const auto quick = exact_decimal(first, last)) {
+            node.real = *quick;
+            return true;
         }
         if (std::from_chars(first, last, node.real).ec == std::errc()) return true;
         // Out of range: tiny numbers round to zero (or a subnormal), huge ones are refused.

@@ -30,14 +30,18 @@ struct JsonNode {
     JsonType type = JsonType::kNull;
     bool flag = false;       // a boolean's value
     std::uint32_t size = 0;  // an array's elements, an object's members, a string's bytes
-    std::uint32_t span = 1;  // nodes this value takes, itself included; skips a whole value
     union {
         double real;
         std::int64_t integer;
         std::uint64_t natural;
         std::uint32_t text;  // where a string starts in the document's text buffer
+        std::uint32_t span;  // an array's or object's nodes, itself included
     };
     JsonNode() : natural(0) {}
+    // Nodes this value takes: the step to the value after it.
+    std::uint32_t extent() const {
+        return type == JsonType::kArray || type == JsonType::kObject ? span : 1;
+    }
 };
 
 // A read-only view of one value; as valid as the document it came from. An object's members
@@ -123,7 +127,7 @@ public:
     JsonElementIterator(const JsonNode* node, const char* text) : node_(node), text_(text) {}
     JsonValue operator*() const { return {node_, text_}; }
     JsonElementIterator& operator++() {
-        node_ += node_->span;
+        node_ += node_->extent();
         return *this;
     }
     bool operator!=(const JsonElementIterator& other) const { return node_ != other.node_; }
@@ -140,7 +144,7 @@ public:
         return {{text_ + key_->text, key_->size}, JsonValue(key_ + 1, text_)};
     }
     JsonMemberIterator& operator++() {
-        key_ += 1 + key_[1].span;
+        key_ += 1 + key_[1].extent();
         return *this;
     }
     bool operator!=(const JsonMemberIterator& other) const { return key_ != other.key_; }

@@ -1,9 +1,8 @@
 #include "platform/scene_io/scene_loader.h"
 
-#include <unordered_map>
-
 #include "platform/core/json_doc.h"
 #include "platform/core/log.h"
+#include "platform/core/string_hash.h"
 #include "platform/os/read_file.h"
 
 namespace engine {
@@ -63,7 +62,7 @@ public:
             refuse("", "\"objects\" must be a list of objects");
         }
         for (const JsonValue object : objects->elements()) collect(object, "");
-        for (const JsonValue object : objects->elements()) check_components(object, "");
+        for (const auto& [object, path] : collected_) check_components(object, *path);
     }
 
 private:
@@ -112,8 +111,9 @@ private:
             }
             if (!ok) refuse(path, "\"" + std::string(key) + "\" has the wrong type");
         }
-        ObjectEntry& entry = paths_.try_emplace(path, ObjectEntry{object}).first->second;
-        ++entry.count;
+        const auto entry = paths_.try_emplace(path, ObjectEntry{object}).first;
+        ++entry->second.count;
+        collected_.emplace_back(object, &entry->first);
         if (children) {
             for (const JsonValue child : children->elements()) collect(child, path);
         }
@@ -182,8 +182,8 @@ private:
                "\"";
     }
 
-    void check_components(const JsonValue& object, const std::string& parent_path) {
-        const std::string path = child_path(object.find("name")->string(), parent_path);
+    // Second pass, object by object: components, fields and bindings.
+    void check_components(const JsonValue& object, const std::string& path) {
         if (const auto components = object.find("components")) {
             for (const auto& [class_name, fields] : components->members()) {
                 const ClassInfo* info = registry_.find(class_name);
@@ -216,29 +216,20 @@ private:
                 }
             }
         }
-        if (const auto children = object.find("children")) {
-            for (const JsonValue child : children->elements()) check_components(child, path);
-        }
     }
-
-    // Looked up by a reference's text without copying it.
-    struct PathHash {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view path) const {
-            return std::hash<std::string_view>{}(path);
-        }
-    };
 
     const ClassRegistry& registry_;
     const AssetLibrary* assets_;
     std::string file_;
     FieldChecks refs_;
-    std::unordered_map<std::string, ObjectEntry, PathHash, std::equal_to<>> paths_;
+    StringMap<ObjectEntry> paths_;
+    // Every object in file order with its path (a key of paths_, which stays put).
+    std::vector<std::pair<JsonValue, const std::string*>> collected_;
 };
 
 struct Builder {
     World& world;
-    std::unordered_map<std::string, GameObject*> by_path;
+    StringMap<GameObject*> by_path;
     std::vector<std::pair<JsonValue, GameObject*>> built;
 
     GameObject& create(const JsonValue& object, GameObject* parent,
@@ -289,7 +280,7 @@ struct Builder {
             }
         }
         const FieldLinks resolve{[this](std::string_view path) -> GameObject* {
-                                     const auto found = by_path.find(std::string(path));
+                                     const auto found = by_path.find(path);
                                      return found == by_path.end() ? nullptr : found->second;
                                  },
                                  &world.assets()};
