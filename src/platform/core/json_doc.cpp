@@ -501,6 +501,8 @@ private:
 };
 
 JsonParse<JsonDoc> parse_json_doc(std::string_view text, int max_depth) {
+    // Nodes and string offsets count in 32 bits.
+    if (text.size() > UINT32_MAX) return {std::nullopt, "the text is larger than 4 GiB"};
     JsonDoc doc;
     JsonDocReader reader(text, max_depth, doc);
     if (!reader.read()) return {std::nullopt, reader.error};
