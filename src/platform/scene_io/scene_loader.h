@@ -22,8 +22,9 @@ namespace engine {
 // file's roots ("Canvas/garage/panel_left"). A template file holds one root.
 //
 // A file is checked whole before anything is built: an unknown class or
-// field, a value of the wrong type, a reference to nothing or a syntax error
-// refuses the file with a message naming the file, the object and the field;
+// field, a value of the wrong type, a reference to nothing, a syntax error or
+// a key written twice in one object refuses the file with a message naming
+// the file, the object and the field;
 // so does a control whose bound component or operation does not resolve.
 // Components attach in the order the file lists them.
 class SceneLoader : public SceneContent {
