@@ -154,77 +154,60 @@ private:
         return false;
     }
 
-    bool array(int depth) {
+    bool at(char c) const { return pos_ < text_.size() && text_[pos_] == c; }
+
+    // An array or object opening at pos_; `item` reads one element or member.
+    template <class Item>
+    bool container(int depth, JsonType type, char closer, Item item) {
         if (!open(depth)) return false;
-        const std::size_t node = add(JsonType::kArray);
+        const std::size_t node = add(type);
         ++pos_;
         std::uint32_t count = 0;
         skip_space();
-        if (pos_ < text_.size() && text_[pos_] == ']') {
+        if (at(closer)) {
             ++pos_;
         } else {
             while (true) {
-                if (!value(depth)) return false;
+                if (!item()) return false;
                 ++count;
                 skip_space();
-                if (pos_ < text_.size() && text_[pos_] == ',') {
+                if (at(',')) {
                     ++pos_;
                     continue;
                 }
-                if (pos_ < text_.size() && text_[pos_] == ']') {
+                if (at(closer)) {
                     ++pos_;
                     break;
                 }
-                return unexpected(pos_, "',' or ']'");
+                return unexpected(pos_, closer == ']' ? "',' or ']'" : "',' or '}'");
             }
         }
-        close(node, count);
+        doc_.nodes_[node].size = count;
+        doc_.nodes_[node].span = static_cast<std::uint32_t>(doc_.nodes_.size() - node);
         return true;
+    }
+
+    bool array(int depth) {
+        return container(depth, JsonType::kArray, ']', [&] { return value(depth); });
     }
 
     bool object(int depth) {
-        if (!open(depth)) return false;
-        const std::size_t node = add(JsonType::kObject);
-        ++pos_;
         const std::size_t first_key = keys_.size();
-        std::uint32_t count = 0;
-        skip_space();
-        if (pos_ < text_.size() && text_[pos_] == '}') {
+        const bool read = container(depth, JsonType::kObject, '}', [&] {
+            skip_space();
+            if (!at('"')) return unexpected(pos_, "a key");
+            const std::size_t key_at = pos_;
+            if (!string(JsonType::kString)) return false;
+            const JsonNode& key = doc_.nodes_.back();
+            keys_.push_back({key.text, key.size, key_at});
+            skip_space();
+            if (!at(':')) return unexpected(pos_, "':'");
             ++pos_;
-        } else {
-            while (true) {
-                skip_space();
-                if (pos_ >= text_.size() || text_[pos_] != '"') return unexpected(pos_, "a key");
-                const std::size_t key_at = pos_;
-                if (!string(JsonType::kString)) return false;
-                const JsonNode& key = doc_.nodes_.back();
-                keys_.push_back({key.text, key.size, key_at});
-                skip_space();
-                if (pos_ >= text_.size() || text_[pos_] != ':') return unexpected(pos_, "':'");
-                ++pos_;
-                if (!value(depth)) return false;
-                ++count;
-                skip_space();
-                if (pos_ < text_.size() && text_[pos_] == ',') {
-                    ++pos_;
-                    continue;
-                }
-                if (pos_ < text_.size() && text_[pos_] == '}') {
-                    ++pos_;
-                    break;
-                }
-                return unexpected(pos_, "',' or '}'");
-            }
-        }
-        if (!unique_keys(first_key)) return false;
+            return value(depth);
+        });
+        if (!read || !unique_keys(first_key)) return false;
         keys_.resize(first_key);
-        close(node, count);
         return true;
-    }
-
-    void close(std::size_t node, std::uint32_t count) {
-        doc_.nodes_[node].size = count;
-        doc_.nodes_[node].span = static_cast<std::uint32_t>(doc_.nodes_.size() - node);
     }
 
     std::string_view key_text(const Key& key) const {
