@@ -17,7 +17,6 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -34,6 +33,7 @@
 #include "platform/ui/button.h"
 #include "platform/vehicle/vehicle_controller.h"
 #include "population/ai_contoller.h"
+#include "support/stand_in_walker.h"
 
 namespace {
 
@@ -162,16 +162,7 @@ int main(int argc, char** argv) {
     const std::filesystem::path content = std::filesystem::temp_directory_path() /
                                           ("traffic_bench_content_" + std::to_string(::getpid()));
     std::filesystem::remove_all(content);
-    std::filesystem::copy(GAME_CONTENT_DIR, content, std::filesystem::copy_options::recursive);
-    std::ofstream(content / "templates" / "walker.json") << R"({"objects": [{
-        "name": "walker", "tag": "walker",
-        "components": {
-            "Rigidbody": {"mass": 70, "is_kinematic": true},
-            "CapsuleCollider": {"radius": 0.3, "height": 1.8, "center": [0, 0.9, 0]},
-            "DestroyFarObject": {"myRoot": "walker", "myBody": "walker/body", "human": true}},
-        "children": [{"name": "body", "position": [0, 0.9, 0], "components": {
-            "MeshFilter": {"shape": "box", "size": [0.5, 1.8, 0.3]},
-            "MeshRenderer": {"materials": ["concrete"]}}}]}]})";
+    testing_support::copy_content_with_walker(content);
     engine::log::set_sink([](std::string_view) {});
 
     bench_support::InstructionCounter counter;

@@ -12,6 +12,8 @@ case "$(basename "$fuzzer")" in
   scene_check_fuzz) seeds=("$content/scenes/opening.json" "$content/scenes/loading.json"
                            "$content/templates"/*.json) ;;
   settings_fuzz) seeds=("$content/settings.json") ;;
+  json_doc_fuzz) seeds=("$content/scenes/opening.json" "$content/settings.json"
+                        "$content/materials.json" "$here/seeds/json"/*) ;;
   pref_store_fuzz) seeds=("$here/seeds/pref_store"/*) ;;
   input_script_fuzz) seeds=("$here/seeds/input_script"/*) ;;
   *) echo "run_fuzzer.sh: no seeds for $fuzzer" >&2; exit 2 ;;

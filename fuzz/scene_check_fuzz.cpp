@@ -34,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // As a scene, then its first root once more as a template placed in the world.
     world.unload_all();
     engine::SceneLoader::build(world, *checked.document);
-    if (checked.document->at("objects").size() == 1) {
+    if (engine::SceneLoader::root_count(*checked.document) == 1) {
         engine::SceneLoader::build(
             world, *checked.document,
             engine::SceneLoader::Pose{glm::vec3(3, 0, 4), glm::quat(1, 0, 0, 0)});

@@ -11,6 +11,7 @@ import random
 import sys
 
 import gen_pedestrians
+from scene_json import obj
 
 # Layers: what each camera mask draws.
 LAYER_DEFAULT = 0
@@ -36,28 +37,6 @@ RESTART_POSITION = [-68.3, 1.7, -1244.6]  # where a restart puts the car
 CITY_CENTRE = (0.0, -1327.8)  # x, z: an east-west street runs through the spawn
 SHOWROOM_CAR = [616.21, -23.94, -759.59]  # where the garage puts it, on a podium
 SHOWROOM_FLOOR = -25.45  # below both views' pivots, which the cameras look down at
-
-
-def obj(name, components=None, children=None, layer=None, tag=None, active=None,
-        position=None, euler=None, scale=None):
-    o = {"name": name}
-    if tag is not None:
-        o["tag"] = tag
-    if layer is not None:
-        o["layer"] = layer
-    if active is not None:
-        o["active"] = active
-    if position is not None:
-        o["position"] = [round(v, 3) for v in position]
-    if euler is not None:
-        o["euler"] = euler
-    if scale is not None:
-        o["scale"] = scale
-    if components:
-        o["components"] = components
-    if children:
-        o["children"] = children
-    return o
 
 
 def solid(name, shape, size, material, layer, position, euler=None, extra=None, collide=False):

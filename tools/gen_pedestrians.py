@@ -7,6 +7,8 @@ Run from the repository root: tools/gen_pedestrians.py
 """
 import json
 
+import scene_json
+
 LAYER_PEOPLE = 12
 
 # (name, skin, shirt, pants, hair, height scale)
@@ -22,20 +24,8 @@ DEATH_SOUNDS = ["death_cry_1", "death_cry_2"]
 
 def obj(name, components=None, children=None, position=None, euler=None, scale=None,
         layer=LAYER_PEOPLE, tag=None):
-    o = {"name": name, "layer": layer}
-    if tag:
-        o["tag"] = tag
-    if position is not None:
-        o["position"] = position
-    if euler is not None:
-        o["euler"] = euler
-    if scale is not None:
-        o["scale"] = scale
-    if components:
-        o["components"] = components
-    if children:
-        o["children"] = children
-    return o
+    return scene_json.obj(name, components, children, layer=layer, tag=tag, position=position,
+                          euler=euler, scale=scale)
 
 
 def mesh(name, shape, size, material, position, euler=None):

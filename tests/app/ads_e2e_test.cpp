@@ -186,13 +186,10 @@ TEST_F(AdsBinaryTest, OfflineOneCheckerProbesEveryFiveSecondsAndStopsOnceTheNetw
 // The same video, windowed on the offscreen driver, where nothing closes an
 // ad but a finger on its close control; screenshots for a person to look at.
 TEST_F(AdsBinaryTest, WindowedTheAdCoversTheScreenAndTheLabelReadsInCyrillic) {
-    const testing_support::GlContext& gl = testing_support::shared_gl_context();
-    if (!gl.context) GTEST_SKIP() << "no OpenGL context on this machine: " << gl.failure;
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    setenv("ASAN_OPTIONS", "detect_leaks=0:abort_on_error=1", 1);
-    const fs::path shots = fs::path(GAME_BINARY_PATH).parent_path() / "screenshots";
-    fs::create_directories(shots);
+    if (const std::string why = testing_support::prepare_offscreen_runs(); !why.empty()) {
+        GTEST_SKIP() << why;
+    }
+    const fs::path shots = testing_support::screenshot_dir();
     const fs::path script = scratch.path() / "watch.txt";
     // The close control sits in the top-right corner: 96 px square, 16 px in.
     write_file(script,

@@ -261,13 +261,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The windowed game on SDL's offscreen driver: a real GL context on Mesa, no display.
 TEST_F(GameBinaryTest, WindowedRunWritesAScreenshotOfTheGameScene) {
-    const testing_support::GlContext& gl = testing_support::shared_gl_context();
-    if (!gl.context) GTEST_SKIP() << "no OpenGL context on this machine: " << gl.failure;
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    // Mesa's drivers keep allocations that LeakSanitizer reports once SDL
-    // unloads them at exit; they are not the game's.
-    setenv("ASAN_OPTIONS", "detect_leaks=0:abort_on_error=1", 1);
+    if (const std::string why = testing_support::prepare_offscreen_runs(); !why.empty()) {
+        GTEST_SKIP() << why;
+    }
     const fs::path shot = scratch.path() / "a.png";
     // The game opens in the garage; DRIVE hands the car over.
     const fs::path script = scratch.path() / "drive.txt";
@@ -380,11 +376,9 @@ TEST_F(GameBinaryTest, TheOnScreenStickDrivesTheCar) {
 // leave the garage, drive, come back, buy an engine level with crystals; then
 // a second launch on the same store still has the level.
 TEST_F(GameBinaryTest, PlayDriveComeBackAndBuyALevel) {
-    const testing_support::GlContext& gl = testing_support::shared_gl_context();
-    if (!gl.context) GTEST_SKIP() << "no OpenGL context on this machine: " << gl.failure;
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    setenv("ASAN_OPTIONS", "detect_leaks=0:abort_on_error=1", 1);
+    if (const std::string why = testing_support::prepare_offscreen_runs(); !why.empty()) {
+        GTEST_SKIP() << why;
+    }
 
     const fs::path script = scratch.path() / "play.txt";
     write_file(script,
@@ -393,9 +387,8 @@ TEST_F(GameBinaryTest, PlayDriveComeBackAndBuyALevel) {
                "at 2.2 axis Vertical 1 for 2\n"
                "at 5 press button_garage_enter\n"
                "at 5.5 press button_engine_lvl\n");
-    // Screenshots for a person to look at, kept beside the test binary.
-    const fs::path shots = fs::path(GAME_BINARY_PATH).parent_path() / "screenshots";
-    fs::create_directories(shots);
+    // Screenshots for a person to look at.
+    const fs::path shots = testing_support::screenshot_dir();
     const GameRun r =
         run_game({"--data-dir", data.path().string(), "--dump-state", dump_file().string(),
                   "--pref", "crystal_save=3", "--seconds", "6", "--input", script.string(),

@@ -132,13 +132,10 @@ TEST_F(OnFootTest, GetOutWalkOpenAndCloseTheBonnetGetBackInAndDriveOn) {
 // The walker beside the car with the bonnet open, drawn on Mesa, kept for a
 // person to look at.
 TEST_F(OnFootTest, ScreenshotOfTheWalkerAtTheOpenBonnet) {
-    const testing_support::GlContext& gl = testing_support::shared_gl_context();
-    if (!gl.context) GTEST_SKIP() << "no OpenGL context on this machine: " << gl.failure;
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    setenv("ASAN_OPTIONS", "detect_leaks=0:abort_on_error=1", 1);
-    const fs::path shots = fs::path(GAME_BINARY_PATH).parent_path() / "screenshots";
-    fs::create_directories(shots);
+    if (const std::string why = testing_support::prepare_offscreen_runs(); !why.empty()) {
+        GTEST_SKIP() << why;
+    }
+    const fs::path shots = testing_support::screenshot_dir();
     const fs::path script = scratch.path() / "walk.txt";
     testing_support::write_file(script, kScript);
     const fs::path shot = shots / "walker_open_bonnet.png";

@@ -17,7 +17,6 @@
 #include <vector>
 
 #include "support/game_process.h"
-#include "support/gl_context.h"
 #include "support/test_world.h"
 
 namespace {
@@ -67,8 +66,9 @@ float engine_tone(const std::vector<float>& s, std::size_t from, std::size_t cou
 }
 
 TEST(SoundCheck, EngineRisesWithSpeedInTheRecording) {
-    const testing_support::GlContext& gl = testing_support::shared_gl_context();
-    if (!gl.context) GTEST_SKIP() << "no OpenGL context on this machine: " << gl.failure;
+    if (const std::string why = testing_support::prepare_offscreen_runs("disk"); !why.empty()) {
+        GTEST_SKIP() << why;
+    }
     testing_support::TempDir dir;
     const fs::path recording = dir.path() / "sound.raw";
     const fs::path script = dir.path() / "drive.txt";
@@ -76,10 +76,7 @@ TEST(SoundCheck, EngineRisesWithSpeedInTheRecording) {
         std::ofstream out(script);
         out << "at 0.3 press button_back\nat 2.5 axis Vertical 1 for 20\n";
     }
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    setenv("SDL_AUDIODRIVER", "disk", 1);
     setenv("SDL_DISKAUDIOFILE", recording.c_str(), 1);
-    setenv("ASAN_OPTIONS", "detect_leaks=0:abort_on_error=1", 1);
     std::string output;
     // Paced to the clock (no --seconds), so the recording follows game time.
     const int code = testing_support::run_game_until(

@@ -86,7 +86,8 @@ TEST(SynthesisedSoundsTest, EveryWorldGetsTheSameSamples) {
 
 TEST(SynthesisedSoundsTest, EveryNameTheGameUsesSoundsWithinFullScale) {
     AudioWorld a;
-    for (const char* name : {"click", "crash", "pickup_money", "pickup_crystal", "engine"}) {
+    for (const char* name :
+         {"click", "crash", "pickup_money", "pickup_crystal", "engine", "splash"}) {
         SCOPED_TRACE(name);
         const auto clip = a.world().assets().get<AudioClip>(name);
         ASSERT_TRUE(clip);

@@ -259,6 +259,9 @@ const std::vector<RefusalCase>& refusal_cases() {
          panel(R"("layer": 4294967296)"),
          {"\"Canvas/panel\"", "layer"}},
         {"nameless child", panel(R"("children": [{"tag": "x"}])"), {"\"Canvas/panel\"", "name"}},
+        {"a component listed twice",  // once, a later one silently replaced the first
+         "{\"objects\": [{\"name\": \"a\",\n  \"components\": {\"Probe\": {}, \"Probe\": {}}}]}",
+         {"duplicate key \"Probe\"", "line 2, column 31"}},
         {"syntax error mid-line",
          "{\n  \"objects\": [\n    {\"name\": \"a\",}\n  ]\n}\n",
          {"syntax error", "line 3, column 18"}},

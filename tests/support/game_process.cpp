@@ -14,6 +14,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "support/gl_context.h"
 #include "support/test_world.h"
 
 extern char** environ;
@@ -140,6 +141,21 @@ ScriptedRun run_game_script(const std::string& script, const std::string& second
     std::ifstream in(dump);
     run.state = nlohmann::json::parse(in, nullptr, false);
     return run;
+}
+
+std::string prepare_offscreen_runs(const char* audio_driver) {
+    const GlContext& gl = shared_gl_context();
+    if (!gl.context) return "no OpenGL context on this machine: " + gl.failure;
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    setenv("SDL_AUDIODRIVER", audio_driver, 1);
+    setenv("ASAN_OPTIONS", "detect_leaks=0:abort_on_error=1", 1);
+    return "";
+}
+
+std::filesystem::path screenshot_dir() {
+    const auto dir = std::filesystem::path(GAME_BINARY_PATH).parent_path() / "screenshots";
+    std::filesystem::create_directories(dir);
+    return dir;
 }
 
 nlohmann::json read_json(const std::filesystem::path& file) {

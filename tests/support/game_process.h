@@ -70,6 +70,15 @@ struct ScriptedRun {
 };
 ScriptedRun run_game_script(const std::string& script, const std::string& seconds);
 
+// Makes the game runs this test starts windowed on SDL's offscreen driver (a
+// real GL context on Mesa, no display), their sound going to `audio_driver`
+// and LeakSanitizer quiet (Mesa's drivers keep allocations it reports once
+// SDL unloads them at exit; they are not the game's). Empty, or why this
+// machine cannot draw, for the test to skip.
+std::string prepare_offscreen_runs(const char* audio_driver = "dummy");
+// Where screenshots for a person to look at are kept: beside the test binary.
+std::filesystem::path screenshot_dir();
+
 nlohmann::json read_json(const std::filesystem::path& file);
 void write_file(const std::filesystem::path& file, const std::string& text);
 std::string read_file(const std::filesystem::path& file);

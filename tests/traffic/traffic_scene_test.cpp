@@ -5,7 +5,6 @@
 
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <map>
@@ -24,6 +23,7 @@
 #include "platform/ui/button.h"
 #include "population/ai_contoller.h"
 #include "population/destroy_far_object.h"
+#include "support/stand_in_walker.h"
 #include "support/test_world.h"
 #include "vehicle/aicar_randomcolor.h"
 
@@ -225,16 +225,7 @@ TEST_F(TrafficSceneTest, KeyRReloadsTheSceneWithANewControllerWhateverTheStatus)
 TEST_F(TrafficSceneTest, CrowdedCityStaysSound) {
     testing_support::TempDir copy;
     const std::filesystem::path content = copy.path() / "content";
-    std::filesystem::copy(GAME_CONTENT_DIR, content, std::filesystem::copy_options::recursive);
-    std::ofstream(content / "templates" / "walker.json") << R"({"objects": [{
-        "name": "walker", "tag": "walker",
-        "components": {
-            "Rigidbody": {"mass": 70, "is_kinematic": true},
-            "CapsuleCollider": {"radius": 0.3, "height": 1.8, "center": [0, 0.9, 0]},
-            "DestroyFarObject": {"myRoot": "walker", "myBody": "walker/body", "human": true}},
-        "children": [{"name": "body", "position": [0, 0.9, 0], "components": {
-            "MeshFilter": {"shape": "box", "size": [0.5, 1.8, 0.3]},
-            "MeshRenderer": {"materials": ["concrete"]}}}]}]})";
+    testing_support::copy_content_with_walker(content);
     start(40, content);
     controller->maxHumans = 80;
     controller->humansTemplates = {"walker"};

@@ -6,6 +6,7 @@
 #include <glm/glm.hpp>
 #include <string>
 
+#include "platform/audio/audio_source.h"
 #include "platform/physics/rigidbody.h"
 #include "vehicle_game/game_rig.h"
 
@@ -58,6 +59,11 @@ TEST(WaterSplash, InWaterTheCarSplashesOnceAndSlowsUntilItIsOut) {
     for (engine::GameObject* o : p.rig.world().objects_in_hierarchy_order())
         if (o->name() == "splash") splash = o;
     EXPECT_NEAR(splash->transform().position().z, p.z(), 1.0f) << "where the car went in";
+    const auto* sound = splash->get_component<engine::AudioSource>();
+    ASSERT_NE(sound, nullptr);
+    EXPECT_TRUE(sound->is_playing()) << "heard as well as seen";
+    ASSERT_TRUE(sound->clip);
+    EXPECT_EQ(sound->clip->name, "splash");
     // Half a second in the water, each step taking 0.5 / s of the speed: e^-0.25 of it left.
     p.rig.t.run_for(0.5, kStep);
     const float slowed = glm::length(p.body()->velocity());

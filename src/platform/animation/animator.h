@@ -52,12 +52,12 @@ private:
 template <class V>
 struct FieldCodec<NamedValues<V>> {
     static std::string type_name() { return "map of " + FieldCodec<V>::type_name(); }
-    static std::string check(const nlohmann::json& v, const FieldChecks& refs) {
+    static std::string check(const JsonValue& v, const FieldChecks& refs) {
         return check_object_of<V>(v, refs);
     }
-    static void assign(NamedValues<V>& values, const nlohmann::json& v, const FieldLinks& refs) {
+    static void assign(NamedValues<V>& values, const JsonValue& v, const FieldLinks& refs) {
         values.entries.clear();
-        for (const auto& [key, item] : v.items()) FieldCodec<V>::assign(values[key], item, refs);
+        for (const auto& [key, item] : v.members()) FieldCodec<V>::assign(values[key], item, refs);
     }
     static nlohmann::json read(const NamedValues<V>& values) {
         nlohmann::json out = nlohmann::json::object();

@@ -214,6 +214,35 @@ std::vector<float> synth_pole_snap() {
     return s;
 }
 
+// A car going into water: a low plunge, spray hissing up and falling away,
+// and a few bubbles rising in pitch as they burst.
+std::vector<float> synth_splash() {
+    Noise noise;
+    float low = 0.0f;
+    float hiss = 0.0f;
+    std::vector<float> s(sample_count(1.2f));
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        const float t = static_cast<float>(i) / kRate;
+        const float plunge =
+            std::sin(kTwoPi * (55.0f + 30.0f * std::exp(-t / 0.1f)) * t) * std::exp(-t / 0.15f);
+        const float n = noise.next();
+        low += 0.05f * (n - low);
+        hiss += 0.5f * (n - hiss);
+        const float spray =
+            (1.2f * low + 0.5f * (n - hiss)) * std::min(t / 0.04f, 1.0f) * std::exp(-t / 0.35f);
+        float bubbles = 0.0f;
+        for (const float at : {0.18f, 0.31f, 0.47f, 0.62f, 0.8f}) {
+            if (t < at) continue;
+            const float u = t - at;
+            bubbles += std::sin(kTwoPi * (300.0f + 2500.0f * u) * u) * std::exp(-u / 0.025f);
+        }
+        s[i] = plunge + spray + 0.35f * bubbles;
+    }
+    fade_edges(s, 0.002f, 0.15f);
+    normalise(s, 0.8f);
+    return s;
+}
+
 std::vector<float> synth_death_cry_1() { return synth_cry(0.7f, 520.0f, 260.0f, 0.03f); }
 std::vector<float> synth_death_cry_2() { return synth_cry(0.5f, 330.0f, 180.0f, 0.06f); }
 
@@ -235,6 +264,7 @@ const std::map<std::string, Synth, std::less<>>& synths() {
         {"engine", {1.0f, synth_engine}},
         {"tyre_squeal", {1.0f, synth_tyre_squeal}},
         {"pole_snap", {6.5f, synth_pole_snap}},
+        {"splash", {1.2f, synth_splash}},
     };
     return table;
 }

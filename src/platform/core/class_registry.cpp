@@ -39,12 +39,12 @@ bool make_call(const ClassInfo& info, Component& receiver, std::string_view oper
     return true;
 }
 
-std::string FieldCodec<CallArgument>::check(const nlohmann::json& v, const FieldChecks&) {
+std::string FieldCodec<CallArgument>::check(const JsonValue& v, const FieldChecks&) {
     if (v.is_null() || v.is_boolean() || v.is_number()) return "";
     return "expected a number, true or false";
 }
 
-void FieldCodec<CallArgument>::assign(CallArgument& a, const nlohmann::json& v, const FieldLinks&) {
+void FieldCodec<CallArgument>::assign(CallArgument& a, const JsonValue& v, const FieldLinks&) {
     if (v.is_boolean()) {
         a = v.get<bool>();
     } else if (v.is_number()) {

@@ -7,11 +7,13 @@
 #include <string>
 #include <string_view>
 #include <typeindex>
+#include <unordered_map>
 #include <variant>
 #include <vector>
 
 #include "platform/core/field_codec.h"
 #include "platform/core/game_object.h"
+#include "platform/core/string_hash.h"
 
 namespace engine {
 
@@ -20,8 +22,8 @@ struct FieldInfo {
     std::string name;
     std::string type_name;  // for messages: "float", "reference to money", ...
     // Empty when the value fits the field, else what was wrong.
-    std::function<std::string(const nlohmann::json&, const FieldChecks&)> check;
-    std::function<void(Component&, const nlohmann::json&, const FieldLinks&)> assign;
+    std::function<std::string(const JsonValue&, const FieldChecks&)> check;
+    std::function<void(Component&, const JsonValue&, const FieldLinks&)> assign;
     std::function<nlohmann::json(const Component&)> read;
 };
 
@@ -78,10 +80,10 @@ public:
         info_.fields.push_back(FieldInfo{
             std::move(name),
             Codec::type_name(),
-            [](const nlohmann::json& value, const FieldChecks& refs) {
+            [](const JsonValue& value, const FieldChecks& refs) {
                 return Codec::check(value, refs);
             },
-            [member](Component& c, const nlohmann::json& value, const FieldLinks& refs) {
+            [member](Component& c, const JsonValue& value, const FieldLinks& refs) {
                 Codec::assign(static_cast<T&>(c).*member, value, refs);
             },
             [member](const Component& c) { return Codec::read(static_cast<const T&>(c).*member); },
@@ -151,8 +153,8 @@ bool make_call(const ClassInfo& info, Component& receiver, std::string_view oper
 template <>
 struct FieldCodec<CallArgument> {
     static std::string type_name() { return "number or bool"; }
-    static std::string check(const nlohmann::json& v, const FieldChecks&);
-    static void assign(CallArgument& a, const nlohmann::json& v, const FieldLinks&);
+    static std::string check(const JsonValue& v, const FieldChecks&);
+    static void assign(CallArgument& a, const JsonValue& v, const FieldLinks&);
     static nlohmann::json read(const CallArgument& a);
 };
 
@@ -181,9 +183,10 @@ public:
 private:
     void insert(std::unique_ptr<ClassInfo> info);
 
+    // Hashed: every component a scene builds looks its class up by name and by type.
     std::vector<std::unique_ptr<ClassInfo>> classes_;
-    std::map<std::string, const ClassInfo*, std::less<>> by_name_;
-    std::map<std::type_index, const ClassInfo*> by_type_;
+    StringMap<const ClassInfo*> by_name_;
+    std::unordered_map<std::type_index, const ClassInfo*> by_type_;
 };
 
 }  // namespace engine

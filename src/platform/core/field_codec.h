@@ -1,6 +1,5 @@
 #pragma once
 
-#include <climits>
 #include <cstdint>
 #include <functional>
 #include <glm/vec2.hpp>
@@ -17,6 +16,7 @@
 #include "platform/core/assets.h"
 #include "platform/core/game_object.h"
 #include "platform/core/handle.h"
+#include "platform/core/json_doc.h"
 
 namespace engine {
 
@@ -38,14 +38,6 @@ struct FieldLinks {
 template <class V>
 struct FieldCodec;
 
-// A JSON whole number that fits an int without wrapping.
-inline bool is_json_int(const nlohmann::json& v) {
-    if (!v.is_number_integer()) return false;
-    if (v.is_number_unsigned()) return v.get<std::uint64_t>() <= INT_MAX;
-    const std::int64_t i = v.get<std::int64_t>();
-    return i >= INT_MIN && i <= INT_MAX;
-}
-
 namespace codec_detail {
 inline std::string expect(bool ok, const char* what) {
     return ok ? "" : std::string("expected ") + what;
@@ -55,41 +47,41 @@ inline std::string expect(bool ok, const char* what) {
 template <>
 struct FieldCodec<float> {
     static std::string type_name() { return "float"; }
-    static std::string check(const nlohmann::json& v, const FieldChecks&) {
+    static std::string check(const JsonValue& v, const FieldChecks&) {
         return codec_detail::expect(v.is_number(), "a number");
     }
-    static void assign(float& f, const nlohmann::json& v, const FieldLinks&) { f = v.get<float>(); }
+    static void assign(float& f, const JsonValue& v, const FieldLinks&) { f = v.get<float>(); }
     static nlohmann::json read(float f) { return f; }
 };
 
 template <>
 struct FieldCodec<int> {
     static std::string type_name() { return "int"; }
-    static std::string check(const nlohmann::json& v, const FieldChecks&) {
-        return codec_detail::expect(is_json_int(v), "a whole number that fits an int");
+    static std::string check(const JsonValue& v, const FieldChecks&) {
+        return codec_detail::expect(v.is_int(), "a whole number that fits an int");
     }
-    static void assign(int& i, const nlohmann::json& v, const FieldLinks&) { i = v.get<int>(); }
+    static void assign(int& i, const JsonValue& v, const FieldLinks&) { i = v.get<int>(); }
     static nlohmann::json read(int i) { return i; }
 };
 
 template <>
 struct FieldCodec<bool> {
     static std::string type_name() { return "bool"; }
-    static std::string check(const nlohmann::json& v, const FieldChecks&) {
+    static std::string check(const JsonValue& v, const FieldChecks&) {
         return codec_detail::expect(v.is_boolean(), "true or false");
     }
-    static void assign(bool& b, const nlohmann::json& v, const FieldLinks&) { b = v.get<bool>(); }
+    static void assign(bool& b, const JsonValue& v, const FieldLinks&) { b = v.get<bool>(); }
     static nlohmann::json read(bool b) { return b; }
 };
 
 template <>
 struct FieldCodec<std::string> {
     static std::string type_name() { return "string"; }
-    static std::string check(const nlohmann::json& v, const FieldChecks&) {
+    static std::string check(const JsonValue& v, const FieldChecks&) {
         return codec_detail::expect(v.is_string(), "a string");
     }
-    static void assign(std::string& s, const nlohmann::json& v, const FieldLinks&) {
-        s = v.get<std::string>();
+    static void assign(std::string& s, const JsonValue& v, const FieldLinks&) {
+        s.assign(v.string());
     }
     static nlohmann::json read(const std::string& s) { return s; }
 };
@@ -99,14 +91,14 @@ template <int N>
 struct FieldCodec<glm::vec<N, float, glm::defaultp>> {
     using Vec = glm::vec<N, float, glm::defaultp>;
     static std::string type_name() { return "vector of " + std::to_string(N); }
-    static std::string check(const nlohmann::json& v, const FieldChecks&) {
+    static std::string check(const JsonValue& v, const FieldChecks&) {
         bool ok = v.is_array() && v.size() == N;
         for (std::size_t i = 0; ok && i < N; ++i) ok = v[i].is_number();
         return codec_detail::expect(ok, N == 2   ? "an array of two numbers"
                                         : N == 3 ? "an array of three numbers"
                                                  : "an array of four numbers");
     }
-    static void assign(Vec& p, const nlohmann::json& v, const FieldLinks&) {
+    static void assign(Vec& p, const JsonValue& v, const FieldLinks&) {
         for (int i = 0; i < N; ++i) p[i] = v[static_cast<std::size_t>(i)].get<float>();
     }
     static nlohmann::json read(const Vec& p) {
@@ -120,13 +112,13 @@ struct FieldCodec<glm::vec<N, float, glm::defaultp>> {
 template <>
 struct FieldCodec<Handle<GameObject>> {
     static std::string type_name() { return "reference to an object"; }
-    static std::string check(const nlohmann::json& v, const FieldChecks& refs) {
+    static std::string check(const JsonValue& v, const FieldChecks& refs) {
         if (v.is_null()) return "";
         if (!v.is_string()) return "expected an object path or null";
-        return refs.reference(v.get<std::string>(), typeid(void));
+        return refs.reference(v.string(), typeid(void));
     }
-    static void assign(Handle<GameObject>& h, const nlohmann::json& v, const FieldLinks& refs) {
-        GameObject* target = v.is_null() ? nullptr : refs.object(v.get<std::string>());
+    static void assign(Handle<GameObject>& h, const JsonValue& v, const FieldLinks& refs) {
+        GameObject* target = v.is_null() ? nullptr : refs.object(v.string());
         h = target ? target->handle() : Handle<GameObject>();
     }
     static nlohmann::json read(const Handle<GameObject>& h) {
@@ -139,13 +131,13 @@ template <class T>
 requires std::is_base_of_v<Component, T>
 struct FieldCodec<Handle<T>> {
     static std::string type_name() { return "reference to a component"; }
-    static std::string check(const nlohmann::json& v, const FieldChecks& refs) {
+    static std::string check(const JsonValue& v, const FieldChecks& refs) {
         if (v.is_null()) return "";
         if (!v.is_string()) return "expected an object path or null";
-        return refs.reference(v.get<std::string>(), typeid(T));
+        return refs.reference(v.string(), typeid(T));
     }
-    static void assign(Handle<T>& h, const nlohmann::json& v, const FieldLinks& refs) {
-        GameObject* target = v.is_null() ? nullptr : refs.object(v.get<std::string>());
+    static void assign(Handle<T>& h, const JsonValue& v, const FieldLinks& refs) {
+        GameObject* target = v.is_null() ? nullptr : refs.object(v.string());
         T* component = target ? target->get_component<T>() : nullptr;
         h = component ? component->template handle_as<T>() : Handle<T>();
     }
@@ -159,16 +151,16 @@ template <class T>
 requires requires { T::kAssetKind; }
 struct FieldCodec<std::shared_ptr<T>> {
     static std::string type_name() { return std::string(T::kAssetKind); }
-    static std::string check(const nlohmann::json& v, const FieldChecks& refs) {
+    static std::string check(const JsonValue& v, const FieldChecks& refs) {
         if (v.is_null()) return "";
         if (!v.is_string()) return std::string("expected a ") + T::kAssetKind + " name or null";
         if (!refs.assets) return std::string("no ") + T::kAssetKind + " assets are available";
         std::string problem;
-        refs.assets->find(T::kAssetKind, v.get<std::string>(), &problem);
+        refs.assets->find(T::kAssetKind, v.string(), &problem);
         return problem;
     }
-    static void assign(std::shared_ptr<T>& asset, const nlohmann::json& v, const FieldLinks& refs) {
-        asset = v.is_null() || !refs.assets ? nullptr : refs.assets->get<T>(v.get<std::string>());
+    static void assign(std::shared_ptr<T>& asset, const JsonValue& v, const FieldLinks& refs) {
+        asset = v.is_null() || !refs.assets ? nullptr : refs.assets->get<T>(v.string());
     }
     static nlohmann::json read(const std::shared_ptr<T>& asset) {
         return asset ? nlohmann::json(asset->name) : nlohmann::json(nullptr);
@@ -178,17 +170,20 @@ struct FieldCodec<std::shared_ptr<T>> {
 template <class V>
 struct FieldCodec<std::vector<V>> {
     static std::string type_name() { return "list of " + FieldCodec<V>::type_name(); }
-    static std::string check(const nlohmann::json& v, const FieldChecks& refs) {
+    static std::string check(const JsonValue& v, const FieldChecks& refs) {
         if (!v.is_array()) return "expected a list";
-        for (std::size_t i = 0; i < v.size(); ++i) {
-            std::string problem = FieldCodec<V>::check(v[i], refs);
+        std::size_t i = 0;
+        for (const JsonValue item : v.elements()) {
+            std::string problem = FieldCodec<V>::check(item, refs);
             if (!problem.empty()) return "item " + std::to_string(i) + ": " + problem;
+            ++i;
         }
         return "";
     }
-    static void assign(std::vector<V>& list, const nlohmann::json& v, const FieldLinks& refs) {
+    static void assign(std::vector<V>& list, const JsonValue& v, const FieldLinks& refs) {
         list.assign(v.size(), V{});
-        for (std::size_t i = 0; i < v.size(); ++i) FieldCodec<V>::assign(list[i], v[i], refs);
+        std::size_t i = 0;
+        for (const JsonValue item : v.elements()) FieldCodec<V>::assign(list[i++], item, refs);
     }
     static nlohmann::json read(const std::vector<V>& list) {
         nlohmann::json out = nlohmann::json::array();
@@ -202,10 +197,10 @@ template <class E>
 requires std::is_enum_v<E>
 struct FieldCodec<E> {
     static std::string type_name() { return "enumeration number"; }
-    static std::string check(const nlohmann::json& v, const FieldChecks&) {
-        return codec_detail::expect(is_json_int(v), "a whole number that fits an int");
+    static std::string check(const JsonValue& v, const FieldChecks&) {
+        return codec_detail::expect(v.is_int(), "a whole number that fits an int");
     }
-    static void assign(E& e, const nlohmann::json& v, const FieldLinks&) {
+    static void assign(E& e, const JsonValue& v, const FieldLinks&) {
         e = static_cast<E>(v.get<int>());
     }
     static nlohmann::json read(E e) { return static_cast<int>(e); }
@@ -217,11 +212,11 @@ namespace engine {
 
 // A JSON object whose every value is a V: the check of any named-values field.
 template <class V>
-std::string check_object_of(const nlohmann::json& v, const FieldChecks& refs) {
+std::string check_object_of(const JsonValue& v, const FieldChecks& refs) {
     if (!v.is_object()) return "expected an object";
-    for (const auto& [key, item] : v.items()) {
+    for (const auto& [key, item] : v.members()) {
         std::string problem = FieldCodec<V>::check(item, refs);
-        if (!problem.empty()) return key + ": " + problem;
+        if (!problem.empty()) return std::string(key) + ": " + problem;
     }
     return "";
 }
@@ -230,13 +225,15 @@ std::string check_object_of(const nlohmann::json& v, const FieldChecks& refs) {
 template <class V>
 struct FieldCodec<std::map<std::string, V, std::less<>>> {
     static std::string type_name() { return "map of " + FieldCodec<V>::type_name(); }
-    static std::string check(const nlohmann::json& v, const FieldChecks& refs) {
+    static std::string check(const JsonValue& v, const FieldChecks& refs) {
         return check_object_of<V>(v, refs);
     }
-    static void assign(std::map<std::string, V, std::less<>>& map, const nlohmann::json& v,
+    static void assign(std::map<std::string, V, std::less<>>& map, const JsonValue& v,
                        const FieldLinks& refs) {
         map.clear();
-        for (const auto& [key, item] : v.items()) FieldCodec<V>::assign(map[key], item, refs);
+        for (const auto& [key, item] : v.members()) {
+            FieldCodec<V>::assign(map[std::string(key)], item, refs);
+        }
     }
     static nlohmann::json read(const std::map<std::string, V, std::less<>>& map) {
         nlohmann::json out = nlohmann::json::object();

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <algorithm>
+#include <climits>
 #include <cstddef>
+#include <cstdint>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
@@ -19,6 +21,14 @@ inline constexpr int kMaxJsonDepth = 128;
 // The byte where `text` opens its (max_depth + 1)-th nested array or object, if it does. Brackets
 // inside strings do not count.
 std::optional<std::size_t> find_excess_nesting(std::string_view text, int max_depth);
+
+// A JSON whole number that fits an int without wrapping.
+inline bool is_json_int(const nlohmann::json& v) {
+    if (!v.is_number_integer()) return false;
+    if (v.is_number_unsigned()) return v.get<std::uint64_t>() <= INT_MAX;
+    const std::int64_t i = v.get<std::int64_t>();
+    return i >= INT_MIN && i <= INT_MAX;
+}
 
 // "line L, column C" of a byte offset.
 std::string line_and_column(std::string_view text, std::size_t byte);

@@ -1,20 +1,15 @@
 #include "platform/scene_io/scene_loader.h"
 
-#include <set>
-
-#include "platform/core/json_input.h"
+#include "platform/core/json_doc.h"
 #include "platform/core/log.h"
+#include "platform/core/string_hash.h"
 #include "platform/os/read_file.h"
 
 namespace engine {
 namespace {
 
-// Objects keep the file's key order, so components attach (and start) in the
-// order the file lists them.
-using json = nlohmann::ordered_json;
-
 struct ObjectEntry {
-    const json* object;
+    JsonValue object;
     int count = 0;  // more than one: the path is ambiguous
 };
 
@@ -23,36 +18,51 @@ struct Refusal {
     std::string message;
 };
 
-// The game scene is a few hundred kilobytes; a file far beyond that is not content of ours.
+// The game scene is a few megabytes; a file far beyond that is not content of ours.
 constexpr std::size_t kMaxSceneFileBytes = std::size_t{64} << 20;
 // A refusal quotes names from the file; a message stays one readable line whatever they were.
 constexpr std::size_t kMaxMessageBytes = 400;
 
-bool is_vec3(const json& v) {
+bool is_vec3(const JsonValue& v) {
     return v.is_array() && v.size() == 3 && v[0].is_number() && v[1].is_number() &&
            v[2].is_number();
 }
 
-glm::vec3 to_vec3(const json& v) {
+glm::vec3 to_vec3(const JsonValue& v) {
     return {v[0].get<float>(), v[1].get<float>(), v[2].get<float>()};
+}
+
+std::string child_path(std::string_view name, const std::string& parent_path) {
+    std::string path;
+    path.reserve(parent_path.size() + 1 + name.size());
+    if (!parent_path.empty()) {
+        path += parent_path;
+        path += '/';
+    }
+    path += name;
+    return path;
 }
 
 class Checker {
 public:
     Checker(const ClassRegistry& registry, const AssetLibrary* assets, std::string file)
-        : registry_(registry), assets_(assets), file_(std::move(file)) {}
+        : registry_(registry),
+          assets_(assets),
+          file_(std::move(file)),
+          refs_{[this](std::string_view p, std::type_index t) { return check_reference(p, t); },
+                assets_} {}
 
-    void check(const json& document) {
+    void check(const JsonValue& document) {
         if (!document.is_object()) refuse("", "the file must hold a JSON object");
-        for (const auto& [key, value] : document.items()) {
-            if (key != "objects") refuse("", "unknown key \"" + key + "\"");
+        for (const auto& [key, value] : document.members()) {
+            if (key != "objects") refuse("", "unknown key \"" + std::string(key) + "\"");
         }
         const auto objects = document.find("objects");
-        if (objects == document.end() || !objects->is_array()) {
+        if (!objects || !objects->is_array()) {
             refuse("", "\"objects\" must be a list of objects");
         }
-        for (const json& object : *objects) collect(object, "");
-        for (const json& object : *objects) check_components(object, "");
+        for (const JsonValue object : objects->elements()) collect(object, "");
+        for (const auto& [object, path] : collected_) check_components(object, *path);
     }
 
 private:
@@ -62,30 +72,26 @@ private:
         throw Refusal{message + ": " + what};
     }
 
-    std::string child_path(const json& object, const std::string& parent_path) const {
-        const std::string& name = object.at("name").get_ref<const std::string&>();
-        return parent_path.empty() ? name : parent_path + "/" + name;
-    }
-
     // First pass: the shape of every object, and the paths references may use.
-    void collect(const json& object, const std::string& parent_path) {
+    void collect(const JsonValue& object, const std::string& parent_path) {
         const std::string where = parent_path.empty() ? "(root)" : parent_path;
         if (!object.is_object()) refuse(where, "an object must be a JSON object");
         const auto name = object.find("name");
-        if (name == object.end() || !name->is_string() || name->get<std::string>().empty()) {
+        if (!name || !name->is_string() || name->string().empty()) {
             refuse(where, "every object needs a non-empty \"name\"");
         }
-        if (name->get<std::string>().find('/') != std::string::npos) {
+        if (name->string().find('/') != std::string_view::npos) {
             refuse(where, "the name \"" + name->get<std::string>() + "\" may not contain '/'");
         }
-        const std::string path = child_path(object, parent_path);
-        for (const auto& [key, value] : object.items()) {
+        const std::string path = child_path(name->string(), parent_path);
+        std::optional<JsonValue> children;
+        for (const auto& [key, value] : object.members()) {
             if (key == "name") continue;
             bool ok = true;
             if (key == "tag") {
                 ok = value.is_string();
             } else if (key == "layer") {
-                ok = is_json_int(value);
+                ok = value.is_int();
                 if (ok && (value.get<int>() < 0 || value.get<int>() >= GameObject::kLayerCount)) {
                     refuse(path, "\"layer\" " + std::to_string(value.get<int>()) +
                                      " is out of range 0.." +
@@ -99,21 +105,22 @@ private:
                 ok = value.is_object();
             } else if (key == "children") {
                 ok = value.is_array();
+                children = value;
             } else {
-                refuse(path, "unknown key \"" + key + "\"");
+                refuse(path, "unknown key \"" + std::string(key) + "\"");
             }
-            if (!ok) refuse(path, "\"" + key + "\" has the wrong type");
+            if (!ok) refuse(path, "\"" + std::string(key) + "\" has the wrong type");
         }
-        ObjectEntry& entry = paths_[path];
-        entry.object = &object;
-        ++entry.count;
-        if (const auto children = object.find("children"); children != object.end()) {
-            for (const json& child : *children) collect(child, path);
+        const auto entry = paths_.try_emplace(path, ObjectEntry{object}).first;
+        ++entry->second.count;
+        collected_.emplace_back(object, &entry->first);
+        if (children) {
+            for (const JsonValue child : children->elements()) collect(child, path);
         }
     }
 
     std::string check_reference(std::string_view path, std::type_index required) const {
-        const auto found = paths_.find(std::string(path));
+        const auto found = paths_.find(path);
         if (found == paths_.end()) return "reference to nothing: \"" + std::string(path) + "\"";
         if (found->second.count > 1) {
             return "ambiguous reference: several objects have the path \"" + std::string(path) +
@@ -121,9 +128,8 @@ private:
         }
         if (required == typeid(void)) return "";
         const ClassInfo* wanted = registry_.find(required);
-        const json& target = *found->second.object;
-        if (const auto components = target.find("components"); components != target.end()) {
-            for (const auto& [class_name, fields] : components->items()) {
+        if (const auto components = found->second.object.find("components")) {
+            for (const auto& [class_name, fields] : components->members()) {
                 const ClassInfo* info = registry_.find(class_name);
                 if (info && info->type == required) return "";
             }
@@ -134,24 +140,25 @@ private:
 
     // A control's target, component class and operation must meet: an object
     // with that component, whose class has that operation.
-    void check_binding(const std::string& path, const std::string& class_name,
-                       const BindingInfo& binding, const json& fields) const {
-        const std::string where = "component \"" + class_name + "\"";
-        auto text_of = [&](const std::string& field) -> std::string {
+    void check_binding(const std::string& path, std::string_view class_name,
+                       const BindingInfo& binding, const JsonValue& fields) const {
+        const std::string where = "component \"" + std::string(class_name) + "\"";
+        auto text_of = [&](const std::string& field) -> std::string_view {
             const auto value = fields.find(field);
-            if (value == fields.end() || !value->is_string() ||
-                value->get_ref<const std::string&>().empty()) {
+            if (!value || !value->is_string() || value->string().empty()) {
                 refuse(path, where + ": \"" + field + "\" must name what the control calls");
             }
-            return value->get<std::string>();
+            return value->string();
         };
-        const std::string target = text_of(binding.target_field);
-        const std::string component = text_of(binding.component_field);
-        const std::string operation = text_of(binding.operation_field);
+        const std::string_view target = text_of(binding.target_field);
+        const std::string_view component = text_of(binding.component_field);
+        const std::string_view operation = text_of(binding.operation_field);
         const ClassInfo* info = registry_.find(component);
-        if (!info) refuse(path, where + ": unknown component class \"" + component + "\"");
+        if (!info) {
+            refuse(path, where + ": unknown component class \"" + std::string(component) + "\"");
+        }
         CallArgument argument;
-        if (const auto given = fields.find(binding.argument_field); given != fields.end()) {
+        if (const auto given = fields.find(binding.argument_field)) {
             if (!FieldCodec<CallArgument>::check(*given, {}).empty()) {
                 refuse(path, where + ": \"" + binding.argument_field +
                                  "\" must be a number, true or false");
@@ -161,34 +168,39 @@ private:
         if (const std::string problem = check_call(*info, operation, argument); !problem.empty()) {
             refuse(path, where + ": " + problem);
         }
-        const json& target_object = *paths_.at(target).object;  // checked as a reference
+        const JsonValue target_object = paths_.find(target)->second.object;  // a checked reference
         if (const auto components = target_object.find("components");
-            components != target_object.end() && components->contains(component)) {
+            components && components->contains(component)) {
             return;
         }
-        refuse(path, where + ": \"" + target + "\" has no " + component + " to call " + operation);
+        refuse(path, where + ": \"" + std::string(target) + "\" has no " + std::string(component) +
+                         " to call " + std::string(operation));
     }
 
-    void check_components(const json& object, const std::string& parent_path) {
-        const std::string path = child_path(object, parent_path);
-        const FieldChecks refs{
-            [this](std::string_view p, std::type_index t) { return check_reference(p, t); },
-            assets_};
-        if (const auto components = object.find("components"); components != object.end()) {
-            for (const auto& [class_name, fields] : components->items()) {
+    static std::string where(std::string_view class_name, std::string_view field_name) {
+        return "component \"" + std::string(class_name) + "\", field \"" + std::string(field_name) +
+               "\"";
+    }
+
+    // Second pass, object by object: components, fields and bindings.
+    void check_components(const JsonValue& object, const std::string& path) {
+        if (const auto components = object.find("components")) {
+            for (const auto& [class_name, fields] : components->members()) {
                 const ClassInfo* info = registry_.find(class_name);
-                if (!info) refuse(path, "unknown component class \"" + class_name + "\"");
-                if (!fields.is_object()) {
-                    refuse(path, "component \"" + class_name + "\" must hold an object of fields");
+                if (!info) {
+                    refuse(path, "unknown component class \"" + std::string(class_name) + "\"");
                 }
-                for (const auto& [field_name, value] : fields.items()) {
+                if (!fields.is_object()) {
+                    refuse(path, "component \"" + std::string(class_name) +
+                                     "\" must hold an object of fields");
+                }
+                for (const auto& [field_name, value] : fields.members()) {
                     const FieldInfo* field = info->field(field_name);
-                    const std::string where =
-                        "component \"" + class_name + "\", field \"" + field_name + "\"";
-                    if (!field) refuse(path, where + ": unknown field");
-                    const std::string problem = field->check(nlohmann::json(value), refs);
+                    if (!field) refuse(path, where(class_name, field_name) + ": unknown field");
+                    const std::string problem = field->check(value, refs_);
                     if (!problem.empty()) {
-                        refuse(path, where + " (" + field->type_name + "): " + problem);
+                        refuse(path, where(class_name, field_name) + " (" + field->type_name +
+                                         "): " + problem);
                     }
                 }
                 for (const BindingInfo& binding : info->bindings) {
@@ -197,57 +209,74 @@ private:
                         continue;
                     }
                     // Each item was checked by its field as an object of the three.
-                    if (const auto list = fields.find(binding.list_field); list != fields.end()) {
-                        for (const json& item : *list)
+                    if (const auto list = fields.find(binding.list_field)) {
+                        for (const JsonValue item : list->elements())
                             check_binding(path, class_name, binding, item);
                     }
                 }
             }
-        }
-        if (const auto children = object.find("children"); children != object.end()) {
-            for (const json& child : *children) check_components(child, path);
         }
     }
 
     const ClassRegistry& registry_;
     const AssetLibrary* assets_;
     std::string file_;
-    std::map<std::string, ObjectEntry> paths_;
+    FieldChecks refs_;
+    StringMap<ObjectEntry> paths_;
+    // Every object in file order with its path (a key of paths_, which stays put).
+    std::vector<std::pair<JsonValue, const std::string*>> collected_;
 };
 
 struct Builder {
     World& world;
-    std::map<std::string, GameObject*, std::less<>> by_path;
-    std::vector<std::pair<const json*, GameObject*>> built;
+    StringMap<GameObject*> by_path;
+    std::vector<std::pair<JsonValue, GameObject*>> built;
 
-    GameObject& create(const json& object, GameObject* parent) {
-        GameObject& o = world.create_object(object.at("name").get<std::string>(),
-                                            parent ? &parent->transform() : nullptr);
-        by_path.emplace(o.path(), &o);
-        built.emplace_back(&object, &o);
-        o.set_tag(object.value("tag", std::string("Untagged")));
-        o.set_layer(object.value("layer", 0));
+    GameObject& create(const JsonValue& object, GameObject* parent,
+                       const std::string& parent_path) {
+        const std::string_view name = object.find("name")->string();
+        GameObject& o =
+            world.create_object(std::string(name), parent ? &parent->transform() : nullptr);
+        std::string path = child_path(name, parent_path);
+        built.emplace_back(object, &o);
         Transform& t = o.transform();
-        if (object.contains("position")) t.set_local_position(to_vec3(object["position"]));
-        if (object.contains("euler")) t.set_local_euler(to_vec3(object["euler"]));
-        if (object.contains("scale")) t.set_local_scale(to_vec3(object["scale"]));
-        // Deactivate before any component attaches, so inactive objects do not wake.
-        if (!object.value("active", true)) o.set_active(false);
-        if (const auto children = object.find("children"); children != object.end()) {
-            for (const json& child : *children) create(child, &o);
+        bool active = true;
+        std::optional<JsonValue> children;
+        for (const auto& [key, value] : object.members()) {
+            if (key == "tag") {
+                o.set_tag(value.get<std::string>());
+            } else if (key == "layer") {
+                o.set_layer(value.get<int>());
+            } else if (key == "position") {
+                t.set_local_position(to_vec3(value));
+            } else if (key == "euler") {
+                t.set_local_euler(to_vec3(value));
+            } else if (key == "scale") {
+                t.set_local_scale(to_vec3(value));
+            } else if (key == "active") {
+                active = value.get<bool>();
+            } else if (key == "children") {
+                children = value;
+            }
         }
+        // Deactivate before any component attaches, so inactive objects do not wake.
+        if (!active) o.set_active(false);
+        if (children) {
+            for (const JsonValue child : children->elements()) create(child, &o, path);
+        }
+        by_path.emplace(std::move(path), &o);
         return o;
     }
 
     void attach_components() {
         const ClassRegistry& registry = world.registry();
-        std::vector<std::pair<Component*, const json*>> with_fields;
+        std::vector<std::pair<Component*, JsonValue>> with_fields;
         for (auto& [object, o] : built) {
-            const auto components = object->find("components");
-            if (components == object->end()) continue;
-            for (const auto& [class_name, fields] : components->items()) {
+            const auto components = object.find("components");
+            if (!components) continue;
+            for (const auto& [class_name, fields] : components->members()) {
                 Component& c = registry.find(class_name)->create(*o);
-                with_fields.emplace_back(&c, &fields);
+                with_fields.emplace_back(&c, fields);
             }
         }
         const FieldLinks resolve{[this](std::string_view path) -> GameObject* {
@@ -256,8 +285,8 @@ struct Builder {
                                  },
                                  &world.assets()};
         for (auto& [c, fields] : with_fields) {
-            for (const auto& [field_name, value] : fields->items()) {
-                c->class_info()->field(field_name)->assign(*c, nlohmann::json(value), resolve);
+            for (const auto& [field_name, value] : fields.members()) {
+                c->class_info()->field(field_name)->assign(*c, value, resolve);
             }
         }
     }
@@ -273,15 +302,14 @@ SceneLoader::Checked SceneLoader::check_text(const ClassRegistry& registry, cons
                                              const std::string& file_label,
                                              const AssetLibrary* assets) {
     // Nesting is bounded here, so the checker's and builder's recursion over children is too.
-    JsonParse<json> parsed = parse_json<json>(text);
-    if (!parsed.document) return {std::nullopt, file_label + ": " + parsed.error};
-    json& document = *parsed.document;
+    JsonParse<JsonDoc> parsed = parse_json_doc(text);
+    if (!parsed.document) return {std::nullopt, file_label + ": " + clip_text(parsed.error, 160)};
     try {
-        Checker(registry, assets, file_label).check(document);
+        Checker(registry, assets, file_label).check(parsed.document->root());
     } catch (const Refusal& refusal) {
         return {std::nullopt, clip_text(refusal.message, kMaxMessageBytes)};
     }
-    return {std::move(document), ""};
+    return {std::move(parsed.document), ""};
 }
 
 SceneLoader::Checked SceneLoader::check_file(const ClassRegistry& registry,
@@ -294,13 +322,17 @@ SceneLoader::Checked SceneLoader::check_file(const ClassRegistry& registry,
     return check_text(registry, read.text, file.string(), assets);
 }
 
-std::vector<GameObject*> SceneLoader::build(World& world, const nlohmann::ordered_json& document,
+std::size_t SceneLoader::root_count(const JsonDoc& document) {
+    return document.root().find("objects")->size();
+}
+
+std::vector<GameObject*> SceneLoader::build(World& world, const JsonDoc& document,
                                             const std::optional<Pose>& first_root_pose) {
     World::ConstructionScope scope(world);
     Builder builder{world, {}, {}};
     std::vector<GameObject*> roots;
-    for (const json& object : document.at("objects")) {
-        roots.push_back(&builder.create(object, nullptr));
+    for (const JsonValue object : document.root().find("objects")->elements()) {
+        roots.push_back(&builder.create(object, nullptr, {}));
     }
     if (first_root_pose && !roots.empty()) {
         roots.front()->transform().set_position(first_root_pose->position);
@@ -349,17 +381,14 @@ GameObject* SceneLoader::instantiate(World& world, std::string_view template_nam
     if (cached == templates_.end()) {
         const std::filesystem::path file = template_dir_ / (std::string(template_name) + ".json");
         Checked checked = check_file(world.registry(), file, &world.assets());
-        if (checked.document && checked.document->at("objects").size() != 1) {
+        if (checked.document && root_count(*checked.document) != 1) {
             checked = {std::nullopt, file.string() + ": a template holds exactly one root object"};
         }
         if (!checked.document) log::write("Template refused: " + checked.error);
-        cached =
-            templates_
-                .emplace(std::string(template_name), std::move(checked.document).value_or(nullptr))
-                .first;
+        cached = templates_.emplace(std::string(template_name), std::move(checked.document)).first;
     }
-    if (cached->second.is_null()) return nullptr;
-    return build(world, cached->second, Pose{position, rotation}).front();
+    if (!cached->second) return nullptr;
+    return build(world, *cached->second, Pose{position, rotation}).front();
 }
 
 }  // namespace engine

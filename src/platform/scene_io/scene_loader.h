@@ -2,11 +2,11 @@
 
 #include <filesystem>
 #include <map>
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/core/json_doc.h"
 #include "platform/core/world.h"
 
 namespace engine {
@@ -22,8 +22,9 @@ namespace engine {
 // file's roots ("Canvas/garage/panel_left"). A template file holds one root.
 //
 // A file is checked whole before anything is built: an unknown class or
-// field, a value of the wrong type, a reference to nothing or a syntax error
-// refuses the file with a message naming the file, the object and the field;
+// field, a value of the wrong type, a reference to nothing, a syntax error or
+// a key written twice in one object refuses the file with a message naming
+// the file, the object and the field;
 // so does a control whose bound component or operation does not resolve.
 // Components attach in the order the file lists them.
 class SceneLoader : public SceneContent {
@@ -45,7 +46,7 @@ public:
     // Parses and checks a file without building it: the document, or the
     // reason it is refused.
     struct Checked {
-        std::optional<nlohmann::ordered_json> document;
+        std::optional<JsonDoc> document;
         std::string error;
     };
     // Asset names (materials, sounds) are checked against `assets`; without
@@ -61,16 +62,18 @@ public:
         glm::vec3 position;
         glm::quat rotation;
     };
-    static std::vector<GameObject*> build(World& world, const nlohmann::ordered_json& document,
+    static std::vector<GameObject*> build(World& world, const JsonDoc& document,
                                           const std::optional<Pose>& first_root_pose = {});
+    // How many roots a checked document holds.
+    static std::size_t root_count(const JsonDoc& document);
 
 private:
     std::vector<std::filesystem::path> scene_files_;
     std::filesystem::path template_dir_;
-    // Checked templates by name; null for one that was refused (logged once).
-    std::map<std::string, nlohmann::ordered_json, std::less<>> templates_;
+    // Checked templates by name; empty for one that was refused (logged once).
+    std::map<std::string, std::optional<JsonDoc>, std::less<>> templates_;
     // Scenes that passed their check, by index.
-    std::map<int, nlohmann::ordered_json> scenes_;
+    std::map<int, JsonDoc> scenes_;
 };
 
 }  // namespace engine

@@ -4,31 +4,28 @@
 
 namespace engine {
 
-std::string FieldCodec<ButtonCall>::check(const nlohmann::json& v, const FieldChecks& refs) {
+std::string FieldCodec<ButtonCall>::check(const JsonValue& v, const FieldChecks& refs) {
     if (!v.is_object()) return "expected {\"target\", \"component\", \"operation\"}";
-    for (const auto& [key, value] : v.items()) {
+    for (const auto& [key, value] : v.members()) {
         if (key != "target" && key != "component" && key != "operation" && key != "argument") {
-            return "unknown key \"" + key + "\"";
+            return "unknown key \"" + std::string(key) + "\"";
         }
     }
-    if (!v.contains("component") || !v["component"].is_string() || !v.contains("operation") ||
-        !v["operation"].is_string()) {
+    if (!v.find_or_null("component").is_string() || !v.find_or_null("operation").is_string()) {
         return "expected \"component\" and \"operation\" strings";
     }
-    if (std::string problem =
-            FieldCodec<CallArgument>::check(v.value("argument", nlohmann::json()), refs);
+    if (std::string problem = FieldCodec<CallArgument>::check(v.find_or_null("argument"), refs);
         !problem.empty()) {
         return "argument: " + problem;
     }
-    return FieldCodec<Handle<GameObject>>::check(v.value("target", nlohmann::json()), refs);
+    return FieldCodec<Handle<GameObject>>::check(v.find_or_null("target"), refs);
 }
 
-void FieldCodec<ButtonCall>::assign(ButtonCall& call, const nlohmann::json& v,
-                                    const FieldLinks& refs) {
-    FieldCodec<Handle<GameObject>>::assign(call.target, v.value("target", nlohmann::json()), refs);
-    call.component = v.value("component", "");
-    call.operation = v.value("operation", "");
-    FieldCodec<CallArgument>::assign(call.argument, v.value("argument", nlohmann::json()), refs);
+void FieldCodec<ButtonCall>::assign(ButtonCall& call, const JsonValue& v, const FieldLinks& refs) {
+    FieldCodec<Handle<GameObject>>::assign(call.target, v.find_or_null("target"), refs);
+    call.component = v.find_or_null("component").string();
+    call.operation = v.find_or_null("operation").string();
+    FieldCodec<CallArgument>::assign(call.argument, v.find_or_null("argument"), refs);
 }
 
 nlohmann::json FieldCodec<ButtonCall>::read(const ButtonCall& call) {

@@ -24,8 +24,8 @@ struct ButtonCall {
 template <>
 struct FieldCodec<ButtonCall> {
     static std::string type_name() { return "operation call"; }
-    static std::string check(const nlohmann::json& v, const FieldChecks& refs);
-    static void assign(ButtonCall& call, const nlohmann::json& v, const FieldLinks& refs);
+    static std::string check(const JsonValue& v, const FieldChecks& refs);
+    static void assign(ButtonCall& call, const JsonValue& v, const FieldLinks& refs);
     static nlohmann::json read(const ButtonCall& call);
 };
 
