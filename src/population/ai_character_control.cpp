@@ -137,15 +137,10 @@ void AICharacterControl::MuckAbout() {
 glm::vec3 AICharacterControl::GetRandomTargetPoint() {
     engine::NavMesh& nav = engine::navigation(world());
     if (boundsSize < 0.0f) {
-        minBoundsPoint = glm::vec3(kInfinity);
-        maxBoundsPoint = glm::vec3(-kInfinity);
+        // The mesh's vertex box, found once for every pedestrian.
         const engine::NavTriangulation& mesh = nav.triangulation();
-        for (const glm::vec3& v : mesh.vertices) {
-            for (int i = 0; i < 3; ++i) {
-                if (minBoundsPoint[i] > v[i]) minBoundsPoint[i] = v[i];
-                if (maxBoundsPoint[i] < v[i]) maxBoundsPoint[i] = v[i];
-            }
-        }
+        minBoundsPoint = mesh.lower;
+        maxBoundsPoint = mesh.upper;
         boundsSize = glm::distance(minBoundsPoint, maxBoundsPoint);
         // No vertices: the corners stay infinite and so does the diagonal.
         if (std::isnan(boundsSize)) boundsSize = kInfinity;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -120,9 +121,21 @@ TEST(NavMeshTest, CacheIsReadBackAndRebuiltWhenStaleOrDamaged) {
     }
     EXPECT_EQ(build(9.0f).first, NavMeshSource::cache);  // rewritten for the new input
 
-    for (const std::string damage : {"flip", "cut", "junk"}) {
+    for (const std::string damage : {"flip", "cut", "junk", "old version", "huge size"}) {
         const auto size = std::filesystem::file_size(file);
-        if (damage == "flip") {
+        if (damage == "old version" || damage == "huge size") {
+            // Magic (4 bytes), version (4), input hash (8), data size (8).
+            std::fstream f(file, std::ios::in | std::ios::out | std::ios::binary);
+            const std::uint32_t first = 1;
+            const std::uint64_t huge = std::uint64_t{1} << 29;
+            if (damage == "old version") {
+                f.seekp(4);
+                f.write(reinterpret_cast<const char*>(&first), sizeof first);
+            } else {
+                f.seekp(16);
+                f.write(reinterpret_cast<const char*>(&huge), sizeof huge);
+            }
+        } else if (damage == "flip") {
             std::fstream f(file, std::ios::in | std::ios::out | std::ios::binary);
             f.seekp(static_cast<std::streamoff>(size / 2));
             f.put('\x5a');
@@ -134,6 +147,7 @@ TEST(NavMeshTest, CacheIsReadBackAndRebuiltWhenStaleOrDamaged) {
         LogCapture log;
         EXPECT_EQ(build(9.0f).first, NavMeshSource::built) << damage;
         EXPECT_TRUE(log.contains("rebuilding")) << damage;
+        EXPECT_EQ(log.contains("from another version"), damage == "old version") << damage;
         EXPECT_EQ(build(9.0f).first, NavMeshSource::cache) << damage;
     }
 }

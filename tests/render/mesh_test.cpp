@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <glm/gtc/matrix_transform.hpp>
+#include <initializer_list>
 #include <map>
 #include <numbers>
 #include <string>
@@ -236,6 +238,99 @@ TEST_F(CombineMeshes, OnlyEmptyPiecesGiveAnEmptyMesh) {
     const Mesh out = engine::combine_meshes({{std::make_shared<const Mesh>(), first}});
     EXPECT_TRUE(out.empty());
     EXPECT_TRUE(out.indices.empty());
+}
+
+// The merge as plain glm formulas: the fast loop must give the same bits.
+Mesh plain_combine(const std::vector<MeshPiece>& pieces) {
+    Mesh out;
+    for (const MeshPiece& piece : pieces) {
+        if (!piece.mesh || piece.mesh->empty()) continue;
+        const Mesh& mesh = *piece.mesh;
+        const auto offset = static_cast<std::uint32_t>(out.positions.size());
+        const glm::mat3 linear(piece.matrix);
+        const float det = glm::determinant(linear);
+        const glm::mat3 normal_matrix =
+            std::abs(det) > 1e-12f ? glm::transpose(glm::inverse(linear)) : glm::mat3(1.0f);
+        for (std::size_t i = 0; i < mesh.positions.size(); ++i) {
+            out.positions.emplace_back(piece.matrix * glm::vec4(mesh.positions[i], 1.0f));
+            const glm::vec3 n = i < mesh.normals.size() ? mesh.normals[i] : glm::vec3(0, 1, 0);
+            const glm::vec3 turned = normal_matrix * n;
+            const float length = glm::length(turned);
+            out.normals.push_back(length > 1e-12f ? turned / length : n);
+        }
+        for (std::size_t i = 0; i + 2 < mesh.indices.size(); i += 3) {
+            const std::uint32_t a = mesh.indices[i] + offset;
+            const std::uint32_t b = mesh.indices[i + 1] + offset;
+            const std::uint32_t c = mesh.indices[i + 2] + offset;
+            out.indices.insert(out.indices.end(), det < 0.0f ? std::initializer_list{a, c, b}
+                                                             : std::initializer_list{a, b, c});
+        }
+    }
+    if (!out.positions.empty()) {
+        out.bounds.min = out.bounds.max = out.positions.front();
+        for (const glm::vec3& p : out.positions) {
+            out.bounds.min = glm::min(out.bounds.min, p);
+            out.bounds.max = glm::max(out.bounds.max, p);
+        }
+    }
+    return out;
+}
+
+template <class T>
+bool same_bytes(const std::vector<T>& a, const std::vector<T>& b) {
+    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(T)) == 0;
+}
+
+TEST_F(CombineMeshes, EveryBitAsThePlainFormulasGiveIt) {
+    // Signed zeros, a zero normal, a missing normal and a ragged last triangle.
+    auto odd = std::make_shared<Mesh>();
+    odd->positions = {
+        {-0.0f, 0.0f, -0.0f}, {1e-3f, -2.5f, 7.0f}, {3.0f, 1e4f, -0.0f}, {0.1f, 0.2f, 0.3f}};
+    odd->normals = {{-0.0f, 1.0f, 0.0f}, {0.0f, 0.0f, 0.0f}, {0.6f, 0.0f, -0.8f}};
+    odd->indices = {0, 1, 2, 1, 3, 2, 0, 3};
+    const auto sphere = std::make_shared<const Mesh>(engine::make_sphere(0.7f, 5, 9));
+    const auto cylinder = std::make_shared<const Mesh>(engine::make_cylinder(0.3f, 2.0f, 7));
+    const glm::mat4 turned =
+        glm::rotate(glm::translate(glm::mat4(1), glm::vec3(-3.25f, 0.5f, 1e5f)), 0.731f,
+                    glm::normalize(glm::vec3(0.2f, 1.0f, -0.4f)));
+    const struct {
+        const char* label;
+        glm::mat4 matrix;
+    } cases[] = {
+        {"moved", first},
+        {"turned and stretched", second},
+        {"turned far away", glm::scale(turned, glm::vec3(0.3f, 7.0f, 1.1f))},
+        {"mirrored", glm::scale(turned, glm::vec3(1.0f, -2.0f, 1.0f))},
+        {"flattened", glm::scale(glm::mat4(1), glm::vec3(1.0f, 0.0f, 2.0f))},
+    };
+    std::vector<MeshPiece> all;
+    for (const auto& c : cases) {
+        const std::vector<MeshPiece> pieces = {
+            {unit_box, c.matrix}, {odd, c.matrix}, {sphere, c.matrix}, {cylinder, c.matrix}};
+        all.insert(all.end(), pieces.begin(), pieces.end());
+        const Mesh got = engine::combine_meshes(pieces);
+        const Mesh want = plain_combine(pieces);
+        EXPECT_TRUE(same_bytes(got.positions, want.positions)) << c.label;
+        EXPECT_TRUE(same_bytes(got.normals, want.normals)) << c.label;
+        EXPECT_EQ(got.indices, want.indices) << c.label;
+        EXPECT_EQ(std::memcmp(&got.bounds, &want.bounds, sizeof got.bounds), 0) << c.label;
+    }
+    // Rows: one mesh again, turned alike or not, moved or not.
+    for (const auto& c : cases) {
+        for (const glm::vec3 move : {glm::vec3(0.0f), glm::vec3(2.5f, -0.0f, 1e3f)}) {
+            all.push_back({sphere, c.matrix});
+            all.push_back({sphere, glm::translate(c.matrix, move)});
+            all.push_back({sphere, glm::scale(c.matrix, glm::vec3(1.0f, 1.5f, 1.0f))});
+            all.push_back({unit_box, glm::translate(c.matrix, move)});
+            all.push_back({unit_box, glm::translate(c.matrix, move * 2.0f)});
+        }
+    }
+    const Mesh got = engine::combine_meshes(all);
+    const Mesh want = plain_combine(all);
+    EXPECT_TRUE(same_bytes(got.positions, want.positions));
+    EXPECT_TRUE(same_bytes(got.normals, want.normals));
+    EXPECT_EQ(got.indices, want.indices);
+    EXPECT_EQ(std::memcmp(&got.bounds, &want.bounds, sizeof got.bounds), 0);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cassert>
 #include <functional>
 #include <glm/gtc/quaternion.hpp>
@@ -147,15 +148,21 @@ public:
     // world, the GUI): made from this world on first use, gone with it.
     template <class T>
     requires std::is_constructible_v<T, World&> T& service() {
+        const std::size_t id = service_id<T>();
+        if (id < service_table_.size() && service_table_[id]) {
+            return *static_cast<T*>(service_table_[id]);
+        }
         std::shared_ptr<void>& slot = services_[std::type_index(typeid(T))];
         if (!slot) slot = std::make_shared<T>(*this);
+        if (service_table_.size() <= id) service_table_.resize(id + 1, nullptr);
+        service_table_[id] = slot.get();
         return *static_cast<T*>(slot.get());
     }
     // The service if something has made it; null otherwise (and none is made).
     template <class T>
     T* find_service() const {
-        const auto found = services_.find(std::type_index(typeid(T)));
-        return found == services_.end() ? nullptr : static_cast<T*>(found->second.get());
+        const std::size_t id = service_id<T>();
+        return id < service_table_.size() ? static_cast<T*>(service_table_[id]) : nullptr;
     }
 
 private:
@@ -230,6 +237,21 @@ private:
         kPartCount
     };
     std::array<int, kPartCount> part_slots_{};
+    // A number per service class, the same in every world: services are
+    // reached many times a frame, and the table spares each lookup the map's
+    // comparisons of type names.
+    static std::size_t next_service_id() {
+        static std::atomic<std::size_t> next{0};
+        return next++;
+    }
+    template <class T>
+    static std::size_t service_id() {
+        static const std::size_t id = next_service_id();
+        return id;
+    }
+    // By service_id; declared before the map that owns the services, so it
+    // outlasts them.
+    std::vector<void*> service_table_;
     std::map<std::type_index, std::shared_ptr<void>> services_;
 };
 

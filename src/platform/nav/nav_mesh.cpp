@@ -17,26 +17,37 @@
 #include "platform/core/log.h"
 #include "platform/core/world.h"
 #include "platform/nav/nav_surface.h"
+#include "platform/render/mesh.h"
 #include "platform/render/mesh_filter.h"
 
 namespace engine {
 namespace {
 
 constexpr char kCacheMagic[4] = {'N', 'A', 'V', 'C'};
-constexpr std::uint32_t kCacheVersion = 1;
+constexpr std::uint32_t kCacheVersion = 2;
 constexpr int kMaxArea = 30;
 constexpr float kMaxAgentRadius = 1.0f;  // [Units: m] the widest agent the crowd takes
 
-std::uint64_t fnv1a(const void* data, std::size_t size, std::uint64_t hash) {
+// A 64-bit word at a time (bytes for the tail), each step a bijection of the
+// running hash, so any one changed word changes the result; a megabyte of
+// navigation mesh hashes in an eighth of the steps a byte-wise hash takes.
+std::uint64_t hash_bytes(const void* data, std::size_t size, std::uint64_t hash) {
     const auto* bytes = static_cast<const unsigned char*>(data);
-    for (std::size_t i = 0; i < size; ++i) {
-        hash ^= bytes[i];
-        hash *= 0x100000001b3ull;
+    const auto mix = [&hash](std::uint64_t word) {
+        hash = (hash ^ word) * 0x9e3779b97f4a7c15ull;
+        hash ^= hash >> 32;
+    };
+    std::size_t i = 0;
+    for (; i + 8 <= size; i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, bytes + i, sizeof word);
+        mix(word);
     }
+    for (; i < size; ++i) mix(bytes[i]);
     return hash;
 }
 
-constexpr std::uint64_t kFnvBasis = 0xcbf29ce484222325ull;
+constexpr std::uint64_t kHashSeed = 0xcbf29ce484222325ull;
 
 // Owns Recast's intermediate results for the length of one build.
 struct RecastScratch {
@@ -59,12 +70,12 @@ struct RecastScratch {
 std::uint64_t nav_input_hash(const std::vector<float>& vertices, const std::vector<int>& triangles,
                              const std::vector<unsigned char>& areas,
                              const NavBuildSettings& settings) {
-    std::uint64_t hash = kFnvBasis;
-    hash = fnv1a(&kCacheVersion, sizeof kCacheVersion, hash);
-    hash = fnv1a(&settings, sizeof settings, hash);
-    hash = fnv1a(vertices.data(), vertices.size() * sizeof(float), hash);
-    hash = fnv1a(triangles.data(), triangles.size() * sizeof(int), hash);
-    return fnv1a(areas.data(), areas.size(), hash);
+    std::uint64_t hash = kHashSeed;
+    hash = hash_bytes(&kCacheVersion, sizeof kCacheVersion, hash);
+    hash = hash_bytes(&settings, sizeof settings, hash);
+    hash = hash_bytes(vertices.data(), vertices.size() * sizeof(float), hash);
+    hash = hash_bytes(triangles.data(), triangles.size() * sizeof(int), hash);
+    return hash_bytes(areas.data(), areas.size(), hash);
 }
 
 void NavMesh::NavMeshDeleter::operator()(dtNavMesh* mesh) const { dtFreeNavMesh(mesh); }
@@ -92,15 +103,31 @@ void NavMesh::remove(NavSurface& surface) {
 
 NavMesh::Input NavMesh::gather() const {
     Input input;
+    std::size_t vertex_total = 0;
+    std::size_t triangle_total = 0;
+    for (NavSurface* surface : surfaces_) {
+        auto* filter = surface->get_component<MeshFilter>();
+        if (!filter || !filter->mesh || filter->mesh->empty()) continue;
+        vertex_total += filter->mesh->positions.size();
+        triangle_total += filter->mesh->triangle_count();
+    }
+    input.vertices.reserve(vertex_total * 3);
+    input.triangles.reserve(triangle_total * 3);
+    input.areas.reserve(triangle_total);
     for (NavSurface* surface : surfaces_) {
         auto* filter = surface->get_component<MeshFilter>();
         if (!filter || !filter->mesh || filter->mesh->empty()) continue;
         const Mesh& mesh = *filter->mesh;
         const glm::mat4 matrix = surface->transform().local_to_world();
-        const int base = static_cast<int>(input.vertices.size() / 3);
+        const std::size_t first = input.vertices.size();
+        const int base = static_cast<int>(first / 3);
+        input.vertices.resize(first + mesh.positions.size() * 3);
+        float* out = input.vertices.data() + first;
         for (const glm::vec3& p : mesh.positions) {
-            const glm::vec3 w = glm::vec3(matrix * glm::vec4(p, 1.0f));
-            input.vertices.insert(input.vertices.end(), {w.x, w.y, w.z});
+            const glm::vec3 w = transform_point(matrix, p);
+            *out++ = w.x;
+            *out++ = w.y;
+            *out++ = w.z;
         }
         for (std::uint32_t index : mesh.indices)
             input.triangles.push_back(base + static_cast<int>(index));
@@ -120,13 +147,20 @@ bool NavMesh::ensure_built() {
         return false;
     }
     input_hash_ = nav_input_hash(input.vertices, input.triangles, input.areas, settings);
-    std::vector<unsigned char> data;
-    if (read_cache(input_hash_, data) && install(data)) {
+    std::size_t cached_size = 0;
+    if (DetourData cached = read_cache(input_hash_, cached_size);
+        cached && install(std::move(cached), cached_size)) {
         source_ = NavMeshSource::cache;
         return true;
     }
-    data.clear();
-    if (!build(input, data) || !install(data)) {
+    // The mesh takes over its copy; `data` stays as built for the cache.
+    std::vector<unsigned char> data;
+    const auto copy = [&data] {
+        DetourData bytes(static_cast<unsigned char*>(dtAlloc(data.size(), DT_ALLOC_PERM)));
+        if (bytes) std::memcpy(bytes.get(), data.data(), data.size());
+        return bytes;
+    };
+    if (!build(input, data) || data.empty() || !install(copy(), data.size())) {
         log::write("NavMesh: the walkable surfaces gave no navigation mesh");
         clear();
         return false;
@@ -240,13 +274,13 @@ bool NavMesh::build(const Input& input, std::vector<unsigned char>& data) const 
     return true;
 }
 
-bool NavMesh::install(const std::vector<unsigned char>& data) {
-    if (data.empty()) return false;
-    auto* copy = static_cast<unsigned char*>(dtAlloc(data.size(), DT_ALLOC_PERM));
-    std::memcpy(copy, data.data(), data.size());
+void NavMesh::DetourFree::operator()(unsigned char* data) const { dtFree(data); }
+
+bool NavMesh::install(DetourData data, std::size_t size) {
+    if (!data || size == 0) return false;
     std::unique_ptr<dtNavMesh, NavMeshDeleter> mesh(dtAllocNavMesh());
-    // The mesh owns `copy` from here, also when init fails.
-    if (dtStatusFailed(mesh->init(copy, static_cast<int>(data.size()), DT_TILE_FREE_DATA))) {
+    // The mesh owns the data from here, also when init fails.
+    if (dtStatusFailed(mesh->init(data.release(), static_cast<int>(size), DT_TILE_FREE_DATA))) {
         return false;
     }
     std::unique_ptr<dtNavMeshQuery, QueryDeleter> query(dtAllocNavMeshQuery());
@@ -270,40 +304,50 @@ void NavMesh::clear() {
     source_ = NavMeshSource::none;
 }
 
-// File: magic, version, input hash, data size, data, FNV-1a of the data.
-bool NavMesh::read_cache(std::uint64_t hash, std::vector<unsigned char>& data) const {
-    if (cache_file_.empty()) return false;
+// File: magic, version, input hash, data size, data, hash_bytes of the data.
+NavMesh::DetourData NavMesh::read_cache(std::uint64_t hash, std::size_t& size) const {
+    if (cache_file_.empty()) return nullptr;
     std::ifstream in(cache_file_, std::ios::binary);
-    if (!in) return false;
+    if (!in) return nullptr;
     char magic[4];
     std::uint32_t version = 0;
-    std::uint64_t stored_hash = 0, size = 0, checksum = 0;
+    std::uint64_t stored_hash = 0, stored_size = 0, checksum = 0;
     in.read(magic, 4);
     in.read(reinterpret_cast<char*>(&version), sizeof version);
     in.read(reinterpret_cast<char*>(&stored_hash), sizeof stored_hash);
-    in.read(reinterpret_cast<char*>(&size), sizeof size);
+    in.read(reinterpret_cast<char*>(&stored_size), sizeof stored_size);
     const std::string where = "NavMesh: cache " + cache_file_.string();
-    if (!in || std::memcmp(magic, kCacheMagic, 4) != 0 || version != kCacheVersion) {
+    if (!in || std::memcmp(magic, kCacheMagic, 4) != 0) {
         log::write(where + " is not a navigation cache; rebuilding");
-        return false;
+        return nullptr;
+    }
+    if (version != kCacheVersion) {
+        log::write(where + " is from another version of the game; rebuilding");
+        return nullptr;
     }
     if (stored_hash != hash) {
         log::write(where + " is for other geometry; rebuilding");
-        return false;
+        return nullptr;
     }
-    if (size == 0 || size > (std::uint64_t{1} << 30)) {
+    // The data and its checksum must fit in what is left of the file.
+    std::error_code error;
+    const std::uintmax_t file_size = std::filesystem::file_size(cache_file_, error);
+    const std::uint64_t header = 4 + sizeof version + sizeof stored_hash + sizeof stored_size;
+    if (error || stored_size == 0 || file_size < header + sizeof checksum ||
+        stored_size > file_size - header - sizeof checksum) {
         log::write(where + " is damaged; rebuilding");
-        return false;
+        return nullptr;
     }
-    data.resize(size);
-    in.read(reinterpret_cast<char*>(data.data()), static_cast<std::streamsize>(size));
+    size = static_cast<std::size_t>(stored_size);
+    DetourData data(static_cast<unsigned char*>(dtAlloc(size, DT_ALLOC_PERM)));
+    if (!data) return nullptr;
+    in.read(reinterpret_cast<char*>(data.get()), static_cast<std::streamsize>(size));
     in.read(reinterpret_cast<char*>(&checksum), sizeof checksum);
-    if (!in || fnv1a(data.data(), data.size(), kFnvBasis) != checksum) {
+    if (!in || hash_bytes(data.get(), size, kHashSeed) != checksum) {
         log::write(where + " is damaged; rebuilding");
-        data.clear();
-        return false;
+        return nullptr;
     }
-    return true;
+    return data;
 }
 
 void NavMesh::write_cache(std::uint64_t hash, const std::vector<unsigned char>& data) const {
@@ -318,7 +362,7 @@ void NavMesh::write_cache(std::uint64_t hash, const std::vector<unsigned char>& 
     {
         std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
         const std::uint64_t size = data.size();
-        const std::uint64_t checksum = fnv1a(data.data(), data.size(), kFnvBasis);
+        const std::uint64_t checksum = hash_bytes(data.data(), data.size(), kHashSeed);
         out.write(kCacheMagic, 4);
         out.write(reinterpret_cast<const char*>(&kCacheVersion), sizeof kCacheVersion);
         out.write(reinterpret_cast<const char*>(&hash), sizeof hash);
@@ -355,6 +399,10 @@ const NavTriangulation& NavMesh::triangulation() {
         for (int v = 0; v < tile->header->vertCount; ++v) {
             const float* p = &tile->verts[v * 3];
             result.vertices.emplace_back(p[0], p[1], p[2]);
+            for (int i = 0; i < 3; ++i) {
+                if (result.lower[i] > p[i]) result.lower[i] = p[i];
+                if (result.upper[i] < p[i]) result.upper[i] = p[i];
+            }
         }
         for (int p = 0; p < tile->header->polyCount; ++p) {
             const dtPoly& poly = tile->polys[p];

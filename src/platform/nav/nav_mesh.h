@@ -33,6 +33,9 @@ struct NavTriangulation {
     std::vector<glm::vec3> vertices;
     std::vector<int> indices;
     std::vector<int> areas;
+    // The box round the vertices; without any, +infinity and -infinity.
+    glm::vec3 lower{std::numeric_limits<float>::infinity()};
+    glm::vec3 upper{-std::numeric_limits<float>::infinity()};
 };
 
 // A sample's answer. When nothing lies within the radius, `hit` is false and
@@ -104,10 +107,16 @@ private:
         std::vector<unsigned char> areas;
     };
     Input gather() const;
+    // Mesh data in Detour's own allocation, which the mesh takes over.
+    struct DetourFree {
+        void operator()(unsigned char* data) const;
+    };
+    using DetourData = std::unique_ptr<unsigned char, DetourFree>;
     bool build(const Input& input, std::vector<unsigned char>& data) const;
-    bool read_cache(std::uint64_t hash, std::vector<unsigned char>& data) const;
+    // Read straight into Detour's allocation: no copy of a megabyte on the way.
+    DetourData read_cache(std::uint64_t hash, std::size_t& size) const;
     void write_cache(std::uint64_t hash, const std::vector<unsigned char>& data) const;
-    bool install(const std::vector<unsigned char>& data);
+    bool install(DetourData data, std::size_t size);
     void clear();
 
     World& world_;

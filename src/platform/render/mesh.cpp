@@ -1,7 +1,9 @@
 #include "platform/render/mesh.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstring>
 #include <numbers>
 
 namespace engine {
@@ -24,12 +26,20 @@ struct ProfilePoint {
 void append_lathe(Mesh& mesh, const std::vector<ProfilePoint>& profile, int segments) {
     const auto base = static_cast<std::uint32_t>(mesh.positions.size());
     const auto ring = static_cast<std::uint32_t>(segments);
+    // One turn of sines and cosines serves every ring.
+    std::vector<glm::vec2> turn(ring);
+    for (int j = 0; j < segments; ++j) {
+        const float angle =
+            2.0f * std::numbers::pi_v<float> * static_cast<float>(j) / static_cast<float>(segments);
+        turn[static_cast<std::size_t>(j)] = {std::sin(angle), std::cos(angle)};
+    }
+    mesh.positions.reserve(mesh.positions.size() + profile.size() * ring);
+    mesh.normals.reserve(mesh.normals.size() + profile.size() * ring);
+    mesh.indices.reserve(mesh.indices.size() + profile.size() * ring * 6);
     for (const ProfilePoint& p : profile) {
-        for (int j = 0; j < segments; ++j) {
-            const float angle = 2.0f * std::numbers::pi_v<float> * static_cast<float>(j) /
-                                static_cast<float>(segments);
-            const float s = std::sin(angle);
-            const float c = std::cos(angle);
+        for (const glm::vec2& sc : turn) {
+            const float s = sc.x;
+            const float c = sc.y;
             mesh.positions.emplace_back(p.radius * s, p.y, p.radius * c);
             mesh.normals.push_back(
                 glm::normalize(glm::vec3(p.normal.x * s, p.normal.y, p.normal.x * c)));
@@ -68,6 +78,15 @@ void append_quad(Mesh& mesh, const glm::vec3 (&corners)[4], const glm::vec3& nor
     }
 }
 
+// Floats without padding: the bytes are the values' bits.
+bool same_bits(const glm::vec3& a, const glm::vec3& b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+bool same_bits(const glm::mat3& a, const glm::mat3& b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
 int clamp_count(int count, int least) { return std::clamp(count, least, kMaxSegments); }
 
 // Points of a quarter circle of `radius` around height `centre_y`, from
@@ -92,11 +111,19 @@ void Mesh::recalculate_bounds() {
         bounds = Bounds{};
         return;
     }
-    bounds.min = bounds.max = positions.front();
+    // Per component, as glm::min and glm::max pick, without their calls
+    // through a function pointer.
+    glm::vec3 low = positions.front();
+    glm::vec3 high = low;
     for (const glm::vec3& p : positions) {
-        bounds.min = glm::min(bounds.min, p);
-        bounds.max = glm::max(bounds.max, p);
+        low.x = std::min(low.x, p.x);
+        low.y = std::min(low.y, p.y);
+        low.z = std::min(low.z, p.z);
+        high.x = std::max(high.x, p.x);
+        high.y = std::max(high.y, p.y);
+        high.z = std::max(high.z, p.z);
     }
+    bounds = {low, high};
 }
 
 std::string Mesh::problem() const {
@@ -126,6 +153,9 @@ std::string Mesh::problem() const {
 Mesh make_box(const glm::vec3& size) {
     Mesh mesh;
     mesh.name = "box";
+    mesh.positions.reserve(24);
+    mesh.normals.reserve(24);
+    mesh.indices.reserve(36);
     const glm::vec3 h = glm::abs(size) * 0.5f;
     // Each face: its normal and the two axes spanning it.
     const glm::vec3 axes[3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
@@ -206,40 +236,92 @@ Mesh combine_meshes(const std::vector<MeshPiece>& pieces) {
     for (const MeshPiece& piece : pieces) {
         if (!piece.mesh || piece.mesh->empty()) continue;
         vertex_total += piece.mesh->positions.size();
-        index_total += piece.mesh->indices.size();
+        index_total += piece.mesh->indices.size() / 3 * 3;
     }
+    // Normals and indices are copied in and then turned where they lie,
+    // which is cheaper than zeroing their room first.
     out.positions.reserve(vertex_total);
     out.normals.reserve(vertex_total);
     out.indices.reserve(index_total);
 
+    // The last few pieces' meshes, turns and where their normals start: a row
+    // of one shape, or of a few shapes in turn (trunk and crown, post and
+    // lamp), turned alike takes the same normals again.
+    struct Turned {
+        const Mesh* mesh = nullptr;
+        glm::mat3 linear{0.0f};
+        std::size_t normals = 0;
+    };
+    std::array<Turned, 4> recent{};
+    std::size_t next_recent = 0;
+
     for (const MeshPiece& piece : pieces) {
         if (!piece.mesh || piece.mesh->empty()) continue;
         const Mesh& mesh = *piece.mesh;
-        const auto offset = static_cast<std::uint32_t>(out.positions.size());
+        const std::size_t first = out.positions.size();
+        const std::size_t count = mesh.positions.size();
         const glm::mat3 linear(piece.matrix);
         const float det = glm::determinant(linear);
-        // A flattening matrix has no inverse; its normals keep their direction.
-        const bool invertible = std::abs(det) > 1e-12f;
-        const glm::mat3 normal_matrix =
-            invertible ? glm::transpose(glm::inverse(linear)) : glm::mat3(1.0f);
-        for (std::size_t i = 0; i < mesh.positions.size(); ++i) {
-            out.positions.emplace_back(piece.matrix * glm::vec4(mesh.positions[i], 1.0f));
-            const glm::vec3 n = i < mesh.normals.size() ? mesh.normals[i] : glm::vec3(0, 1, 0);
-            const glm::vec3 turned = normal_matrix * n;
-            const float length = glm::length(turned);
-            out.normals.push_back(length > 1e-12f ? turned / length : n);
-        }
-        // A mirror turns clockwise triangles anticlockwise; swap two corners back.
-        const bool mirrored = det < 0.0f;
-        for (std::size_t i = 0; i + 2 < mesh.indices.size(); i += 3) {
-            const std::uint32_t a = mesh.indices[i] + offset;
-            const std::uint32_t b = mesh.indices[i + 1] + offset;
-            const std::uint32_t c = mesh.indices[i + 2] + offset;
-            if (mirrored) {
-                out.indices.insert(out.indices.end(), {a, c, b});
-            } else {
-                out.indices.insert(out.indices.end(), {a, b, c});
+
+        // Positions and normals in plain floats, summed in the order of glm's
+        // matrix * vec4(p, 1) and mat3 * n, so they come out bit for bit as
+        // from those; the matrices are copies, so the stores cannot alias them.
+        const glm::mat4 m = piece.matrix;
+        const glm::vec3* const points = mesh.positions.data();
+        out.positions.resize(first + count);
+        glm::vec3* const position = out.positions.data() + first;
+        for (std::size_t i = 0; i < count; ++i) position[i] = transform_point(m, points[i]);
+
+        const auto seen = std::find_if(recent.begin(), recent.end(), [&](const Turned& r) {
+            return r.mesh == &mesh && same_bits(r.linear, linear);
+        });
+        if (seen != recent.end()) {
+            out.normals.resize(first + count);
+            std::copy_n(out.normals.begin() + static_cast<std::ptrdiff_t>(seen->normals), count,
+                        out.normals.begin() + static_cast<std::ptrdiff_t>(first));
+        } else {
+            const std::size_t with_normal = std::min(count, mesh.normals.size());
+            out.normals.insert(out.normals.end(), mesh.normals.begin(),
+                               mesh.normals.begin() + static_cast<std::ptrdiff_t>(with_normal));
+            out.normals.resize(first + count, glm::vec3(0, 1, 0));
+            // A flattening matrix has no inverse; its normals keep their direction.
+            const glm::mat3 t =
+                std::abs(det) > 1e-12f ? glm::transpose(glm::inverse(linear)) : glm::mat3(1.0f);
+            glm::vec3* const normal = out.normals.data() + first;
+            glm::vec3 last_in(0.0f);
+            glm::vec3 last_out(0.0f);
+            for (std::size_t i = 0; i < count; ++i) {
+                const glm::vec3 n = normal[i];
+                // Flat faces repeat a normal over their corners: the same bits
+                // turn out the same, so the last answer stands.
+                if (i == 0 || !same_bits(n, last_in)) {
+                    const float x = t[0][0] * n.x + t[1][0] * n.y + t[2][0] * n.z;
+                    const float y = t[0][1] * n.x + t[1][1] * n.y + t[2][1] * n.z;
+                    const float z = t[0][2] * n.x + t[1][2] * n.y + t[2][2] * n.z;
+                    const float length = std::sqrt(x * x + y * y + z * z);
+                    last_in = n;
+                    last_out = length > 1e-12f ? glm::vec3(x / length, y / length, z / length) : n;
+                }
+                normal[i] = last_out;
             }
+            recent[next_recent] = {&mesh, linear, first};
+            next_recent = (next_recent + 1) % recent.size();
+        }
+
+        // A mirror turns clockwise triangles anticlockwise; swap two corners back.
+        const auto offset = static_cast<std::uint32_t>(first);
+        const std::size_t index_first = out.indices.size();
+        const std::size_t whole = mesh.indices.size() / 3 * 3;
+        out.indices.insert(out.indices.end(), mesh.indices.begin(),
+                           mesh.indices.begin() + static_cast<std::ptrdiff_t>(whole));
+        std::uint32_t* const index = out.indices.data() + index_first;
+        for (std::size_t i = 0; i < whole; i += 3) {
+            const std::uint32_t a = index[i] + offset;
+            const std::uint32_t b = index[i + 1] + offset;
+            const std::uint32_t c = index[i + 2] + offset;
+            index[i] = a;
+            index[i + 1] = det < 0.0f ? c : b;
+            index[i + 2] = det < 0.0f ? b : c;
         }
     }
     out.recalculate_bounds();

@@ -52,6 +52,14 @@ Mesh make_capsule(float radius, float height, int segments = 24);
 // Facing +Y.
 Mesh make_plane(float size_x, float size_z);
 
+// `m` * vec4(p, 1) as glm computes it, bit for bit, but in plain floats:
+// glm's vector arithmetic on a vec3 shuffles lanes through the stack.
+inline glm::vec3 transform_point(const glm::mat4& m, const glm::vec3& p) {
+    return {(m[0][0] * p.x + m[1][0] * p.y) + (m[2][0] * p.z + m[3][0]),
+            (m[0][1] * p.x + m[1][1] * p.y) + (m[2][1] * p.z + m[3][1]),
+            (m[0][2] * p.x + m[1][2] * p.y) + (m[2][2] * p.z + m[3][2])};
+}
+
 // One mesh placed by a matrix, for merging.
 struct MeshPiece {
     std::shared_ptr<const Mesh> mesh;

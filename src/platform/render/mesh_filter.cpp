@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <functional>
 #include <glm/gtc/matrix_transform.hpp>
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
-#include <tuple>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/core/game_object.h"
@@ -29,15 +31,27 @@ struct ProceduralMeshes {
         int segments;
         int count;
         glm::vec3 step;
-        bool operator<(const Key& other) const {
-            const auto tie = [](const Key& k) {
-                return std::tie(k.shape, k.size.x, k.size.y, k.size.z, k.segments, k.count,
-                                k.step.x, k.step.y, k.step.z);
-            };
-            return tie(*this) < tie(other);
+        // Numbers compare as numbers: 0 and -0 are one size, NaN none.
+        bool operator==(const Key&) const = default;
+    };
+    struct KeyHash {
+        static std::size_t bits(float v) {
+            std::uint32_t b = 0;
+            if (v != 0.0f) std::memcpy(&b, &v, sizeof b);
+            return b;
+        }
+        std::size_t operator()(const Key& k) const {
+            std::size_t h = std::hash<std::string>{}(k.shape);
+            for (const std::size_t part :
+                 {bits(k.size.x), bits(k.size.y), bits(k.size.z), bits(k.step.x), bits(k.step.y),
+                  bits(k.step.z), static_cast<std::size_t>(k.segments),
+                  static_cast<std::size_t>(k.count)}) {
+                h = (h ^ part) * 0x100000001b3ull;
+            }
+            return h;
         }
     };
-    std::map<Key, std::weak_ptr<Mesh>> meshes;
+    std::unordered_map<Key, std::weak_ptr<Mesh>, KeyHash> meshes;
 };
 
 }  // namespace

@@ -31,6 +31,8 @@ void TrafficLane::awake() {
     const glm::mat4 to_world = transform().local_to_world();
     path_.clear();
     along_.clear();
+    path_.reserve(points.size());
+    along_.reserve(points.size());
     for (const glm::vec3& p : points) {
         const glm::vec3 w = glm::vec3(to_world * glm::vec4(p, 1.0f));
         if (!path_.empty() && glm::length(flat(w - path_.back())) < 1e-3f) continue;
