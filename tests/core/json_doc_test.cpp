@@ -60,6 +60,8 @@ TEST(JsonDocTest, RefusesBadTextSayingWhatAndWhere) {
         {"[-]", 128, "syntax error at line 1, column 2 ("},
         {"[+1]", 128, "syntax error at line 1, column 2 ("},
         {"[\"open", 128, "syntax error at line 1, column 2 (unterminated string)"},
+        {"[1, \xc3\xa9]", 128, "syntax error at line 1, column 5 (unexpected byte 0xc3;"},
+        {"[1}", 128, "syntax error at line 1, column 3 (unexpected '}'; expected ',' or ']')"},
         {"[\"a\nb\"]", 128, "syntax error at line 1, column 4 (a control character"},
         {R"(["\x"])", 128, "syntax error at line 1, column 3 (invalid escape"},
         {R"(["\u12G4"])", 128, "syntax error at line 1, column 3 ("},

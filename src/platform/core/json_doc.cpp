@@ -4,6 +4,7 @@
 #include <charconv>
 #include <climits>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 
 namespace engine {
@@ -102,8 +103,13 @@ private:
     bool unexpected(std::size_t at, std::string_view expected) {
         if (at >= text_.size())
             return syntax(at, "unexpected end of input; expected " + std::string(expected));
-        return syntax(at, "unexpected '" + clip_text(text_.substr(at, 1)) + "'; expected " +
-                              std::string(expected));
+        const auto byte = static_cast<unsigned char>(text_[at]);
+        // A byte that is not printable ASCII is named by its value, so the log line stays text.
+        char shown[16];
+        std::snprintf(shown, sizeof shown, byte < 0x20 || byte >= 0x7f ? "byte 0x%02x" : "'%c'",
+                      byte);
+        return syntax(at,
+                      "unexpected " + std::string(shown) + "; expected " + std::string(expected));
     }
 
     void skip_space() {
