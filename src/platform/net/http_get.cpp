@@ -176,13 +176,7 @@ void Net::deliver_completed() {
         std::lock_guard lock(mutex_);
         ready.swap(finished_);
     }
-    for (Finished& f : ready) {
-        f.request->error_ = std::move(f.error);
-        f.request->status_ = f.status;
-        f.request->body_ = std::move(f.body);
-        --in_flight_;
-        f.request->done_.complete();
-    }
+    hand_over(ready);
     reap_workers();
 }
 

@@ -87,6 +87,8 @@ private:
     void run_transfer(std::shared_ptr<HttpRequest> request, NetConfig config);
     void reap_workers();
     void finish(Finished finished);
+    // Completes each request with its result (both backends' delivery).
+    void hand_over(std::vector<Finished>& ready);
 
     World& world_;
     NetConfig config_;

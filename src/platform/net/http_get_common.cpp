@@ -43,4 +43,14 @@ std::shared_ptr<HttpRequest> Net::get(const std::string& url) {
     return request;
 }
 
+void Net::hand_over(std::vector<Finished>& ready) {
+    for (Finished& f : ready) {
+        f.request->error_ = std::move(f.error);
+        f.request->status_ = f.status;
+        f.request->body_ = std::move(f.body);
+        --in_flight_;
+        f.request->done_.complete();
+    }
+}
+
 }  // namespace engine

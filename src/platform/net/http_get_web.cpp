@@ -76,13 +76,7 @@ void Net::finish(Finished finished) {
 void Net::deliver_completed() {
     std::vector<Finished> ready;
     ready.swap(finished_);
-    for (Finished& f : ready) {
-        f.request->error_ = std::move(f.error);
-        f.request->status_ = f.status;
-        f.request->body_ = std::move(f.body);
-        --in_flight_;
-        f.request->done_.complete();
-    }
+    hand_over(ready);
 }
 
 }  // namespace engine
