@@ -6,6 +6,7 @@
 #include <chrono>
 
 #include "app/runner/run_setup.h"
+#include "app/runner/window_frame_input.h"
 #include "platform/ads/ad_networks.h"
 #include "platform/audio/audio_mixer.h"
 #include "platform/core/log.h"
@@ -102,20 +103,10 @@ int run_windowed(const Options& options) {
     auto last = std::chrono::steady_clock::now();
     bool running = true;
     while (running && (!options.seconds || world.time().time < *options.seconds)) {
-        engine::Input& input = session.input();
-        input.begin_frame();
-        const engine::ScreenSize screen = window.drawable_size();
-        world.screen() = screen;
-        int window_width = 0;
-        int window_height = 0;
-        SDL_GetWindowSize(window.window(), &window_width, &window_height);
-        sdl_input.set_sizes(window_width, window_height, screen.width, screen.height);
-        for (SDL_Event event; SDL_PollEvent(&event);) {
-            if (event.type == SDL_QUIT) running = false;
-            ui_backend.process_event(event);
-            sdl_input.handle(event, input);
-        }
-        sdl_input.update_axes(input);
+        read_window_input(window.window(), window.drawable_size(), sdl_input, ui_backend, session,
+                          [&](const SDL_Event& event) {
+                              if (event.type == SDL_QUIT) running = false;
+                          });
 
         const auto now = std::chrono::steady_clock::now();
         const float measured = std::chrono::duration<float>(now - last).count();
@@ -132,7 +123,7 @@ int run_windowed(const Options& options) {
             // The run's clock, as the input script's: a paused game still
             // gets its screenshot.
             if (world.time().unscaled_time + 1e-9 < shot.seconds) return false;
-            renderer.save_screenshot(shot.file, screen.width, screen.height);
+            renderer.save_screenshot(shot.file, world.screen().width, world.screen().height);
             return true;
         });
         SDL_GL_SwapWindow(window.window());

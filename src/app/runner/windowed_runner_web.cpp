@@ -15,6 +15,7 @@
 
 #include "app/runner/run_setup.h"
 #include "app/runner/state_dump.h"
+#include "app/runner/window_frame_input.h"
 #include "app/runner/windowed_runner.h"
 #include "platform/ads/ad_networks.h"
 #include "platform/audio/audio_mixer.h"
@@ -96,20 +97,10 @@ void WebRun::frame() {
         page = now;
         SDL_SetWindowSize(window, page.width, page.height);
     }
-    engine::Input& input = session.input();
-    input.begin_frame();
-    const engine::ScreenSize screen = drawable_size();
-    world.screen() = screen;
-    int window_width = 0;
-    int window_height = 0;
-    SDL_GetWindowSize(window, &window_width, &window_height);
-    sdl_input.set_sizes(window_width, window_height, screen.width, screen.height);
-    for (SDL_Event event; SDL_PollEvent(&event);) {
-        if (unlocks_sound(event) && !mixer.is_open()) mixer.open();
-        ui_backend.process_event(event);
-        sdl_input.handle(event, input);
-    }
-    sdl_input.update_axes(input);
+    read_window_input(window, drawable_size(), sdl_input, ui_backend, session,
+                      [&](const SDL_Event& event) {
+                          if (unlocks_sound(event) && !mixer.is_open()) mixer.open();
+                      });
 
     const auto now = std::chrono::steady_clock::now();
     const float measured = std::chrono::duration<float>(now - last).count();
