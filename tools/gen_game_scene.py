@@ -1173,6 +1173,7 @@ def control_hub():
             "button_get_out": f"{g}/GetOutVehicle",
             "button_get_in": f"{g}/walk_controls/GetInVehicle",
             "open_controls": f"{g}/open_controls", "traffic_controls": f"{g}/traffic_controls",
+            "dashboard": f"{g}/dashboard",
             "car_only": [f"{g}/panel_right", f"{g}/panel_left_top/button_garage_enter",
                          f"{g}/dashboard"]}},
         [obj("sound_open", {"AudioSource": {"play_on_awake": False, "clip": "door_open"}}),
@@ -1473,33 +1474,12 @@ def walk_controls():
     ])
 
 
-def hold(name, r, text, operation, pressed, released):
-    """A control held down: the hub's `operation` gets `pressed` when a finger
-    goes down on it and `released` when it lifts."""
-    call = {"target": "GameControl", "component": "GameControl", "operation": operation}
-    return obj(name, {**r, "UIImage": {"color": [0.15, 0.45, 0.85, 0.8]},
-                      "OnScreenButton": {"button": name},
-                      "HoldControl": {"on_press": [{**call, "argument": pressed}],
-                                      "on_release": [{**call, "argument": released}]}},
-               [label("label", rect(*FULL), text, 26)], layer=LAYER_UI)
-
-
 def traffic_controls():
-    """A taken traffic car's controls: they feed the hub's relay, which the
-    car reads in touch mode. Backwards is a negative amount."""
+    """A taken traffic car's controls: the player car's sticks and BRAKE, whose
+    axes PlayerOnFoot passes on to the hub's relay, which the car reads in
+    touch mode; its own VIEW."""
     return panel("traffic_controls", rect(*FULL), None, active=False, children=[
-        hold("VehicleSteer_left", rect((0, 1), (0, 1), (40, -160), (180, -40)), "<",
-             "VehicleSteer", -1.0, 0.0),
-        hold("VehicleSteer_right", rect((0, 1), (0, 1), (200, -160), (340, -40)), ">",
-             "VehicleSteer", 1.0, 0.0),
-        hold("VehicleAccelForward", rect((1, 1), (1, 1), (-180, -300), (-40, -180)), "GAS",
-             "VehicleAccelForward", 1.0, 0.0),
-        hold("VehicleAccelBack", rect((1, 1), (1, 1), (-180, -160), (-40, -40)), "BACK",
-             "VehicleAccelBack", -1.0, 0.0),
-        hold("VehicleHandBrake", rect((1, 1), (1, 1), (-340, -160), (-200, -40)), "BRAKE",
-             "VehicleHandBrake", True, False),
-        hold("VehicleShift", rect((1, 1), (1, 1), (-340, -300), (-200, -180)), "SHIFT",
-             "VehicleShift", True, False),
+        *driving_sticks(),
         button("CameraSwitch", rect((1, 0), (1, 0), (-132, 12), (-12, 132)), "VIEW",
                "GameControl", "GameControl", "CameraSwitch"),
     ])
@@ -1536,8 +1516,13 @@ def pause_ui():
 
 def mobile_controls():
     """Steer with the left thumb, throttle and brake with the right."""
+    return panel("mobile_controls", rect(*FULL), None, children=driving_sticks())
+
+
+def driving_sticks():
+    """The steering stick, the pedal stick and the handbrake, feeding the input axes."""
     stick_color = [1, 1, 1, 0.35]
-    return panel("mobile_controls", rect(*FULL), None, children=[
+    return [
         obj("steer", {**rect((0, 1), (0, 1), (40, -300), (300, -40)),
                       "OnScreenJoystick": {"horizontal_axis": "Horizontal", "vertical_axis": "",
                                            "radius": 110, "color": stick_color}},
@@ -1550,7 +1535,7 @@ def mobile_controls():
                           "UIImage": {"color": [0.8, 0.2, 0.2, 0.6]},
                           "OnScreenButton": {"button": "Jump"}},
             [label("label", rect(*FULL), "BRAKE", 24)], layer=LAYER_UI),
-    ])
+    ]
 
 
 def gameover_ui():

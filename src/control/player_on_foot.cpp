@@ -18,7 +18,6 @@
 #include "platform/physics/rigidbody.h"
 #include "platform/traffic/traffic_driver.h"
 #include "platform/traffic/traffic_system.h"
-#include "platform/ui/hold_control.h"
 #include "platform/ui/ui_components.h"
 #include "platform/vehicle/vehicle_controller.h"
 
@@ -87,6 +86,7 @@ void PlayerOnFoot::describe(engine::ClassBuilder<PlayerOnFoot>& c) {
         .field("button_get_in", &PlayerOnFoot::button_get_in)
         .field("open_controls", &PlayerOnFoot::open_controls)
         .field("traffic_controls", &PlayerOnFoot::traffic_controls)
+        .field("dashboard", &PlayerOnFoot::dashboard)
         .field("car_only", &PlayerOnFoot::car_only)
         .field("on_foot", &PlayerOnFoot::on_foot);
     c.operation("GetOutVehicle", &PlayerOnFoot::GetOutVehicle)
@@ -111,6 +111,7 @@ void PlayerOnFoot::update() {
         // The taken car was despawned under the player: back in the own car.
         seat(true);
     }
+    if (driver) relay_controls();
     engine::VehicleController* vehicle =
         driver ? driver->get_component<engine::VehicleController>() : car();
     const bool stopped = vehicle && std::abs(vehicle->forward_speed()) <= kGetOutSpeed;
@@ -206,6 +207,14 @@ void PlayerOnFoot::take(engine::TrafficDriver& driver) {
     if (walk_controls) walk_controls->set_active(false);
     if (traffic_controls) traffic_controls->set_active(true);
     if (open_controls) open_controls->set_active(false);
+    if (dashboard) dashboard->set_active(true);
+    // One dashboard: it shows the car the player drives.
+    engine::VehicleController* own = car();
+    if (auto* taken_car = driver.get_component<engine::VehicleController>(); own && taken_car) {
+        lent_board_ = own->dashboard;
+        own->dashboard = {};
+        taken_car->dashboard = lent_board_;
+    }
     // The vehicle camera draws over the main one while a car is in player status.
     if (camera) camera->target = driver.game_object().handle();
 }
@@ -213,16 +222,13 @@ void PlayerOnFoot::take(engine::TrafficDriver& driver) {
 void PlayerOnFoot::leave_taken() {
     GameControl* h = hub();
     engine::TrafficDriver* driver = taken();
-    if (traffic_controls) {
-        // Fingers still on its controls let go first, so the relay is left at rest.
-        for (engine::Transform* child : traffic_controls->transform().children()) {
-            if (auto* hold = child->game_object().get_component<engine::HoldControl>()) {
-                hold->release();
-            }
-        }
-        traffic_controls->set_active(false);
-    }
+    if (traffic_controls) traffic_controls->set_active(false);
+    if (dashboard) dashboard->set_active(false);
+    return_dashboard();
     if (driver) {
+        if (auto* taken_car = driver->get_component<engine::VehicleController>()) {
+            taken_car->dashboard = {};
+        }
         engine::traffic(world()).set_player_vehicle(nullptr);
         driver->parked = true;
     }
@@ -245,6 +251,24 @@ void PlayerOnFoot::leave_taken() {
     if (walker) walker->set_active(true);
     if (walk_controls) walk_controls->set_active(true);
     if (camera) camera->target = walker;
+}
+
+void PlayerOnFoot::return_dashboard() {
+    if (engine::VehicleController* own = car(); own && lent_board_) own->dashboard = lent_board_;
+    lent_board_ = {};
+}
+
+void PlayerOnFoot::relay_controls() {
+    GameControl* h = hub();
+    if (!h) return;
+    const engine::Input& input = world().input();
+    const float pedals = std::clamp(input.axis("Vertical"), -1.0f, 1.0f);
+    // Forward and backward as the hold controls pass them: 0..1 and -1..0.
+    h->VehicleAccelForward(std::max(pedals, 0.0f));
+    h->VehicleAccelBack(std::min(pedals, 0.0f));
+    h->VehicleSteer(std::clamp(input.axis("Horizontal"), -1.0f, 1.0f));
+    h->VehicleHandBrake(input.button("Jump"));
+    h->VehicleShift(input.key(engine::Key::Shift));
 }
 
 void PlayerOnFoot::Jumping() {
@@ -285,6 +309,7 @@ void PlayerOnFoot::seat(bool in_car) {
         }
     }
     if (in_car && traffic_controls) traffic_controls->set_active(false);
+    if (in_car) return_dashboard();
     GameControl* h = hub();
     engine::GameObject* car_object = h ? h->main_game_car.get() : nullptr;
     if (engine::VehicleController* vehicle = car()) {

@@ -9,6 +9,7 @@
 
 namespace engine {
 class Collider;
+class DashboardInputs;
 class TrafficDriver;
 class VehicleController;
 }  // namespace engine
@@ -56,9 +57,11 @@ private:
 // open-elements control acts on.
 //
 // GET IN beside a stopped traffic car (and away from the player's own)
-// takes it instead: it goes into player status, the hub's relay drives it
-// in touch mode from `traffic_controls`, and the vehicle camera shows it.
-// Getting out leaves it parked.
+// takes it instead: it goes into player status and the vehicle camera shows
+// it. It drives in touch mode from the hub's relay, which the player car's
+// kind of controls in `traffic_controls` (the input axes: sticks or keys)
+// feed every frame, and the dashboard shows its speed. Getting out leaves it
+// parked.
 class PlayerOnFoot : public engine::Component {
 public:
     static constexpr float kGetOutSpeed = 3.0f;    // [Units: km/h] at or below: nearly stopped
@@ -74,6 +77,7 @@ public:
     engine::Handle<engine::GameObject> button_get_in;
     engine::Handle<engine::GameObject> open_controls;     // holds the open-elements control
     engine::Handle<engine::GameObject> traffic_controls;  // a taken traffic car's controls
+    engine::Handle<engine::GameObject> dashboard;         // shown in a taken car too
     // The driving screen's controls that make no sense on foot (views, tow,
     // beacon, garage).
     std::vector<engine::Handle<engine::GameObject>> car_only;
@@ -98,9 +102,14 @@ public:
 
 private:
     engine::Handle<engine::TrafficDriver> taken_;
+    // The player car's dashboard data, lent to the taken car.
+    engine::Handle<engine::DashboardInputs> lent_board_;
 
     void take(engine::TrafficDriver& driver);
     void leave_taken();
+    // The input axes into the hub's relay, as the taken car's controls.
+    void relay_controls();
+    void return_dashboard();
     GameControl* hub() const;
     engine::VehicleController* car() const;
     void seat(bool in_car);

@@ -9,6 +9,8 @@
 #include "platform/core/world.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/collision.h"
+#include "platform/physics/physics_world.h"
+#include "platform/physics/rigidbody.h"
 #include "platform/prefs/pref_store.h"
 #include "platform/vehicle/vehicle_controller.h"
 
@@ -73,9 +75,20 @@ engine::VehicleController* car_live::vehicle() const {
 }
 
 void car_live::start() {
+    if (const engine::VehicleController* car = vehicle()) {
+        own_unattended_brake_ = car->unattended_brake;
+    }
     health = kFullLife;
     remont = false;
     set_active(destroy_effect, false);
+}
+
+void car_live::fixed_update() {
+    touching_.clear();
+    if (const engine::Rigidbody* body = get_component<engine::Rigidbody>()) {
+        engine::physics(world()).touching(*body, touching_);
+    }
+    contacts_.after_step(touching_, world().time().delta_time);
 }
 
 void car_live::update() {
@@ -100,6 +113,8 @@ void car_live::update() {
         if (engine::VehicleController* car = vehicle()) {
             car->control = false;
             car->use_on_screen_controls = false;
+            // Nobody drives a wreck: it brakes to a stop instead of rolling on.
+            car->unattended_brake = kWreckBrake;
         }
         set_active(UI_game, false);
         set_active(UI_garage, false);
@@ -115,7 +130,7 @@ void car_live::on_trigger_enter(engine::Collider& other) {
 void car_live::on_trigger_exit(engine::Collider& other) { exit_trigger(other.game_object().tag()); }
 
 void car_live::on_collision_enter(const engine::Collision& hit) {
-    impact(glm::length(hit.relative_velocity));
+    if (hit.collider) impact(*hit.collider, glm::length(hit.relative_velocity));
 }
 
 void car_live::enter_trigger(std::string_view other_tag) {
@@ -128,7 +143,10 @@ void car_live::exit_trigger(std::string_view other_tag) {
     if (other_tag == kFuelStationTag) remont = false;
 }
 
-void car_live::impact(float relative_speed) { health -= damage_for_speed(relative_speed); }
+void car_live::impact(const engine::Collider& other, float relative_speed) {
+    const ImpactContacts::Charge charge = contacts_.touch(other, relative_speed);
+    health -= damage_for_speed(charge.now) - damage_for_speed(charge.previous);
+}
 
 void car_live::button_restart() {
     world().prefs().delete_all();
@@ -159,6 +177,11 @@ void car_live::button_restart() {
     }
     transform().set_local_position(kSpawnPosition);
     transform().set_local_euler(kSpawnEuler);
+    // At rest on the spawn point: the speed it had is no part of the new game.
+    if (engine::Rigidbody* body = get_component<engine::Rigidbody>()) {
+        body->set_velocity(glm::vec3(0.0f));
+        body->set_angular_velocity(glm::vec3(0.0f));
+    }
     menugarage::killed_zombies = 0.0f;
     health = kFullLife;
     // The new balances reach the store with the wallet's next periodic save.
@@ -167,6 +190,7 @@ void car_live::button_restart() {
     if (car) {
         car->control = true;
         car->use_on_screen_controls = true;
+        car->unattended_brake = own_unattended_brake_;
     }
     set_active(UI_game, true);
     set_active(UI_gameover, false);

@@ -3,11 +3,13 @@
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 #include <string_view>
+#include <vector>
 
 #include "platform/core/class_registry.h"
 #include "platform/core/component.h"
 #include "platform/core/handle.h"
 #include "scene/update_order.h"
+#include "vehicle/impact_contacts.h"
 
 namespace engine {
 class VehicleController;
@@ -21,7 +23,9 @@ class menugarage;
 // Water and hard impacts cost life; the car heals slowly by itself and, for
 // money, quickly inside the fuel station. At zero life the car stops obeying
 // and the game-over screen comes up; its restart control wipes the saved
-// progress and starts the game over.
+// progress and starts the game over. One collision with one body (a
+// pedestrian and its ragdoll's bones, a traffic car, a pole) costs once, at
+// its hardest touch's speed (see ImpactContacts).
 class car_live : public engine::Component {
 public:
     static constexpr float kFullLife = 100.0f;
@@ -33,6 +37,7 @@ public:
     static constexpr float kRepairPrice = 30.0f;  // [Units: money/s] at the fuel station
     static constexpr float kWaterDamage = 100.0f;
     static constexpr float kRestartMoney = 1000.0f;
+    static constexpr float kWreckBrake = 1.0f;  // share of the brake a wreck stops with
     static constexpr glm::vec3 kSpawnPosition{-68.3f, 1.7f, -1244.6f};
     static constexpr glm::vec3 kSpawnEuler{0.0f, 35.8f, 0.0f};  // [Units: degrees]
     static constexpr int kUpdateOrder = update_order::kCarLife;
@@ -56,21 +61,27 @@ public:
     static float heal(float life, float dt);
 
     void start();
+    void fixed_update();
     void update();
     void on_trigger_enter(engine::Collider& other);
     void on_trigger_exit(engine::Collider& other);
     void on_collision_enter(const engine::Collision& hit);
 
-    // Contacts, by the other collider's tag and the impact's speed.
+    // Triggers, by the other collider's tag.
     void enter_trigger(std::string_view other_tag);
     void exit_trigger(std::string_view other_tag);
-    void impact(float relative_speed);
+    // A touch with `other` at `relative_speed`: charged as part of its contact.
+    void impact(const engine::Collider& other, float relative_speed);
 
     void button_restart();
 
 private:
     menugarage* garage_screen() const;
     engine::VehicleController* vehicle() const;
+
+    float own_unattended_brake_ = 0.0f;  // the car's, given back by the restart
+    ImpactContacts contacts_;
+    std::vector<engine::Collider*> touching_;  // reused each step
 };
 
 }  // namespace game

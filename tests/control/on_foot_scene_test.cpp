@@ -1,10 +1,13 @@
 // Taking a stopped traffic car in the real game scene: on foot beside it,
-// GET IN puts it in player status; its on-screen controls, held as a finger
-// would, feed the hub's relay in touch mode; VIEW cycles the vehicle
-// camera; getting out leaves it parked.
+// GET IN puts it in player status; the player car's kind of sticks, pushed
+// as a finger would, feed the hub's relay in touch mode and the dashboard
+// shows the taken car; VIEW cycles the vehicle camera; getting out leaves it
+// parked.
 #include <gtest/gtest.h>
 
 #include <glm/geometric.hpp>
+#include <stdexcept>
+#include <string>
 
 #include "app/runner/game_session.h"
 #include "control/camera_views.h"
@@ -17,6 +20,7 @@
 #include "platform/traffic/traffic_system.h"
 #include "platform/traffic/vehicle_camera.h"
 #include "platform/ui/button.h"
+#include "platform/ui/ui_components.h"
 #include "platform/ui/ui_layout.h"
 #include "support/test_world.h"
 #include "vehicle/car_live.h"
@@ -59,16 +63,21 @@ protected:
         ADD_FAILURE() << name << " is not on the screen";
         return {};
     }
-    // A finger kept on the control for `s` seconds, then lifted.
-    void hold(const std::string& name, float s, const std::function<void()>& while_held = {}) {
+    // A finger kept on the control for `s` seconds, `push` pixels off its
+    // centre (a stick's deflection), then lifted.
+    void hold(const std::string& name, float s, const std::function<void()>& while_held = {},
+              glm::vec2 push = {0.0f, 0.0f}) {
         const glm::vec2 at = centre_of(name);
         session->input().begin_frame();
         session->input().pointer_down(3, at);
         session->run_frame(kDt);
+        session->input().begin_frame();
+        session->input().pointer_move(3, at + push);
+        session->run_frame(kDt);
         seconds(s);
         if (while_held) while_held();
         session->input().begin_frame();
-        session->input().pointer_up(3, at);
+        session->input().pointer_up(3, at + push);
         session->run_frame(kDt);
         frames(1);
     }
@@ -107,12 +116,35 @@ TEST_F(OnFootSceneTest, TakeDriveInTouchModeCycleViewsAndLeaveItParked) {
     frames(1);
     EXPECT_TRUE(hub->vehicleCamera->get_component<engine::Camera>()->enabled());
 
-    // Driving on the relay: press passes 1, release passes 0.
+    // The player car's sticks and dashboard, not a second kind of controls.
+    const auto at = [&](const char* path) -> engine::GameObject& {
+        for (engine::GameObject* o : world().objects_in_hierarchy_order()) {
+            if (o->path() == path) return *o;
+        }
+        throw std::runtime_error(std::string("no object ") + path);
+    };
+    const auto shown = [&](const char* path) { return at(path).active_in_hierarchy(); };
+    EXPECT_TRUE(shown("Canvas/game/traffic_controls/pedals"));
+    EXPECT_TRUE(shown("Canvas/game/traffic_controls/steer"));
+    EXPECT_TRUE(shown("Canvas/game/dashboard"));
+    const auto speed_shown = [&] {
+        return std::stoi(
+            at("Canvas/game/dashboard/speed_text").get_component<engine::UIText>()->text);
+    };
+
+    // Driving on the relay: the pedal stick pushed up passes 1 forward, let
+    // go 0; the dashboard reads the taken car's speed.
     const glm::vec3 start = made->transform().position();
-    hold("VehicleAccelForward", 2.5f, [&] { EXPECT_EQ(GameControl::accelFwd, 1.0f); });
+    hold("pedals", 2.5f,
+         [&] {
+             EXPECT_EQ(GameControl::accelFwd, 1.0f);
+             EXPECT_EQ(GameControl::accelBack, 0.0f);
+             EXPECT_GT(speed_shown(), 15);
+         },
+         {0.0f, -200.0f});
     EXPECT_EQ(GameControl::accelFwd, 0.0f);
     EXPECT_GT(glm::distance(made->transform().position(), start), 3.0f) << "it drove";
-    hold("VehicleSteer_left", 0.2f, [&] { EXPECT_EQ(GameControl::steerAmount, -1.0f); });
+    hold("steer", 0.2f, [&] { EXPECT_EQ(GameControl::steerAmount, -1.0f); }, {-200.0f, 0.0f});
     EXPECT_EQ(GameControl::steerAmount, 0.0f);
 
     // Two switch views: 0, 1, 2, 0.
@@ -123,8 +155,14 @@ TEST_F(OnFootSceneTest, TakeDriveInTouchModeCycleViewsAndLeaveItParked) {
     }
 
     // Stop, get out: the car stays where it was left.
-    hold("VehicleHandBrake", 3.0f, [&] { EXPECT_TRUE(GameControl::brake); });
-    hold("VehicleAccelBack", 0.1f, [&] { EXPECT_EQ(GameControl::accelBack, -1.0f); });
+    hold("handbrake", 3.0f, [&] { EXPECT_TRUE(GameControl::brake); });
+    EXPECT_FALSE(GameControl::brake);
+    hold("pedals", 0.1f,
+         [&] {
+             EXPECT_EQ(GameControl::accelBack, -1.0f);
+             EXPECT_EQ(GameControl::accelFwd, 0.0f);
+         },
+         {0.0f, 200.0f});
     seconds(2.0f);
     ASSERT_EQ(engine::press_control(world(), "GetOutVehicle"), "");
     EXPECT_TRUE(on_foot->on_foot);
@@ -133,6 +171,7 @@ TEST_F(OnFootSceneTest, TakeDriveInTouchModeCycleViewsAndLeaveItParked) {
     EXPECT_EQ(hub->controlMode, game::ControlMode::simple);
     ASSERT_NE(world().find("player"), nullptr);
     const glm::vec3 left_at = made->transform().position();
+    EXPECT_FALSE(shown("Canvas/game/dashboard")) << "on foot";
     seconds(3.0f);
     EXPECT_LT(glm::distance(made->transform().position(), left_at), 0.3f) << "parked";
 }

@@ -230,6 +230,82 @@ TEST_F(CarLifeTest, HardHitsAtLowLifeEndTheGame) {
     EXPECT_TRUE(game_over_shown());
 }
 
+// One collision with one body costs once, however many of its colliders
+// touch: the bones of a ragdoll under their pedestrian, side by side across
+// the car's nose, against as many separate objects.
+struct BodyCase {
+    const char* name;
+    bool one_tree;
+    float loss;
+};
+
+void PrintTo(const BodyCase& c, std::ostream* os) { *os << c.name; }
+
+class CarBodyImpactTest : public CarLifeTest, public ::testing::WithParamInterface<BodyCase> {};
+
+TEST_P(CarBodyImpactTest, OneBodyCostsOneImpactAtItsSpeed) {
+    const BodyCase& c = GetParam();
+    auto part = [](const std::string& name, float x, const std::string& children = "") {
+        return R"({"name": ")" + name + R"(", "position": [)" + std::to_string(x) +
+               R"(, 0, 0], "components": {"Rigidbody": {"mass": 20, "use_gravity": false},
+                  "BoxCollider": {"size": [0.5, 1, 0.4]}}, "children": [)" +
+               children + "]}";
+    };
+    const std::string bones = part("arm_l", -0.6f) + ", " + part("arm_r", 0.6f);
+    std::string target = R"({"name": "target", "position": [0, 1, 6], "children": [)";
+    target += c.one_tree ? part("pedestrian", 0.0f, bones)
+                         : part("a", -0.6f) + ", " + part("b", 0.0f) + ", " + part("c", 0.6f);
+    build_floating(target + "]}");
+    body->set_velocity({0, 0, 20});
+    ASSERT_TRUE(run_until([&] { return contacts->impact_speeds.size() >= 3; }));
+    rig.t.run_for(0.5, kStep);
+    ASSERT_EQ(contacts->impact_speeds.size(), 3u) << "each collider reports its own touch";
+    for (float v : contacts->impact_speeds) EXPECT_GT(v, 15.0f);
+    EXPECT_NEAR(car_live::health, 100.0f - c.loss, 0.6f * 0.6f) << "healing aside";
+}
+
+INSTANTIATE_TEST_SUITE_P(Bodies, CarBodyImpactTest,
+                         ::testing::Values(BodyCase{"a_pedestrian_and_its_bones", true, 18.0f},
+                                           BodyCase{"three_separate_objects", false, 54.0f}),
+                         [](const ::testing::TestParamInfo<BodyCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+// Touching the same wall again is a new impact only once the car has been
+// clear of it for a moment; a touch meanwhile belongs to the first.
+struct RetouchCase {
+    const char* name;
+    float apart;  // [Units: s] clear of the wall between the touches
+    float loss;
+};
+
+void PrintTo(const RetouchCase& c, std::ostream* os) { *os << c.name; }
+
+class CarRetouchTest : public CarLifeTest, public ::testing::WithParamInterface<RetouchCase> {};
+
+TEST_P(CarRetouchTest, SameBodyCostsAgainOnlyAfterAGap) {
+    const RetouchCase& c = GetParam();
+    build_floating(R"({"name": "wall", "position": [0, 1, 12],
+                       "components": {"BoxCollider": {"size": [30, 10, 6]}}})");
+    for (int hit = 0; hit < 2; ++hit) {
+        car->transform().set_position({0, 1, 6.0f});
+        body->set_velocity({0, 0, 10});
+        const std::size_t before = contacts->impact_speeds.size();
+        ASSERT_TRUE(run_until([&] { return contacts->impact_speeds.size() > before; }));
+        // Back off the wall and wait apart.
+        car->transform().set_position({0, 1, 0});
+        body->set_velocity({0, 0, 0});
+        if (hit == 0) rig.t.run_for(c.apart, kStep);
+    }
+    EXPECT_NEAR(car_live::health, 100.0f - c.loss, 0.6f * (c.apart + 0.5f));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Gaps, CarRetouchTest,
+    ::testing::Values(RetouchCase{"a_bounce_is_the_same_impact", 0.1f, 3.0f},
+                      RetouchCase{"apart_for_a_while_is_a_new_one", 0.6f, 6.0f}),
+    [](const ::testing::TestParamInfo<RetouchCase>& info) { return std::string(info.param.name); });
+
 // ---- Water ------------------------------------------------------------------------------
 
 struct WaterCase {
@@ -468,6 +544,22 @@ TEST_F(CarRestartTest, LifeAtZeroTakesTheCarAwayAndShowsTheGameOverScreenEveryFr
     EXPECT_FALSE(vehicle->control);
 }
 
+TEST_F(CarRestartTest, TheWreckBrakesToAStopAndTheRestartGivesTheCarItsBrakeBack) {
+    const float own_brake = vehicle->unattended_brake;
+    const glm::vec3 forward = car->transform().rotation() * glm::vec3(0, 0, 1);
+    body->set_velocity(forward * 14.0f);  // 50 km/h
+    rig.t.frames(1, kStep);
+    const glm::vec3 from = car->transform().position();
+    car_live::health = -1.0f;
+    rig.t.run_for(3.0, kStep);
+    ASSERT_TRUE(game_over_shown());
+    EXPECT_LT(glm::length(body->velocity()), 0.3f) << "stopped, not rolling on";
+    EXPECT_LT(glm::distance(car->transform().position(), from), 16.0f);
+
+    ASSERT_EQ(engine::press_control(rig.world(), "button_restart"), "");
+    EXPECT_EQ(vehicle->unattended_brake, own_brake);
+}
+
 TEST_F(CarRestartTest, RestartStartsTheGameOverFromScratch) {
     engine::PrefStore& prefs = rig.t.prefs();
     for (const char* key : {"money_save", "crystal_save", "EngineLVL", "TransLVL", "WheelLVL",
@@ -485,8 +577,12 @@ TEST_F(CarRestartTest, RestartStartsTheGameOverFromScratch) {
     rig.t.frames(1, kStep);
     ASSERT_TRUE(game_over_shown());
     const bool remont_before = life->remont;
+    body->set_velocity({3, 0, 11});  // the wreck still rolling
+    body->set_angular_velocity({0, 0.5f, 0});
 
     ASSERT_EQ(engine::press_control(rig.world(), "button_restart"), "");
+    EXPECT_EQ(body->velocity(), glm::vec3(0.0f)) << "at rest on the spawn point";
+    EXPECT_EQ(body->angular_velocity(), glm::vec3(0.0f));
 
     EXPECT_TRUE(prefs.values().empty()) << "every key of the store is gone";
     rig.t.reopen_prefs();
@@ -527,6 +623,8 @@ TEST_F(CarRestartTest, RestartStartsTheGameOverFromScratch) {
     EXPECT_NEAR(at.z, -1244.6f, 0.1f);
     EXPECT_LT(at.y, 1.7f) << "dropped onto its wheels from the spawn height";
     EXPECT_NEAR(car->transform().euler().y, 35.8f, 1.0f);
+    const glm::vec3 v = body->velocity();
+    EXPECT_LT(glm::length(glm::vec2(v.x, v.z)), 0.1f) << "and stays there without input";
     EXPECT_TRUE(rig.find("controls").active_self());
     EXPECT_FALSE(game_over_shown());
     EXPECT_TRUE(rig.t.prefs().values().empty()) << "the wallet saves the new balances later";

@@ -771,6 +771,14 @@ bool PhysicsWorld::starts_touching(const Candidate* first, const Candidate* last
     return std::isfinite(best);
 }
 
+void PhysicsWorld::touching(const Rigidbody& body, std::vector<Collider*>& out) const {
+    for (const Touch& t : touching_) {
+        if (t.trigger || !receiving(t.hold_a) || !receiving(t.hold_b)) continue;
+        if (t.a->body_ == &body) out.push_back(t.b);
+        if (t.b->body_ == &body) out.push_back(t.a);
+    }
+}
+
 bool PhysicsWorld::receiving(const Handle<Collider>& collider) {
     const Collider* c = collider.get();
     return c && c->physics_ && c->live_ && c->active_and_enabled();

@@ -76,6 +76,11 @@ public:
                                       float max_distance, bool hit_triggers = false,
                                       const Rigidbody* ignore = nullptr);
 
+    // Appends to `out` the other side of each solid touch of `body`'s
+    // colliders as of the last step (several entries for an other collider
+    // touching more than one of them).
+    void touching(const Rigidbody& body, std::vector<Collider*>& out) const;
+
     glm::vec3 gravity() const;
     void set_gravity(const glm::vec3& gravity);
 

@@ -25,13 +25,12 @@ namespace {
 
 constexpr float kGravity = 9.81f;  // [Units: m/s²] for the static sag of the springs
 constexpr float kKmhPerMs = 3.6f;
-constexpr float kPedalDeadZone = 0.05f;   // stick noise is not a pedal
-constexpr float kStandstill = 3.0f;       // [Units: km/h] below this the brake pedal reverses
-constexpr float kReversePower = 0.6f;     // share of the engine used backwards
-constexpr float kCoastBrake = 0.05f;      // share of brake_torque: rolling resistance, engine drag
-constexpr float kUnattendedBrake = 0.2f;  // share of brake_torque with nobody driving
-constexpr float kTopSpeedFade = 0.05f;    // the engine fades over the last 5% of its top speed
-constexpr float kMinFadeBand = 1.0f;      // [Units: km/h]
+constexpr float kPedalDeadZone = 0.05f;  // stick noise is not a pedal
+constexpr float kStandstill = 3.0f;      // [Units: km/h] below this the brake pedal reverses
+constexpr float kReversePower = 0.6f;    // share of the engine used backwards
+constexpr float kCoastBrake = 0.05f;     // share of brake_torque: rolling resistance, engine drag
+constexpr float kTopSpeedFade = 0.05f;   // the engine fades over the last 5% of its top speed
+constexpr float kMinFadeBand = 1.0f;     // [Units: km/h]
 constexpr float kSuspensionReserve = 2.0f;  // a spring carries at most twice the car's weight
 constexpr int kGears = 5;
 constexpr float kIdleRpm = 800.0f;
@@ -315,6 +314,7 @@ void VehicleController::describe(ClassBuilder<VehicleController>& c) {
         .field("brake_torque", &V::brake_torque)
         .field("handbrake_torque", &V::handbrake_torque)
         .field("handbrake_grip", &V::handbrake_grip)
+        .field("unattended_brake", &V::unattended_brake)
         .field("launch_pull", &V::launch_pull)
         .field("yaw_hold", &V::yaw_hold)
         .field("top_pull", &V::top_pull)
@@ -465,7 +465,7 @@ void VehicleController::drive(float dt) {
     const float engine_force = engine_torque / rig_->radius;  // [Units: N]
     const float brake_force = brake_torque / rig_->radius;    // [Units: N] per wheel
     float drive_force = 0.0f;
-    float brake = brake_force * (control ? kCoastBrake : kUnattendedBrake);
+    float brake = brake_force * (control ? kCoastBrake : unattended_share());
     if (pedal > kPedalDeadZone) {
         if (speed < -kStandstill) {
             brake = brake_force * pedal;
@@ -545,7 +545,7 @@ void VehicleController::hold_yaw(float speed, float dt) {
 void VehicleController::park(float dt) {
     btRaycastVehicle& car = rig_->car;
     const float grip = tyre_grip();
-    const float brake = brake_torque / rig_->radius * kUnattendedBrake;
+    const float brake = brake_torque / rig_->radius * unattended_share();
     handbrake_ = false;
     throttle_ = 0.0f;
     for (int i = 0; i < kSlots; ++i) {
@@ -553,6 +553,11 @@ void VehicleController::park(float dt) {
         car.setBrake(std::max(brake, 0.0f) * dt, i);
         car.getWheelInfo(i).m_frictionSlip = grip;
     }
+}
+
+float VehicleController::unattended_share() const {
+    // Game code sets it at run time (a wreck brakes hard), past the checks at wake.
+    return std::isfinite(unattended_brake) ? std::clamp(unattended_brake, 0.0f, 1.0f) : 0.0f;
 }
 
 float VehicleController::tyre_grip() const {
@@ -825,6 +830,7 @@ void VehicleController::check_fields() {
     finite(yaw_hold, defaults.yaw_hold, "yaw_hold");
     share(roll_influence, defaults.roll_influence, "roll_influence");
     share(handbrake_grip, defaults.handbrake_grip, "handbrake_grip");
+    share(unattended_brake, defaults.unattended_brake, "unattended_brake");
 }
 
 }  // namespace engine

@@ -48,7 +48,7 @@ struct VehicleInput {
 // drags the rear wheels and loosens their grip so the tail slides out into a
 // drift, with the full lock kept for catching it. The struct's `brake` is the
 // service brake, over the throttle. With `control` off the car ignores the
-// driver, centres the steering and brakes gently. The engine pulls the rear
+// driver, centres the steering and brakes at `unattended_brake`. The engine pulls the rear
 // wheels along an arcade curve: `launch_pull` times its torque from
 // standstill, falling to `top_pull` times at `max_speed`, and fades out just
 // below it. A spin beyond what the steering asks for is eased out at
@@ -72,8 +72,11 @@ public:
     float brake_torque = 1000.0f;      // [Units: N·m] per wheel at full brake
     float handbrake_torque = 1000.0f;  // [Units: N·m] per rear wheel
     float handbrake_grip = 0.5f;       // [Limit: 0..1] rear grip kept while the handbrake is on
-    float launch_pull = 1.8f;          // [Limit: >= 0] share of engine_torque from standstill
-    float top_pull = 0.6f;             // [Limit: >= 0] share of engine_torque at max_speed
+    // [Limit: 0..1] share of brake_torque while nobody drives (control off,
+    // or the controller disabled): a gentle stop by default.
+    float unattended_brake = 0.2f;
+    float launch_pull = 1.8f;  // [Limit: >= 0] share of engine_torque from standstill
+    float top_pull = 0.6f;     // [Limit: >= 0] share of engine_torque at max_speed
     // [Units: 1/s] [Limit: >= 0] how fast a spin beyond what the front wheels
     // ask for (a little more in a drift) is taken out; 0 leaves yaw to physics.
     float yaw_hold = 12.0f;
@@ -169,6 +172,7 @@ private:
     void park(float dt);
     // friction_slip, or the grip of the wheel set whose models are in the slots.
     float tyre_grip() const;
+    float unattended_share() const;
     // Takes out yaw beyond the turn the steering asks for, so a slide ends
     // in a drift the driver can hold rather than a spin.
     void hold_yaw(float speed, float dt);
