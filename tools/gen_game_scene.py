@@ -886,6 +886,11 @@ def garage():
         refs[f"{key}_lvl_text"] = f"{base}/{key}_lvl_text"
     refs["color_price_text"] = (f"{g}/panel_upgrades_buttons/button_color_lvl/"
                                 "panel_color_price/color_price_text")
+    for key in ("engine", "trans", "wheel", "color"):
+        refs[f"{key}_buy_effect"] = f"{g}/panel_upgrades_buttons/button_{key}_lvl"
+    refs["panel_rewarded"] = f"{g}/panel_rewarded"
+    refs["exchange_button_ok"] = f"{g}/panel_exchange/button_exchange_ok"
+    refs["addcoins_button_exchange"] = f"{g}/panel_addcoins/button_addcoins_exchange"
     # Its clicks are screen sounds: the object sits far from the showroom camera.
     return obj("Garage", {"menugarage": refs,
                           # Its clicks sound while paused too: RESUME is the pause control.
@@ -1299,11 +1304,32 @@ def exchange_rate(r, size):
     ]
 
 
+def exchange_offer(r):
+    """The no-crystals prompt's way to the exchange panel, told by the rate."""
+    b = button("button_addcoins_exchange", r, "", "Garage", "menugarage",
+               "button_addcoins_exchange")
+    b["children"] = exchange_rate(rect((0.04, 0), (0.96, 1)), 26)
+    return b
+
+
 def exchange_button():
     """1000 money for 1 crystal, told by the icons rather than in words."""
     b = button("button_exchange_open", rect((0.05, 0.3), (0.95, 0.3), (0, 0), (0, 112)), "",
                "Garage", "menugarage", "button_exchange_open")
     b["children"] = exchange_rate(rect((0, 0), (1, 1)), 30)
+    return b
+
+
+def rewarded_tile():
+    """The "+1" tile: opens the watch-video panel and asks for the first video."""
+    b = button("panel_rewarded", rect((1, 0), (1, 0), (-300, 100), (-12, 230), (1, 0)), "",
+               "Garage", "menugarage", "button_watchvideo_open", DARK,
+               also=[(ADS, "reclam_controller", "First_Load_Rewarded_AD")])
+    b["children"] = [
+        label("watch_video_text", rect((0, 0.08), (0.62, 0.62)), "+1", 40, align="right"),
+        icon("crystal_icon", rect((0.62, 0.35), (0.62, 0.35), (10, -18), (46, 18)), "crystal"),
+        label("watch_video_caption", rect((0, 0.62), (1, 0.94)), "WATCH A VIDEO", 22),
+    ]
     return b
 
 
@@ -1324,9 +1350,12 @@ def garage_ui():
                                                                   (0, 0)), "1", 28, CYAN,
                                         "left")]))
         # 52 units apart: over 4 mm on a 6-inch phone at every shape.
+        # A purchase that goes through flashes the control and plays the chime.
         components = {**rect((x0, 0), (x0 + 0.25, 1), (26, 0), (-26, 0)), "UIImage": {"color": DARK},
                       "Button": {"target": g, "component": "menugarage",
-                                 "operation": f"button_{key}_lvl"}}
+                                 "operation": f"button_{key}_lvl"},
+                      "buy_effect": {},
+                      "AudioSource": {"play_on_awake": False, "spatial": False, "clip": "buy"}}
         upgrades.append(obj(f"button_{key}_lvl", components, children, layer=LAYER_UI))
 
     # A garage control calls the garage operation it is named after, unless told otherwise.
@@ -1334,8 +1363,10 @@ def garage_ui():
                       label_name="label"):
         return button(name, r, text, g, "menugarage", operation or name, color, also, label_name)
 
+    # Centred on the room right of the left panel, so that on a 4:3 tablet a
+    # prompt still leaves the exchange control in view; above the upgrade row.
     def prompt(name, title, buttons):
-        return panel(name, rect((0.5, 0.5), (0.5, 0.5), (-320, -180), (320, 180)), DARK,
+        return panel(name, rect((0.5, 0.5), (0.5, 0.5), (-170, -170), (470, 160)), DARK,
                      [label("title", rect((0, 0.05), (1, 0.45)), title, 32), *buttons],
                      active=False)
 
@@ -1355,10 +1386,9 @@ def garage_ui():
         # Below the left panel, left of DRIVE: wide enough for four buttons at 4:3.
         panel("panel_upgrades_buttons", rect((0, 1), (1, 1), (12, -190), (-300, -12), (0.5, 1)),
               None, upgrades),
-        # Under the balances, clear of the showroom car.
-        panel("panel_rewarded", rect((1, 0), (1, 0), (-300, 100), (-12, 170), (1, 0)), DARK, [
-            label("watch_video_text", rect(*FULL), "+1", 34),
-        ]),
+        # Under the balances, clear of the showroom car: a crystal for a video, at any
+        # time. Tall enough for a thumb after the long layout's 0.8.
+        rewarded_tile(),
         garage_button("button_back", rect((1, 1), (1, 1), (-280, -130), (-20, -20)), "DRIVE",
                       (0.15, 0.65, 0.3, 0.95)),
         # The garage hides and shows these two by their object names.
@@ -1366,27 +1396,29 @@ def garage_ui():
                       operation="button_turn_cam_left"),
         garage_button("Button_turn_cam_right", rect((1, 0.5), (1, 0.5), (-430, -60), (-320, 60)),
                       ">", operation="button_turn_cam_right"),
+        # Two ways to crystals: a video, or money at the exchange's rate.
         prompt("panel_addcoins", "NOT ENOUGH CRYSTALS", [
             # Opening the watch-video panel asks for the first rewarded video.
-            garage_button("button_addcoins_ok", rect((0.1, 0.6), (0.45, 0.9)), "GET",
+            garage_button("button_addcoins_ok", rect((0.04, 0.58), (0.32, 0.92)), "VIDEO",
                           also=[(ADS, "reclam_controller", "First_Load_Rewarded_AD")]),
-            garage_button("button_addcoins_no", rect((0.55, 0.6), (0.9, 0.9)), "NO"),
+            exchange_offer(rect((0.395, 0.58), (0.705, 0.92))),
+            garage_button("button_addcoins_no", rect((0.78, 0.58), (0.96, 0.92)), "NO"),
         ]),
         prompt("panel_addcoins_watchvideo", "", [
             label("watch", rect((0, 0.05), (0.8, 0.45)), "WATCH A VIDEO FOR 1", 32, align="right"),
             icon("crystal_icon", rect((0.8, 0.25), (0.8, 0.25), (10, -16), (42, 16)), "crystal"),
             # The ad controller rewrites this label every frame.
-            garage_button("button_addcoins_watch", rect((0.1, 0.6), (0.45, 0.9)), "WATCH",
+            garage_button("button_addcoins_watch", rect((0.1, 0.58), (0.45, 0.92)), "WATCH",
                           also=[(ADS, "reclam_controller", "ShowRewardedAD")],
                           label_name="text_whatchvideo"),
-            garage_button("button_addcoins_no", rect((0.55, 0.6), (0.9, 0.9)), "NO"),
+            garage_button("button_addcoins_no", rect((0.55, 0.58), (0.9, 0.92)), "NO"),
         ]),
         prompt("panel_exchange", "", [
             *exchange_rate(rect((0.2, 0.05), (0.8, 0.45)), 32),
             label("exchange_text_ok", rect((0, 0.4), (1, 0.55)), "", 26),
             label("exchange_text_no_money", rect((0, 0.4), (1, 0.55)), "", 26),
-            garage_button("button_exchange_ok", rect((0.1, 0.6), (0.45, 0.9)), "OK"),
-            garage_button("button_addcoins_no", rect((0.55, 0.6), (0.9, 0.9)), "CLOSE"),
+            garage_button("button_exchange_ok", rect((0.1, 0.58), (0.45, 0.92)), "OK"),
+            garage_button("button_addcoins_no", rect((0.55, 0.58), (0.9, 0.92)), "CLOSE"),
         ]),
     ])
 

@@ -5,6 +5,8 @@
 
 #include "ads/rotator_reclam.h"
 #include "control/camera_views.h"
+#include "economy/buy_effect.h"
+#include "economy/garage_widgets.h"
 #include "economy/money.h"
 #include "economy/pref_keys.h"
 #include "platform/audio/audio_source.h"
@@ -17,6 +19,9 @@
 #include "platform/vehicle/vehicle_controller.h"
 
 namespace game {
+
+using garage_widgets::set_active;
+using garage_widgets::set_text;
 
 float menugarage::EngineLvl = 0.0f;
 float menugarage::TransLvl = 0.0f;
@@ -36,14 +41,6 @@ constexpr glm::vec3 kSecondViewPivot{611.0f, -25.31f, -760.14f};
 constexpr glm::vec3 kSecondViewEuler{9.0f, -97.92f, 0.0f};
 constexpr float kGarageDamping = 1.0f;
 constexpr float kDriveDamping = 3.0f;
-
-void set_active(const engine::Handle<engine::GameObject>& object, bool active) {
-    if (object) object->set_active(active);
-}
-
-void set_text(const engine::Handle<engine::UIText>& label, const std::string& text) {
-    if (label) label->text = text;
-}
 
 }  // namespace
 
@@ -87,6 +84,7 @@ void menugarage::describe(engine::ClassBuilder<menugarage>& c) {
         .field("panel_engine_price", &menugarage::panel_engine_price)
         .field("panel_trans_price", &menugarage::panel_trans_price)
         .field("panel_wheel_price", &menugarage::panel_wheel_price)
+        .field("panel_rewarded", &menugarage::panel_rewarded)
         .field("money_text", &menugarage::money_text)
         .field("crystal_text", &menugarage::crystal_text)
         .field("money_menu_text", &menugarage::money_menu_text)
@@ -101,6 +99,12 @@ void menugarage::describe(engine::ClassBuilder<menugarage>& c) {
         .field("color_price_text", &menugarage::color_price_text)
         .field("exchange_text_ok", &menugarage::exchange_text_ok)
         .field("exchange_text_no_money", &menugarage::exchange_text_no_money)
+        .field("exchange_button_ok", &menugarage::exchange_button_ok)
+        .field("addcoins_button_exchange", &menugarage::addcoins_button_exchange)
+        .field("engine_buy_effect", &menugarage::engine_buy_effect)
+        .field("trans_buy_effect", &menugarage::trans_buy_effect)
+        .field("wheel_buy_effect", &menugarage::wheel_buy_effect)
+        .field("color_buy_effect", &menugarage::color_buy_effect)
         .field("click", &menugarage::click)
         .field("EngineTorqueLvl_0", &menugarage::EngineTorqueLvl_0)
         .field("EngineTorqueLvl_1", &menugarage::EngineTorqueLvl_1)
@@ -125,6 +129,8 @@ void menugarage::describe(engine::ClassBuilder<menugarage>& c) {
         .operation("button_addcoins_no", &menugarage::button_addcoins_no)
         .operation("button_addcoins_watch", &menugarage::button_addcoins_watch)
         .operation("button_pause", &menugarage::button_pause)
+        .operation("button_addcoins_exchange", &menugarage::button_addcoins_exchange)
+        .operation("button_watchvideo_open", &menugarage::button_watchvideo_open)
         .operation("button_engine_lvl", &menugarage::button_engine_lvl)
         .operation("button_trans_lvl", &menugarage::button_trans_lvl)
         .operation("button_wheel_lvl", &menugarage::button_wheel_lvl)
@@ -206,6 +212,9 @@ void menugarage::start() {
         if (car) car->use_wheel_set(level);
         show_wheel_sets(level);
     }
+    restore_paint();
+    exchange_ok_look_.bind(exchange_button_ok);
+    addcoins_exchange_look_.bind(addcoins_button_exchange);
 }
 
 void menugarage::update_labels() {
@@ -225,7 +234,9 @@ void menugarage::update_labels() {
 }
 
 void menugarage::update_view_buttons() {
-    if (nocoins || coins_buy || exchange) {
+    const bool panel_up = nocoins || coins_buy || exchange;
+    set_active(panel_rewarded, !panel_up);
+    if (panel_up) {
         set_active(Button_turn_cam_left, false);
         set_active(Button_turn_cam_right, false);
         return;
@@ -255,28 +266,6 @@ void menugarage::update_price_tags() {
     row(TransLvl, kTopTransLvl, panel_trans_price, trans_price_text, trans_lvl_text);
     row(WheelLvl, kTopWheelLvl, panel_wheel_price, wheel_price_text, wheel_lvl_text);
     set_text(color_price_text, "1");
-}
-
-void menugarage::update_panels() {
-    // A later flag overrides an earlier one; with none set the panels stay as they are.
-    if (nocoins) {
-        set_active(panel_addcoins, true);
-        set_active(panel_exchange, false);
-        set_active(panel_addcoins_watchvideo, false);
-    }
-    if (coins_buy) {
-        set_active(panel_addcoins_watchvideo, true);
-        set_active(panel_addcoins, false);
-        set_active(panel_exchange, false);
-    }
-    if (exchange) {
-        set_active(panel_exchange, true);
-        set_active(panel_addcoins, false);
-        set_active(panel_addcoins_watchvideo, false);
-        const bool enough = money::money1 >= kExchangeMoney;
-        set_text(exchange_text_ok, enough ? "OK" : "");
-        set_text(exchange_text_no_money, enough ? "" : "no money");
-    }
 }
 
 void menugarage::update() {
@@ -352,149 +341,11 @@ void menugarage::button_turn_cam_right() {
     turn_target_camera_garage = false;
 }
 
-void menugarage::button_exchange_open() {
-    play_click();
-    exchange = true;
-}
-
-void menugarage::button_exchange_ok() {
-    if (money::money1 < kExchangeMoney) return;
-    play_click();
-    money::money1 -= kExchangeMoney;
-    money::crystal1 += 1.0f;
-    world().prefs().set_float(pref_keys::kMoney, money::money1);
-    world().prefs().set_float(pref_keys::kCrystal, money::crystal1);
-    set_active(panel_exchange, false);
-    exchange = false;
-}
-
-void menugarage::button_addcoins_ok() {
-    play_click();
-    coins_buy = true;
-    nocoins = false;
-}
-
-void menugarage::button_addcoins_no() {
-    play_click();
-    coins_buy = false;
-    nocoins = false;
-    exchange = false;
-    set_active(panel_addcoins, false);
-    set_active(panel_addcoins_watchvideo, false);
-    set_active(panel_exchange, false);
-}
-
-void menugarage::button_addcoins_watch() { play_click(); }
-
 void menugarage::button_pause() {
     play_click();
     rotator_reclam::reclam_on_easy = true;
     world().time().time_scale = pause_game ? 1.0f : 0.0f;
     pause_game = !pause_game;
-}
-
-void menugarage::show_wheel_sets(int level) {
-    set_active(wheels0, level == 0);
-    set_active(wheels1, level == 1);
-    set_active(wheels2, level == 2);
-    set_active(wheels0garage, level == 0);
-    set_active(wheels1garage, level == 1);
-    set_active(wheels2garage, level == 2);
-}
-
-void menugarage::set_wheel_models(int set) {
-    // Only the four corners: a purchase leaves the extra rear wheels as they are.
-    engine::VehicleController* car = vehicle();
-    if (!car) return;
-    if (set == 1) {
-        car->front_left = car->set1_front_left;
-        car->front_right = car->set1_front_right;
-        car->rear_left = car->set1_rear_left;
-        car->rear_right = car->set1_rear_right;
-    } else if (set == 2) {
-        car->front_left = car->set2_front_left;
-        car->front_right = car->set2_front_right;
-        car->rear_left = car->set2_rear_left;
-        car->rear_right = car->set2_rear_right;
-    }
-}
-
-template <class Apply>
-void menugarage::buy_level(float& level, int top, const char* key, Apply apply) {
-    action_buy_upgrade = true;
-    for (int k = 0; k < top; ++k) {
-        if (level != static_cast<float>(k)) continue;
-        if (k > 0 && !action_buy_upgrade) continue;
-        const float price = static_cast<float>(k + 1);
-        if (money::crystal1 >= price && !purchases_blocked()) {
-            level = price;
-            apply(k + 1);
-            money::crystal1 -= price;
-            if (car01garage) {
-                const glm::vec3 at = car01garage->transform().position();
-                car01garage->transform().set_local_position({at.x, kShowroomHeight, at.z});
-            }
-            world().prefs().set_float(key, level);
-            world().prefs().set_float(pref_keys::kCrystal, money::crystal1);
-            rotator_reclam::reclam_on_easy = true;
-            play_click();
-            action_buy_upgrade = false;
-        }
-        if (money::crystal1 <= static_cast<float>(k) && !purchases_blocked() &&
-            action_buy_upgrade) {
-            nocoins = true;
-            play_click();
-            action_buy_upgrade = false;
-        }
-    }
-    if (action_buy_upgrade && level == static_cast<float>(top)) action_buy_upgrade = false;
-}
-
-void menugarage::button_engine_lvl() {
-    buy_level(EngineLvl, kTopEngineLvl, pref_keys::kEngineLevel, [this](int level) {
-        const float torques[] = {EngineTorqueLvl_1, EngineTorqueLvl_2, EngineTorqueLvl_3};
-        if (engine::VehicleController* car = vehicle()) car->engine_torque = torques[level - 1];
-    });
-}
-
-void menugarage::button_trans_lvl() {
-    buy_level(TransLvl, kTopTransLvl, pref_keys::kTransLevel, [this](int level) {
-        const float speeds[] = {MaxSpeedLvl_1, MaxSpeedLvl_2, MaxSpeedLvl_3};
-        if (engine::VehicleController* car = vehicle()) car->max_speed = speeds[level - 1];
-    });
-}
-
-void menugarage::button_wheel_lvl() {
-    buy_level(WheelLvl, kTopWheelLvl, pref_keys::kWheelLevel, [this](int level) {
-        set_wheel_models(level);
-        show_wheel_sets(level);
-    });
-}
-
-void menugarage::button_color_lvl() {
-    action_buy_upgrade = true;
-    if (money::crystal1 >= 1.0f && !purchases_blocked()) {
-        rotator_reclam::reclam_on_easy = true;
-        play_click();
-        const glm::vec4 colour = RandomColour();
-        if (car01mat) car01mat->color = colour;
-        money::crystal1 -= 1.0f;
-        world().prefs().set_float(pref_keys::kCrystal, money::crystal1);
-        action_buy_upgrade = false;
-    }
-    if (money::crystal1 <= 0.0f && !purchases_blocked() && action_buy_upgrade) {
-        nocoins = true;
-        play_click();
-        action_buy_upgrade = false;
-    }
-}
-
-glm::vec4 menugarage::RandomColour() {
-    engine::Random& random = world().random();
-    const float r = random.value();
-    const float g = random.value();
-    const float b = random.value();
-    return {r, g, b, 1.0f};
 }
 
 }  // namespace game

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "economy/dimmable_control.h"
 #include "platform/audio/audio_clip.h"
 #include "platform/core/class_registry.h"
 #include "platform/core/component.h"
@@ -21,6 +22,7 @@ class FollowCamera;
 namespace game {
 
 class CamManager;
+class buy_effect;
 
 // A number as the garage labels write it: general format with up to 7
 // significant digits, whole numbers without a decimal point (900 -> "900").
@@ -28,6 +30,8 @@ std::string garage_number_text(float value);
 
 // The garage screen: the showroom, its interface and panels, the upgrade
 // purchases, and outside the garage the in-game balances and the pause button.
+// The screen itself lives in menugarage.cpp, its three panels in
+// menugarage_panels.cpp and the purchases in menugarage_purchases.cpp.
 class menugarage : public engine::Component {
 public:
     // Camera layer masks: the showroom (layers 5 and 16) and the drive.
@@ -72,6 +76,8 @@ public:
     engine::Handle<engine::GameObject> ui_game, ui_garage;
     engine::Handle<engine::GameObject> panel_addcoins, panel_addcoins_watchvideo, panel_exchange;
     engine::Handle<engine::GameObject> panel_engine_price, panel_trans_price, panel_wheel_price;
+    // The "+1" tile; hidden, like the view buttons, while a panel is up.
+    engine::Handle<engine::GameObject> panel_rewarded;
 
     engine::Handle<engine::UIText> money_text, crystal_text;
     engine::Handle<engine::UIText> money_menu_text, crystal_menu_text;
@@ -81,6 +87,12 @@ public:
     engine::Handle<engine::UIText> wheel_price_text, wheel_lvl_text;
     engine::Handle<engine::UIText> color_price_text;
     engine::Handle<engine::UIText> exchange_text_ok, exchange_text_no_money;
+    // The exchange panel's OK and the no-crystals prompt's exchange offer;
+    // both look unavailable while the money does not pay for a crystal.
+    engine::Handle<engine::GameObject> exchange_button_ok, addcoins_button_exchange;
+    // The flash and chime of each upgrade control when a purchase goes through.
+    engine::Handle<buy_effect> engine_buy_effect, trans_buy_effect, wheel_buy_effect,
+        color_buy_effect;
 
     std::shared_ptr<engine::AudioClip> click;
 
@@ -109,6 +121,11 @@ public:
     void button_addcoins_no();
     void button_addcoins_watch();
     void button_pause();
+    // The no-crystals prompt's other way out: the exchange panel, when the
+    // money pays for a crystal.
+    void button_addcoins_exchange();
+    // The "+1" tile: the watch-video panel, from the garage at any time.
+    void button_watchvideo_open();
 
     // Upgrade purchases: one level (or one paint job) per press, for crystals.
     void button_engine_lvl();
@@ -132,7 +149,13 @@ private:
     // One press of a level button: `level` climbs from 0 to `top`; `apply`
     // gives the car the effect of the new level.
     template <class Apply>
-    void buy_level(float& level, int top, const char* key, Apply apply);
+    void buy_level(float& level, int top, const char* key, const engine::Handle<buy_effect>& effect,
+                   Apply apply);
+    // What every purchase that goes through does besides its own effect.
+    void purchase_done(const engine::Handle<buy_effect>& effect);
+    void store_paint(const glm::vec4& colour);
+    void restore_paint();
+    bool exchange_affordable() const;
     void show_wheel_sets(int level);
     void set_wheel_models(int set);
     void update_labels();
@@ -148,6 +171,8 @@ private:
         float killed = 0.0f;
     };
     std::optional<ShownLabels> shown_labels_;
+    DimmableControl exchange_ok_look_;
+    DimmableControl addcoins_exchange_look_;
 };
 
 }  // namespace game

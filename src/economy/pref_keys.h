@@ -11,6 +11,11 @@ inline constexpr const char* kTransLevel = "TransLVL";           // 0..3, absent
 inline constexpr const char* kWheelLevel = "WheelLVL";           // 0..2, absent: 0
 inline constexpr const char* kKilledZombies = "killed_zombies";  // absent: 0
 inline constexpr const char* kSaveRate = "save_rate";  // only its presence counts; written as 1
+// The paint bought last, red, green and blue 0..1; absent (any of the three):
+// the paint the scene gives the car.
+inline constexpr const char* kColorRed = "color_save_r";
+inline constexpr const char* kColorGreen = "color_save_g";
+inline constexpr const char* kColorBlue = "color_save_b";
 
 inline constexpr float kDefaultMoney = 900.0f;
 inline constexpr float kDefaultCrystal = 0.0f;

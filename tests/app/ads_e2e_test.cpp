@@ -69,7 +69,7 @@ protected:
     TempDir scratch;
 };
 
-// With no crystals an upgrade opens the no-crystals prompt; GET opens the
+// With no crystals an upgrade opens the no-crystals prompt; VIDEO opens the
 // watch-video panel and asks for the first video; WATCH shows it. The
 // start-up interstitial (1.5 s to 6.5 s) comes and goes first.
 constexpr const char* kWatchScript =

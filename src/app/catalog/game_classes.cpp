@@ -9,6 +9,7 @@
 #include "control/camera_views.h"
 #include "control/game_control.h"
 #include "control/player_on_foot.h"
+#include "economy/buy_effect.h"
 #include "economy/car_change.h"
 #include "economy/menugarage.h"
 #include "economy/moneta.h"
@@ -81,6 +82,7 @@ void register_game_classes(engine::ClassRegistry& registry) {
     registry.add<money_ring_destroy>("money_ring_destroy");
     registry.add<menugarage>("menugarage");
     registry.add<CarChange>("CarChange");
+    registry.add<buy_effect>("buy_effect");
 
     // Vehicle condition and world hazards
     registry.add<car_live>("car_live");

@@ -122,6 +122,25 @@ std::vector<float> synth_pickup_crystal() {
     return s;
 }
 
+// A purchase in the garage: a till's short metallic rattle, then a bright
+// two-note chime rising a fifth; brighter and shorter than a crystal pickup.
+std::vector<float> synth_buy() {
+    Noise noise;
+    float smooth = 0.0f;
+    std::vector<float> s(sample_count(0.4f));
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        const float t = static_cast<float>(i) / kRate;
+        const float n = noise.next();
+        smooth += 0.6f * (n - smooth);
+        const float rattle = (n - smooth) * std::exp(-t / 0.015f);
+        const float chime = bell(t, 0.03f, 1567.98f, 0.06f) + bell(t, 0.09f, 2349.32f, 0.12f);
+        s[i] = 0.5f * rattle + chime;
+    }
+    fade_edges(s, 0.0f, 0.02f);
+    normalise(s, 0.55f);
+    return s;
+}
+
 // Every partial and the throb complete whole cycles in the clip's one second,
 // so the loop point is seamless.
 std::vector<float> synth_engine() {
@@ -253,6 +272,7 @@ struct Synth {
 
 const std::map<std::string, Synth, std::less<>>& synths() {
     static const std::map<std::string, Synth, std::less<>> table{
+        {"buy", {0.4f, synth_buy}},
         {"click", {0.03f, synth_click}},
         {"crash", {0.5f, synth_crash}},
         {"death_cry_1", {0.7f, synth_death_cry_1}},
