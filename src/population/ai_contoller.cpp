@@ -6,6 +6,7 @@
 #include "platform/core/world.h"
 #include "platform/input/input.h"
 #include "platform/ui/gui.h"
+#include "population/destroy_far_object.h"
 
 namespace game {
 
@@ -71,6 +72,20 @@ void AIContoller::on_gui() {
     char rate[32];
     std::snprintf(rate, sizeof rate, "%.1f", static_cast<double>(fps));
     g.label({10, 100, 200, 20}, std::string("FPS: ") + rate);
+}
+
+void AIContoller::count_vehicle(engine::GameObject& made) {
+    ++currentVehicles;
+    for (DestroyFarObject* despawner : made.get_components_in_children<DestroyFarObject>()) {
+        despawner->counted_as_vehicle(*this);
+    }
+}
+
+void AIContoller::count_human(engine::GameObject& made) {
+    ++currentHumans;
+    for (DestroyFarObject* despawner : made.get_components_in_children<DestroyFarObject>()) {
+        despawner->counted_as_human(*this);
+    }
 }
 
 }  // namespace game

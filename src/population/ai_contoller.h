@@ -49,8 +49,10 @@ public:
     int max_humans() const override { return maxHumans; }
     int current_vehicles() const override { return currentVehicles; }
     int current_humans() const override { return currentHumans; }
-    void count_vehicle() override { ++currentVehicles; }
-    void count_human() override { ++currentHumans; }
+    // Counts `made` in and tells its despawners so, which give back only
+    // what was counted.
+    void count_vehicle(engine::GameObject& made) override;
+    void count_human(engine::GameObject& made) override;
 };
 
 }  // namespace game

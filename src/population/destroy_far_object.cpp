@@ -35,11 +35,23 @@ engine::Routine DestroyFarObject::check_dist() {
         // Without its root the despawner takes its own object.
         engine::GameObject& root = myRoot ? *myRoot : game_object();
         world().destroy(root);
-        if (human) manager->currentHumans = manager->currentHumans - 1;
-        if (vehicle) manager->currentVehicles = manager->currentVehicles - 1;
+        if (AIContoller* counted = human_count_.get(); human && counted) {
+            counted->currentHumans = counted->currentHumans - 1;
+        }
+        if (AIContoller* counted = vehicle_count_.get(); vehicle && counted) {
+            counted->currentVehicles = counted->currentVehicles - 1;
+        }
         // Once is enough: the root takes this component with it at the end of the frame.
         co_return;
     }
+}
+
+void DestroyFarObject::counted_as_human(AIContoller& by) {
+    human_count_ = by.handle_as<AIContoller>();
+}
+
+void DestroyFarObject::counted_as_vehicle(AIContoller& by) {
+    vehicle_count_ = by.handle_as<AIContoller>();
 }
 
 }  // namespace game

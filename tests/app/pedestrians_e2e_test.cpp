@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "support/game_process.h"
 #include "support/test_world.h"
 
 namespace {
@@ -143,6 +144,23 @@ TEST(PedestriansEndToEnd, AMinuteOnTheSidewalksAndCrossingsWithTheCarParked) {
         EXPECT_TRUE(ped["components"]["Animator"].contains("state"));
     }
     EXPECT_GE(moved, 24) << "the walkers walk (the talkers stand)";
+}
+
+// Half a kilometre down the street the 32 pedestrians the spawners placed at
+// the start are far behind and gone; they were never counted, so their going
+// gives the controller no room: what is left is what it made, within its cap.
+TEST(PedestriansEndToEnd, DrivingAwayFromTheStartersLeavesOnlyWhatTheCapHolds) {
+    TempDir scratch;
+    const GameRun away =
+        run_game(scratch, "away", "at 0.2 press button_back\nat 0.5 axis Vertical 1 for 40\n",
+                 "--seconds 50");
+    ASSERT_EQ(away.exit_code, 0) << away.output;
+    EXPECT_GT(position(testing_support::dumped_object(away.dump, "car01")).x, 400.0f);
+    const int counted = controller_humans(away.dump);
+    EXPECT_GE(counted, 0);
+    EXPECT_LE(counted, 8);
+    EXPECT_EQ(static_cast<int>(pedestrians(away.dump).size()), counted)
+        << "every pedestrian alive is one the controller counted";
 }
 
 // The car starts on the east-west street facing +x; a talker stands in its lane.

@@ -1,7 +1,9 @@
 #include "platform/nav/nav_mesh.h"
 
+#include <DetourCrowd.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
@@ -208,6 +210,44 @@ TEST(NavAgentTest, OffMeshAgentAndUnreachableTargetsAreRefused) {
     t.frames(2);
     EXPECT_FALSE(agent.path_pending());
     EXPECT_LT(glm::length(agent.desired_velocity()), 0.1f);
+}
+
+// A walk of more polygons than the crowd's 256-polygon corridor holds: a
+// straight sidewalk 3 km long, whose polygons are at most 12 m long.
+TEST(NavAgentTest, AWalkLongerThanTheCrowdsCorridorGoesAllTheWayInLegs) {
+    TestWorld t;
+    t.build(R"({"objects": [{"name": "walk", "position": [0, 0.125, 1500], "components": {
+        "MeshFilter": {"shape": "box", "size": [4, 0.25, 3000]}, "NavSurface": {"area": 0}}}]})");
+    auto& walker = t.world().create_object("walker");
+    walker.transform().set_position({0, 0.25f, 2});
+    auto& agent = walker.add_component<NavAgent>();
+    agent.speed = 30.0f;
+    agent.acceleration = 100.0f;
+    t.frames(1);
+    ASSERT_TRUE(agent.on_mesh());
+    const glm::vec3 goal(0, 0.25f, 2998);
+    ASSERT_TRUE(agent.set_destination(goal));
+    t.frames(1);
+    EXPECT_NEAR(agent.remaining_distance(), 2996.0f, 10.0f)
+        << "on to the destination, past the leg";
+
+    dtCrowd& crowd = *navigation(t.world()).crowd();
+    int longest = 0;
+    int slow = 0;  // frames under half speed on the way, once up to speed
+    for (int frame = 0; frame < 60 * 110; ++frame) {
+        const glm::vec3 before = walker.transform().position();
+        t.frames(1);
+        longest = std::max(longest, crowd.getAgent(agent.crowd_index())->corridor.getPathCount());
+        const float step = glm::distance(walker.transform().position(), before);
+        if (frame > 30 && glm::distance(before, goal) > 10.0f && step < 0.5f * 30.0f / 60.0f) {
+            ++slow;
+        }
+    }
+    EXPECT_LT(glm::distance(walker.transform().position(), goal), 0.6f);
+    EXPECT_GT(longest, 20) << "the walk has real legs";
+    EXPECT_LT(longest, 160) << "a leg stays well inside the corridor";
+    EXPECT_EQ(slow, 0) << "the next leg is planned before the walker slows down for this one";
+    EXPECT_EQ(agent.destination_requests(), 1);
 }
 
 }  // namespace

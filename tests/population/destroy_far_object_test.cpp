@@ -1,5 +1,5 @@
 // The despawner: unseen objects farther than clearDistance from the player
-// reference go, every 1.5 s, and take their counts down with them.
+// reference go, every 1.5 s, and give back the counts that took them in.
 #include "population/destroy_far_object.h"
 
 #include <gtest/gtest.h>
@@ -22,8 +22,10 @@ protected:
         w.world().phases().join(engine::FramePhase::render, "visibility",
                                 [this](float) { engine::cull_frame(w.world()); });
     }
-    // A controller with the player at the origin, and a thing `z` metres north.
-    void scene(float z, const std::string& despawner, bool camera_looks = false) {
+    // A controller with the player at the origin, and a thing `z` metres
+    // north, counted in as the traffic system counts what it creates.
+    void scene(float z, const std::string& despawner, bool camera_looks = false,
+               bool counted = true) {
         w.build(R"({"objects": [
             {"name": "player"},
             {"name": "ai", "components": {"AIContoller": {"playerCamera": "player",
@@ -37,6 +39,10 @@ protected:
                 "MeshFilter": {"shape": "box"}, "MeshRenderer": {"materials": ["concrete"]}}}]}
         ]})");
         ai = AIContoller::manager.get();
+        engine::GameObject& thing = *w.world().find("thing");
+        const auto* flags = thing.get_component<game::DestroyFarObject>();
+        if (counted && flags->human) ai->count_human(thing);
+        if (counted && flags->vehicle) ai->count_vehicle(thing);
     }
     bool gone() { return w.world().find("thing") == nullptr; }
 
@@ -59,7 +65,7 @@ TEST_P(DespawnDistances, RemovesOnlyWhatIsFartherThanTheLimitAndUnseen) {
     scene(c.z, R"({"myRoot": "thing", "myBody": "thing/body", "vehicle": true})", c.seen);
     w.run_for(1.6);
     EXPECT_EQ(gone(), c.removed);
-    EXPECT_EQ(ai->currentVehicles, c.removed ? 4 : 5);
+    EXPECT_EQ(ai->currentVehicles, c.removed ? 5 : 6);
     EXPECT_EQ(ai->currentHumans, 5);
 }
 
@@ -76,7 +82,7 @@ TEST_F(DestroyFarObjectTest, FirstTestComesOneAndAHalfSecondsAfterTheFirstFrame)
     EXPECT_FALSE(gone());
     w.run_for(0.1);
     EXPECT_TRUE(gone());
-    EXPECT_EQ(ai->currentHumans, 4);
+    EXPECT_EQ(ai->currentHumans, 5);
     EXPECT_EQ(ai->currentVehicles, 5);
 }
 
@@ -89,14 +95,60 @@ TEST_F(DestroyFarObjectTest, ATestLaterFindsWhatMovedAway) {
     EXPECT_TRUE(gone());
 }
 
-TEST_F(DestroyFarObjectTest, BothFlagsLowerBothCountsAndCountsMayGoBelowZero) {
-    scene(500, R"({"myRoot": "thing", "myBody": "thing/body", "human": true, "vehicle": true})");
+struct GiveBackCase {
+    const char* name;
+    bool counted;  // made by the traffic system, not placed in the scene
+    int humans_after, vehicles_after;
+};
+
+class GiveBack : public DestroyFarObjectTest, public ::testing::WithParamInterface<GiveBackCase> {};
+
+// Counts at 0 and a far thing with both flags: the traffic system's creation
+// gives both counts back; a placed one (the starting pedestrians, Spawner2's
+// objects) never took any, so the counts stay at 0 and no cap gains room.
+TEST_P(GiveBack, OnlyWhatWasCountedIsGivenBackAndCountsNeverGoBelowZero) {
+    const GiveBackCase& c = GetParam();
+    scene(500, R"({"myRoot": "thing", "myBody": "thing/body", "human": true, "vehicle": true})",
+          false, false);
     ai->currentVehicles = 0;
     ai->currentHumans = 0;
+    if (c.counted) {
+        ai->count_human(*w.world().find("thing"));
+        ai->count_vehicle(*w.world().find("thing"));
+    }
     w.run_for(1.6);
     EXPECT_TRUE(gone());
-    EXPECT_EQ(ai->currentVehicles, -1);
-    EXPECT_EQ(ai->currentHumans, -1);
+    EXPECT_EQ(ai->currentHumans, c.humans_after);
+    EXPECT_EQ(ai->currentVehicles, c.vehicles_after);
+}
+
+INSTANTIATE_TEST_SUITE_P(DestroyFarObject, GiveBack,
+                         ::testing::Values(GiveBackCase{"counted", true, 0, 0},
+                                           GiveBackCase{"placed", false, 0, 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(DestroyFarObjectTest, AFlagWithoutItsCountGivesNothingBack) {
+    scene(500, R"({"myRoot": "thing", "myBody": "thing/body", "human": true})", false, false);
+    ai->count_vehicle(*w.world().find("thing"));  // counted, but as a car
+    w.run_for(1.6);
+    EXPECT_TRUE(gone());
+    EXPECT_EQ(ai->currentHumans, 5);
+    EXPECT_EQ(ai->currentVehicles, 6) << "the despawner is not a car's";
+}
+
+TEST_F(DestroyFarObjectTest, TheCountOfTheControllerThatCountedItIsGivenBack) {
+    scene(500, R"({"myRoot": "thing", "myBody": "thing/body", "human": true})");
+    AIContoller* first = ai;
+    ASSERT_EQ(first->currentHumans, 6);
+    auto& second_object = w.world().create_object("ai2");
+    auto& second = second_object.add_component<AIContoller>();
+    second.playerCamera = w.world().find("player")->handle();
+    second.player = second.playerCamera;
+    ASSERT_EQ(AIContoller::manager.get(), &second);
+    w.run_for(1.6);
+    EXPECT_TRUE(gone());
+    EXPECT_EQ(first->currentHumans, 5);
+    EXPECT_EQ(second.currentHumans, 0);
 }
 
 TEST_F(DestroyFarObjectTest, TheRootGoesWithTheDespawnerOnItsChild) {
@@ -108,10 +160,11 @@ TEST_F(DestroyFarObjectTest, TheRootGoesWithTheDespawnerOnItsChild) {
                 "MeshRenderer": {"materials": ["concrete"]},
                 "DestroyFarObject": {"myRoot": "car", "myBody": "car/body", "vehicle": true}}}]}
     ]})");
+    AIContoller::manager->count_vehicle(*w.world().find("car"));
     w.run_for(1.6);
     EXPECT_EQ(w.world().find("car"), nullptr);
     EXPECT_EQ(w.world().find("body"), nullptr);
-    EXPECT_EQ(AIContoller::manager->currentVehicles, -1);
+    EXPECT_EQ(AIContoller::manager->currentVehicles, 0);
 }
 
 TEST_F(DestroyFarObjectTest, WithoutAControllerOrPlayerItWaitsAndTriesAgain) {
@@ -124,10 +177,11 @@ TEST_F(DestroyFarObjectTest, WithoutAControllerOrPlayerItWaitsAndTriesAgain) {
     w.build(R"({"objects": [{"name": "ai", "components": {"AIContoller": {}}}, {"name": "p"}]})");
     w.run_for(2.0);
     EXPECT_FALSE(gone());
+    AIContoller::manager->count_vehicle(*w.world().find("thing"));
     AIContoller::manager->playerCamera = w.world().find("p")->handle();
     w.run_for(2.0);
     EXPECT_TRUE(gone()) << "no body set counts as unseen";
-    EXPECT_EQ(AIContoller::manager->currentVehicles, -1);
+    EXPECT_EQ(AIContoller::manager->currentVehicles, 0);
 }
 
 }  // namespace

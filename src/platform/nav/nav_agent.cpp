@@ -21,6 +21,17 @@ glm::vec3 vec(const float* v) { return {v[0], v[1], v[2]}; }
 // How far from the mesh an agent may stand when it joins or a target lies.
 constexpr float kPlaceHalfExtents[3] = {2.0f, 4.0f, 2.0f};
 
+// The crowd keeps an agent's path in a corridor of 256 polygons and aborts
+// when a plan fills it, while a walk across the city passes more than that.
+// So the crowd is never sent farther than this many polygons along the
+// route: a longer walk goes in legs, the crowd's own plan for a leg (its
+// quick search's 32 polygons and the route from there) stays well inside
+// the corridor, and the next leg is planned when fewer than
+// kNextLegPolygons of this one are left, before the agent slows down for
+// its end.
+constexpr int kLegPolygons = 96;
+constexpr int kNextLegPolygons = 8;
+
 }  // namespace
 
 void NavAgent::describe(ClassBuilder<NavAgent>& c) {
@@ -127,16 +138,40 @@ bool NavAgent::set_destination(const glm::vec3& target) {
 }
 
 void NavAgent::request(const glm::vec3& target) {
+    more_legs_ = false;
     if (!current()) return;
     NavMesh& nav = navigation(world());
+    dtCrowd& crowd = *nav.crowd();
+    const dtNavMeshQuery& query = *nav.query();
     dtPolyRef ref = 0;
     float nearest[3];
-    nav.query()->findNearestPoly(&target.x, kPlaceHalfExtents, &nav.walk_filter(), &ref, nearest);
-    if (ref == 0) {
-        nav.crowd()->resetMoveTarget(index_);
+    query.findNearestPoly(&target.x, kPlaceHalfExtents, &nav.walk_filter(), &ref, nearest);
+    const dtCrowdAgent& a = *crowd.getAgent(index_);
+    const dtPolyRef from = a.corridor.getFirstPoly();
+    dtPolyRef route[kLegPolygons];
+    int count = 0;
+    const dtStatus found = ref == 0 || from == 0
+                               ? DT_FAILURE
+                               : query.findPath(from, ref, a.npos, nearest, &nav.walk_filter(),
+                                                route, &count, kLegPolygons);
+    if (dtStatusFailed(found) || count == 0) {
+        crowd.resetMoveTarget(index_);
         return;
     }
-    nav.crowd()->requestMoveTarget(index_, ref, nearest);
+    if (route[count - 1] == ref) {
+        crowd.requestMoveTarget(index_, ref, nearest);
+        return;
+    }
+    // The route's first leg ends at its last polygon's point nearest the
+    // target. Only a route cut short by the leg's length goes on from there;
+    // one that ends early leads as near as the target can be reached.
+    float leg_end[3];
+    if (dtStatusFailed(query.closestPointOnPoly(route[count - 1], nearest, leg_end, nullptr))) {
+        crowd.resetMoveTarget(index_);
+        return;
+    }
+    more_legs_ = (found & DT_BUFFER_TOO_SMALL) != 0;
+    crowd.requestMoveTarget(index_, route[count - 1], leg_end);
 }
 
 bool NavAgent::path_pending() const {
@@ -174,8 +209,10 @@ float NavAgent::remaining_distance() const {
         from = corner;
         if (a.cornerFlags[i] & DT_STRAIGHTPATH_END) reached_end = true;
     }
-    // Beyond the corners the crowd looks ahead to: straight on to the target.
+    // Beyond the corners the crowd looks ahead to: straight on to the target,
+    // and from the end of a leg straight on to the destination.
     if (!reached_end) total += glm::distance(from, vec(a.targetPos));
+    if (more_legs_) total += glm::distance(vec(a.targetPos), destination_);
     return total;
 }
 
@@ -184,6 +221,10 @@ void NavAgent::late_update() {
     nav.step_crowd();
     if (!current()) return;
     const dtCrowdAgent& a = *nav.crowd()->getAgent(index_);
+    if (more_legs_ && !stopped_ && a.targetState == DT_CROWDAGENT_TARGET_VALID &&
+        a.corridor.getPathCount() < kNextLegPolygons) {
+        request(destination_);
+    }
     if (update_position) transform().set_position(vec(a.npos));
     if (update_rotation) {
         const glm::vec3 v(a.vel[0], 0.0f, a.vel[2]);

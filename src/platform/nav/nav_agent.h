@@ -21,6 +21,10 @@ namespace engine {
 //
 // While stopped the agent keeps still and wants no velocity; a destination
 // set meanwhile is kept and planned once it is released.
+//
+// A far destination is walked in legs of a bounded number of polygons, each
+// planned before the last one ends (see kLegPolygons), so no path the crowd
+// plans can outgrow its fixed corridor.
 class NavAgent : public Component {
 public:
     float speed = 3.5f;              // [Limit: >= 0] [Units: m/s]
@@ -66,7 +70,8 @@ private:
     int index_ = -1;
     std::uint32_t generation_ = 0;
     bool stopped_ = false;
-    bool deferred_ = false;  // a destination set while stopped, to plan on release
+    bool deferred_ = false;   // a destination set while stopped, to plan on release
+    bool more_legs_ = false;  // the crowd walks a leg; the route goes on past its end
     bool warned_ = false;
     long requests_ = 0;
     glm::vec3 destination_{0.0f};

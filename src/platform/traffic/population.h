@@ -6,6 +6,7 @@
 
 namespace engine {
 
+class GameObject;
 class Transform;
 
 // What the traffic system needs of the game's population controller: caps,
@@ -22,9 +23,9 @@ public:
     virtual int max_humans() const = 0;
     virtual int current_vehicles() const = 0;
     virtual int current_humans() const = 0;
-    // One more created.
-    virtual void count_vehicle() = 0;
-    virtual void count_human() = 0;
+    // One more created: `made`, the new object's root.
+    virtual void count_vehicle(GameObject& made) = 0;
+    virtual void count_human(GameObject& made) = 0;
 
 protected:
     ~Population() = default;

@@ -77,7 +77,7 @@ int TrafficSpawner::spawn_now() {
             world().instantiate(kinds[static_cast<std::size_t>(pick)],
                                 spot->position + glm::vec3(0, kCarLift, 0), facing(spot->heading));
         if (!car) break;
-        population->count_vehicle();
+        population->count_vehicle(*car);
         ++made;
         if (TrafficDriver* driver = car->get_component<TrafficDriver>()) {
             driver->place_on(*spot->lane, spot->along);
@@ -93,7 +93,7 @@ int TrafficSpawner::spawn_now() {
                                                  spot->position + glm::vec3(0, kPersonLift, 0),
                                                  facing(spot->heading));
         if (!person) break;
-        population->count_human();
+        population->count_human(*person);
         ++made;
         people_.push_back(person->handle());
     }
