@@ -35,15 +35,27 @@ engine::Routine DestroyFarObject::check_dist() {
         // Without its root the despawner takes its own object.
         engine::GameObject& root = myRoot ? *myRoot : game_object();
         world().destroy(root);
-        if (AIContoller* counted = human_count_.get(); human && counted) {
-            counted->currentHumans = counted->currentHumans - 1;
-        }
-        if (AIContoller* counted = vehicle_count_.get(); vehicle && counted) {
-            counted->currentVehicles = counted->currentVehicles - 1;
-        }
+        give_back_counts();
         // Once is enough: the root takes this component with it at the end of the frame.
         co_return;
     }
+}
+
+void DestroyFarObject::on_destroy() {
+    // Gone another way (a pedestrian's death, a scene change): its place under
+    // the cap is free again, or every death would shrink the city's crowd for good.
+    give_back_counts();
+}
+
+void DestroyFarObject::give_back_counts() {
+    if (AIContoller* counted = human_count_.get(); human && counted) {
+        counted->currentHumans = counted->currentHumans - 1;
+    }
+    if (AIContoller* counted = vehicle_count_.get(); vehicle && counted) {
+        counted->currentVehicles = counted->currentVehicles - 1;
+    }
+    human_count_ = {};
+    vehicle_count_ = {};
 }
 
 void DestroyFarObject::counted_as_human(AIContoller& by) {

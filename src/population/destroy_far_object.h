@@ -19,7 +19,8 @@ class AIContoller;
 // may create. A test without a controller or a player reference is
 // skipped (the next comes 1.5 s later); an unset `myBody` counts as unseen,
 // and an unset `myRoot` as this component's own object. After a removal the
-// checks stop.
+// checks stop. An object that goes another way (a pedestrian's death) gives
+// its count back as it goes.
 class DestroyFarObject : public engine::Component {
 public:
     float clearDistance = 150.0f;
@@ -31,6 +32,7 @@ public:
     static void describe(engine::ClassBuilder<DestroyFarObject>& c);
 
     void start();
+    void on_destroy();
 
     engine::Routine check_dist();
 
@@ -39,6 +41,8 @@ public:
     void counted_as_vehicle(AIContoller& by);
 
 private:
+    void give_back_counts();
+
     engine::Handle<AIContoller> human_count_;
     engine::Handle<AIContoller> vehicle_count_;
 };

@@ -127,6 +127,27 @@ INSTANTIATE_TEST_SUITE_P(DestroyFarObject, GiveBack,
                                            GiveBackCase{"placed", false, 0, 0}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A counted pedestrian killed near the player goes by its own death, not by
+// the despawner: its place under the cap comes back once, and a placed one
+// still gives nothing back.
+TEST_P(GiveBack, WhatGoesAnotherWayGivesItsCountBackOnce) {
+    const GiveBackCase& c = GetParam();
+    scene(20, R"({"myRoot": "thing", "myBody": "thing/body", "human": true, "vehicle": true})",
+          false, false);
+    ai->currentVehicles = 0;
+    ai->currentHumans = 0;
+    if (c.counted) {
+        ai->count_human(*w.world().find("thing"));
+        ai->count_vehicle(*w.world().find("thing"));
+    }
+    w.run_for(0.5);
+    w.world().destroy(*w.world().find("thing"));
+    w.run_for(3.5);
+    EXPECT_TRUE(gone());
+    EXPECT_EQ(ai->currentHumans, c.humans_after);
+    EXPECT_EQ(ai->currentVehicles, c.vehicles_after);
+}
+
 TEST_F(DestroyFarObjectTest, AFlagWithoutItsCountGivesNothingBack) {
     scene(500, R"({"myRoot": "thing", "myBody": "thing/body", "human": true})", false, false);
     ai->count_vehicle(*w.world().find("thing"));  // counted, but as a car
