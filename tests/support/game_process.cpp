@@ -128,16 +128,23 @@ int ScriptedRun::count_named(const std::string& name) const {
 }
 
 ScriptedRun run_game_script(const std::string& script, const std::string& seconds) {
+    return run_game_script_with(script, seconds, {});
+}
+
+ScriptedRun run_game_script_with(const std::string& script, const std::string& seconds,
+                                 const std::vector<std::string>& extra) {
     TempDir dir;
     const std::filesystem::path file = dir.path() / "script.txt";
     write_file(file, script);
     const std::filesystem::path dump = dir.path() / "state.json";
     ScriptedRun run;
-    run.code =
-        run_game_until({"--headless", "--settings", quiet_ads_settings().string(), "--scene", "2",
-                        "--seconds", seconds, "--data-dir", (dir.path() / "data").string(),
-                        "--dump-state", dump.string(), "--input", file.string()},
-                       "", std::chrono::milliseconds(0), run.output);
+    std::vector<std::string> args = {"--headless",   "--settings",  quiet_ads_settings().string(),
+                                     "--scene",      "2",           "--seconds",
+                                     seconds,        "--data-dir",  (dir.path() / "data").string(),
+                                     "--dump-state", dump.string(), "--input",
+                                     file.string()};
+    args.insert(args.end(), extra.begin(), extra.end());
+    run.code = run_game_until(args, "", std::chrono::milliseconds(0), run.output);
     std::ifstream in(dump);
     run.state = nlohmann::json::parse(in, nullptr, false);
     return run;

@@ -57,7 +57,7 @@ const nlohmann::json& dumped_object(const nlohmann::json& dump, const std::strin
 
 // A headless run of the game scene with a timed input script, for `seconds`
 // of game time, and the state it dumped at the end (discarded when none was
-// readable).
+// readable); `extra` options are passed on after the run's own.
 struct ScriptedRun {
     int code = -1;
     std::string output;
@@ -69,6 +69,8 @@ struct ScriptedRun {
     int count_named(const std::string& name) const;
 };
 ScriptedRun run_game_script(const std::string& script, const std::string& seconds);
+ScriptedRun run_game_script_with(const std::string& script, const std::string& seconds,
+                                 const std::vector<std::string>& extra);
 
 // Makes the game runs this test starts windowed on SDL's offscreen driver (a
 // real GL context on Mesa, no display), their sound going to `audio_driver`
