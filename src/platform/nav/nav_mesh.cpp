@@ -474,9 +474,8 @@ void NavMesh::agents_in(const glm::vec2& lower, const glm::vec2& upper,
     if (!crowd_) return;
     const dtProximityGrid* grid = crowd_->getGrid();
     if (!grid) return;
-    constexpr int kMaxFound = 64;
-    unsigned short ids[kMaxFound];
-    const int found = grid->queryItems(lower.x, lower.y, upper.x, upper.y, ids, kMaxFound);
+    unsigned short ids[kMaxAgentsFound];
+    const int found = grid->queryItems(lower.x, lower.y, upper.x, upper.y, ids, kMaxAgentsFound);
     for (int i = 0; i < found; ++i) {
         const dtCrowdAgent* agent = crowd_->getAgent(ids[i]);
         if (!agent || !agent->active) continue;

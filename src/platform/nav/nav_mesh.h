@@ -78,6 +78,7 @@ enum class NavMeshSource { none, built, cache };
 class NavMesh {
 public:
     static constexpr int kMaxAgents = 1024;
+    static constexpr int kMaxAgentsFound = 64;  // by one agents_in()
 
     explicit NavMesh(World& world);
     NavMesh(const NavMesh&) = delete;
@@ -104,8 +105,8 @@ public:
     std::vector<NavSurfaceBox> surface_boxes(int area_mask) const;
     // The crowd's agents whose discs reach into the ground rectangle from
     // `lower` to `upper` (x, z), into `out` (cleared first), as of the crowd's
-    // last step. Read from the crowd's own proximity grid: only the agents
-    // near the rectangle are looked at.
+    // last step, at most kMaxAgentsFound. Read from the crowd's own proximity
+    // grid: only the agents near the rectangle are looked at.
     void agents_in(const glm::vec2& lower, const glm::vec2& upper,
                    std::vector<CrowdMember>& out) const;
 

@@ -135,21 +135,41 @@ bool TrafficSystem::car_in_area(const glm::vec3& centre, const glm::quat& rotati
 
 const std::vector<TrafficSystem::CrossingSpan>& TrafficSystem::crossings_on(
     const TrafficLane& lane) {
+    // Worked out for every lane at once, so a car reaching a lane in a
+    // steady frame allocates nothing.
     NavMesh& nav = navigation(world_);
     if (!crossings_read_ || nav.generation() != crossings_generation_) {
         crossings_read_ = true;
         crossings_generation_ = nav.generation();
         crossings_ = nav.surface_boxes(crossing_areas);
         spans_.clear();
+        for (const TrafficLane* each : lanes_) spans_[each] = spans_over_crossings(*each);
+        near_.reserve(NavMesh::kMaxAgentsFound);
     }
-    auto [found, added] = spans_.try_emplace(&lane);
-    std::vector<CrossingSpan>& spans = found->second;
-    if (!added) return spans;
-    // The lane's stretch inside each crossing's rectangle, segment by segment.
+    static const std::vector<CrossingSpan> none;
+    const auto found = spans_.find(&lane);
+    return found == spans_.end() ? none : found->second;
+}
+
+std::vector<TrafficSystem::CrossingSpan> TrafficSystem::spans_over_crossings(
+    const TrafficLane& lane) const {
+    std::vector<CrossingSpan> spans;
     const std::vector<glm::vec3>& path = lane.path();
+    if (path.empty()) return spans;
+    glm::vec2 lane_lower(path.front().x, path.front().z);
+    glm::vec2 lane_upper = lane_lower;
+    for (const glm::vec3& p : path) {
+        lane_lower = glm::min(lane_lower, glm::vec2(p.x, p.z));
+        lane_upper = glm::max(lane_upper, glm::vec2(p.x, p.z));
+    }
+    // The lane's stretch inside each crossing's rectangle, segment by segment.
     for (const NavSurfaceBox& box : crossings_) {
         const glm::vec2 lower(box.lower.x, box.lower.z);
         const glm::vec2 upper(box.upper.x, box.upper.z);
+        if (glm::any(glm::lessThan(upper, lane_lower)) ||
+            glm::any(glm::greaterThan(lower, lane_upper))) {
+            continue;
+        }
         float at = 0.0f;
         float enter = std::numeric_limits<float>::max();
         float leave = -1.0f;

@@ -22,7 +22,10 @@ class TrafficSystem {
 public:
     explicit TrafficSystem(World& world) : world_(world) {}
 
-    void add(TrafficLane& lane) { lanes_.push_back(&lane); }
+    void add(TrafficLane& lane) {
+        lanes_.push_back(&lane);
+        crossings_read_ = false;  // its stretches over the crossings are worked out anew
+    }
     void remove(TrafficLane& lane);
     void add(TrafficDriver& driver) { drivers_.push_back(&driver); }
     void remove(TrafficDriver& driver);
@@ -72,14 +75,16 @@ public:
         glm::vec2 lower{0.0f};
         glm::vec2 upper{0.0f};
     };
-    // In driving order; worked out on first ask for each lane and kept until
-    // the navigation mesh changes.
+    // In driving order; worked out for every lane on the first ask and kept
+    // until the navigation mesh or the lanes change.
     const std::vector<CrossingSpan>& crossings_on(const TrafficLane& lane);
     // A pedestrian on `span` of `lane` near enough to the lane, or on its way
     // to it, or stepping onto the crossing towards it: a car must let it pass.
     bool crossing_busy(const TrafficLane& lane, const CrossingSpan& span);
 
 private:
+    std::vector<CrossingSpan> spans_over_crossings(const TrafficLane& lane) const;
+
     World& world_;
     std::vector<TrafficLane*> lanes_;
     std::vector<TrafficDriver*> drivers_;
