@@ -4,6 +4,8 @@
 #include "platform/audio/audio_source.h"
 #include "platform/core/game_object.h"
 #include "platform/core/world.h"
+#include "platform/physics/collider.h"
+#include "platform/traffic/traffic_system.h"
 
 namespace game {
 
@@ -25,11 +27,25 @@ void evacuation::button_evac() {
         source->play();
     }
     rotator_reclam::reclam_on_easy = true;
-    if (reloadtime > kAvailableAt) return;
+    if (reloadtime > kAvailableAt || !point_clear()) return;
     // Physics keeps the body's velocity when its transform is set by code.
     transform().set_local_position(kEvacuationPoint);
     transform().set_local_euler(kEvacuationEuler);
     reloadtime += kCooldown;
+}
+
+bool evacuation::point_clear() const {
+    const engine::Transform* parent = transform().parent();
+    const glm::vec3 point =
+        parent ? glm::vec3(parent->local_to_world() * glm::vec4(kEvacuationPoint, 1.0f))
+               : kEvacuationPoint;
+    const glm::quat facing = (parent ? parent->rotation() : glm::quat(1.0f, 0.0f, 0.0f, 0.0f)) *
+                             engine::quat_from_euler(kEvacuationEuler);
+    glm::vec2 half = kCarHalfSize;
+    if (const auto* box = get_component<engine::BoxCollider>()) {
+        half = 0.5f * glm::vec2(box->size.x, box->size.z);
+    }
+    return !engine::traffic(world()).car_in_area(point, facing, half, kRoom);
 }
 
 }  // namespace game

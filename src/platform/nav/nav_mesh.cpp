@@ -4,6 +4,7 @@
 #include <DetourNavMesh.h>
 #include <DetourNavMeshBuilder.h>
 #include <DetourNavMeshQuery.h>
+#include <DetourProximityGrid.h>
 #include <Recast.h>
 #include <unistd.h>
 
@@ -443,6 +444,44 @@ NavMeshHit NavMesh::sample_position(const glm::vec3& source, float max_distance,
     result.area = area;
     result.hit = true;
     return result;
+}
+
+std::vector<NavSurfaceBox> NavMesh::surface_boxes(int area_mask) const {
+    std::vector<NavSurfaceBox> boxes;
+    for (const NavSurface* surface : surfaces_) {
+        if (surface->area < 0 || surface->area > kMaxArea ||
+            (static_cast<unsigned>(area_mask) >> surface->area & 1u) == 0) {
+            continue;
+        }
+        const auto* filter = surface->get_component<MeshFilter>();
+        if (!filter || !filter->mesh || filter->mesh->empty()) continue;
+        const glm::mat4 matrix = surface->transform().local_to_world();
+        NavSurfaceBox box{glm::vec3(std::numeric_limits<float>::max()),
+                          glm::vec3(-std::numeric_limits<float>::max())};
+        for (const glm::vec3& p : filter->mesh->positions) {
+            const glm::vec3 w = transform_point(matrix, p);
+            box.lower = glm::min(box.lower, w);
+            box.upper = glm::max(box.upper, w);
+        }
+        boxes.push_back(box);
+    }
+    return boxes;
+}
+
+void NavMesh::agents_in(const glm::vec2& lower, const glm::vec2& upper,
+                        std::vector<CrowdMember>& out) const {
+    out.clear();
+    if (!crowd_) return;
+    const dtProximityGrid* grid = crowd_->getGrid();
+    if (!grid) return;
+    unsigned short ids[kMaxAgentsFound];
+    const int found = grid->queryItems(lower.x, lower.y, upper.x, upper.y, ids, kMaxAgentsFound);
+    for (int i = 0; i < found; ++i) {
+        const dtCrowdAgent* agent = crowd_->getAgent(ids[i]);
+        if (!agent || !agent->active) continue;
+        out.push_back({{agent->npos[0], agent->npos[1], agent->npos[2]},
+                       {agent->vel[0], agent->vel[1], agent->vel[2]}});
+    }
 }
 
 void NavMesh::step_crowd() {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 #include <limits>
 #include <memory>
@@ -48,6 +49,18 @@ struct NavMeshHit {
     bool hit = false;
 };
 
+// A crowd agent as the crowd last stepped it.
+struct CrowdMember {
+    glm::vec3 position{0.0f};  // [Units: m]
+    glm::vec3 velocity{0.0f};  // [Units: m/s]
+};
+
+// A level box round a walkable surface, in world space.
+struct NavSurfaceBox {
+    glm::vec3 lower{0.0f};
+    glm::vec3 upper{0.0f};
+};
+
 // Where the mesh came from when it was last built.
 enum class NavMeshSource { none, built, cache };
 
@@ -65,6 +78,7 @@ enum class NavMeshSource { none, built, cache };
 class NavMesh {
 public:
     static constexpr int kMaxAgents = 1024;
+    static constexpr int kMaxAgentsFound = 64;  // by one agents_in()
 
     explicit NavMesh(World& world);
     NavMesh(const NavMesh&) = delete;
@@ -86,6 +100,15 @@ public:
     long triangulation_count() const { return triangulations_; }
     // The nearest mesh point to `source` within `max_distance` on an area in `area_mask`.
     NavMeshHit sample_position(const glm::vec3& source, float max_distance, int area_mask);
+
+    // The world boxes of the surfaces marked with an area in `area_mask`.
+    std::vector<NavSurfaceBox> surface_boxes(int area_mask) const;
+    // The crowd's agents whose discs reach into the ground rectangle from
+    // `lower` to `upper` (x, z), into `out` (cleared first), as of the crowd's
+    // last step, at most kMaxAgentsFound. Read from the crowd's own proximity
+    // grid: only the agents near the rectangle are looked at.
+    void agents_in(const glm::vec2& lower, const glm::vec2& upper,
+                   std::vector<CrowdMember>& out) const;
 
     // For the agents.
     dtCrowd* crowd() { return crowd_.get(); }

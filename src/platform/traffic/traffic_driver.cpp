@@ -39,6 +39,9 @@ constexpr float kSensorStart = 1.0f;    // [Units: m] ahead of the origin, insid
 constexpr float kBumper = 2.2f;         // [Units: m] ahead of the origin
 constexpr float kSensorSpread = 0.75f;  // [Units: m] side rays either side of the middle one
 constexpr float kMaxRange = 30.0f;      // [Units: m]
+constexpr float kCrossingGap = 1.0f;    // [Units: m] bumper to a crossing it waits at
+constexpr float kOnCrossing = 0.3f;     // [Units: m] a bumper closer than this is on the crossing
+constexpr float kTurnPursuit = 0.5f;    // share of the pursuit distance on a way through a junction
 
 float axis_value(const Input& input, const char* name) {
     const float v = input.axis(name);
@@ -194,7 +197,12 @@ void TrafficDriver::drive_lanes(VehicleController& car, float dt) {
     auto stop_within = [a](float d) { return std::sqrt(2.0f * a * std::max(d, 0.0f)); };
 
     // Steering: pure pursuit of a point ahead on the path, seen from the rear axle.
-    const glm::vec3 target = path_point(std::max(look_ahead, 0.5f) + look_ahead_time * v);
+    // The pursuit distance counts from the rear axle, half a wheelbase behind
+    // the middle the lane position is taken at; through a junction's tight
+    // turns it is shorter, or the car comes out wide, across the middle line.
+    const float pursuit =
+        (std::max(look_ahead, 0.5f) + look_ahead_time * v) * (lane->junction ? kTurnPursuit : 1.0f);
+    const glm::vec3 target = path_point(std::max(pursuit - 0.5f * wheelbase, 0.5f));
     const glm::vec3 rear = position - level(transform().forward()) * (0.5f * wheelbase);
     const glm::vec3 local = glm::inverse(transform().rotation()) * (target - rear);
     const float reach = std::max(std::hypot(local.x, local.z), 0.5f);
@@ -242,6 +250,17 @@ void TrafficDriver::drive_lanes(VehicleController& car, float dt) {
             wanted = at_line;
         } else {
             hold_ = Hold::none;  // still far from the line
+        }
+    }
+
+    // Pedestrians on a crossing ahead, or stepping onto it: wait short of it.
+    const float to_crossing =
+        busy_crossing_ahead(std::clamp(v * v / (2.0f * a) + 8.0f, 10.0f, kMaxRange));
+    if (to_crossing < kMaxRange) {
+        const float before = stop_within(to_crossing - kCrossingGap);
+        if (before < wanted) {
+            wanted = before;
+            hold_ = Hold::crossing;
         }
     }
 
@@ -347,6 +366,24 @@ bool TrafficDriver::junction_taken(const TrafficLane& lane) const {
         }
     }
     return false;
+}
+
+float TrafficDriver::busy_crossing_ahead(float range) const {
+    TrafficSystem& system = traffic(world());
+    // The bumper's distance to each crossing ahead, on this lane and the next.
+    float lane_start = -along_ - kBumper;  // [Units: m] from the bumper
+    for (const TrafficLane* lane : {lane_.get(), next_.get()}) {
+        if (!lane) break;
+        for (const TrafficSystem::CrossingSpan& span : system.crossings_on(*lane)) {
+            const float ahead = lane_start + span.enter;
+            if (ahead > range) return kMaxRange;
+            // Already on it: stopping there would only block it.
+            if (ahead < kOnCrossing) continue;
+            if (system.crossing_busy(*lane, span)) return ahead;
+        }
+        lane_start += lane->length();
+    }
+    return kMaxRange;
 }
 
 float TrafficDriver::clear_distance(const glm::vec3& toward, float range) const {

@@ -23,6 +23,9 @@ class VehicleController;
 //   approach of the same light is still inside the junction;
 // - keeps a gap to anything with a body in its path (cars, pedestrians, the
 //   player's car) or on `obstacle_layers`, found by rays along the path;
+// - waits short of a crossing on its path while a pedestrian is on it near
+//   the lane, on the way to the lane, or stepping onto it (the crowd's
+//   agents by the crossing, see TrafficSystem::crossing_busy);
 // - picks the next lane at random when it enters a lane;
 // - after a hard knock stops for `crash_pause`, then finds its lane again
 //   and carries on; a car on its side or roof stays put.
@@ -64,7 +67,7 @@ public:
     bool player_status() const { return player_status_; }
 
     // What held the car back in the last step, for tests and the state dump.
-    enum class Hold { none, light, junction_full, obstacle, crash, no_lane };
+    enum class Hold { none, light, junction_full, obstacle, crash, no_lane, crossing };
     Hold hold() const { return hold_; }
     float target_speed() const { return target_speed_; }  // [Units: m/s]
 
@@ -84,6 +87,9 @@ private:
     // A car that came through another approach of `lane`'s light is still
     // on its way through the junction.
     bool junction_taken(const TrafficLane& lane) const;
+    // [Units: m] bumper to the first crossing within `range` a pedestrian is
+    // using, or kMaxRange.
+    float busy_crossing_ahead(float range) const;
     // [Units: m] bumper to the nearest body in the path within `range`, or `range`.
     float clear_distance(const glm::vec3& toward, float range) const;
     glm::vec3 path_point(float ahead) const;

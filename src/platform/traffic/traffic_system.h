@@ -1,9 +1,13 @@
 #pragma once
 
+#include <glm/gtc/quaternion.hpp>
+#include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/core/handle.h"
+#include "platform/nav/nav_mesh.h"
 
 namespace engine {
 
@@ -18,7 +22,10 @@ class TrafficSystem {
 public:
     explicit TrafficSystem(World& world) : world_(world) {}
 
-    void add(TrafficLane& lane) { lanes_.push_back(&lane); }
+    void add(TrafficLane& lane) {
+        lanes_.push_back(&lane);
+        crossings_read_ = false;  // its stretches over the crossings are worked out anew
+    }
     void remove(TrafficLane& lane);
     void add(TrafficDriver& driver) { drivers_.push_back(&driver); }
     void remove(TrafficDriver& driver);
@@ -51,12 +58,43 @@ public:
     bool car_near(const glm::vec3& point, float radius,
                   const TrafficDriver* except = nullptr) const;
 
+    // A traffic car whose footprint comes within `margin` of the level box
+    // of `half_size` (across, along) at `centre` facing `rotation`: the
+    // room a car put down there would need.
+    bool car_in_area(const glm::vec3& centre, const glm::quat& rotation, const glm::vec2& half_size,
+                     float margin) const;
+
+    // Navigation areas (bit n: area n) pedestrians cross the streets on.
+    int crossing_areas = 1 << 1;
+
+    // Where a lane runs over a crossing, from `enter` to `leave` metres from
+    // its start; `lower` and `upper` bound the crossing on the ground (x, z).
+    struct CrossingSpan {
+        float enter = 0.0f;  // [Units: m]
+        float leave = 0.0f;  // [Units: m]
+        glm::vec2 lower{0.0f};
+        glm::vec2 upper{0.0f};
+    };
+    // In driving order; worked out for every lane on the first ask and kept
+    // until the navigation mesh or the lanes change.
+    const std::vector<CrossingSpan>& crossings_on(const TrafficLane& lane);
+    // A pedestrian on `span` of `lane` near enough to the lane, or on its way
+    // to it, or stepping onto the crossing towards it: a car must let it pass.
+    bool crossing_busy(const TrafficLane& lane, const CrossingSpan& span);
+
 private:
+    std::vector<CrossingSpan> spans_over_crossings(const TrafficLane& lane) const;
+
     World& world_;
     std::vector<TrafficLane*> lanes_;
     std::vector<TrafficDriver*> drivers_;
     Handle<TrafficDriver> player_vehicle_;
     Profile profile_;
+    std::uint32_t crossings_generation_ = 0;
+    std::vector<NavSurfaceBox> crossings_;  // every crossing, for the lanes' spans
+    bool crossings_read_ = false;
+    std::unordered_map<const TrafficLane*, std::vector<CrossingSpan>> spans_;
+    std::vector<CrowdMember> near_;  // crossing_busy's agents; storage kept
 };
 
 TrafficSystem& traffic(World& world);
