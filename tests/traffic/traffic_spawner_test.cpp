@@ -114,8 +114,7 @@ TEST_F(TrafficSpawnerTest, FillsTheCapsInTheBandBehindTheCamera) {
     }
     // Full: more checks make nothing.
     EXPECT_EQ(spawner_->spawn_now(), 0);
-    // A removal (the despawner's share) makes room for exactly one more.
-    controller_->currentVehicles -= 1;
+    // A removal gives its count back as the car goes and makes room for exactly one more.
     w.world().destroy(cars.front()->game_object());
     w.run_for(1.0, 0.02f);
     EXPECT_EQ(controller_->currentVehicles, 3);
