@@ -11,6 +11,7 @@
 #include "platform/audio/audio_mixer.h"
 #include "platform/core/log.h"
 #include "platform/input/sdl_input.h"
+#include "platform/render/frame_fences.h"
 #include "platform/render/gl_renderer.h"
 #include "platform/ui/ui_backend.h"
 
@@ -85,6 +86,7 @@ int run_windowed(const Options& options) {
     world.screen() = window.drawable_size();
 
     engine::GlRenderer renderer;
+    engine::FrameFences frames_in_flight;
     engine::UiBackend ui_backend;
     ui_backend.init(window.window(), window.context());
     engine::AudioMixer mixer;
@@ -127,6 +129,7 @@ int run_windowed(const Options& options) {
             return true;
         });
         SDL_GL_SwapWindow(window.window());
+        frames_in_flight.frame_submitted();
         mixer.update(world);
     }
     ui_backend.shutdown();
