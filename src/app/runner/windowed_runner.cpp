@@ -104,7 +104,7 @@ int run_windowed(const Options& options) {
     std::vector<Options::Screenshot> screenshots = options.screenshots;
     auto last = std::chrono::steady_clock::now();
     bool running = true;
-    while (running && (!options.seconds || world.time().time < *options.seconds)) {
+    while (running && !run.time_is_up(options)) {
         read_window_input(window.window(), window.drawable_size(), sdl_input, ui_backend, session,
                           [&](const SDL_Event& event) {
                               if (event.type == SDL_QUIT) running = false;
