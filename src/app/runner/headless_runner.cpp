@@ -13,7 +13,7 @@ namespace {
 
 volatile std::sig_atomic_t g_stop_requested = 0;
 
-extern "C" void request_stop(int) { g_stop_requested = 1; }
+void request_stop(int) { g_stop_requested = 1; }
 
 // While it lives, Ctrl-C (SIGINT) and SIGTERM end the run after the frame
 // under way, as closing the window does, so the run still writes its dump
