@@ -5,6 +5,7 @@
 #include "platform/core/game_object.h"
 #include "platform/core/world.h"
 #include "platform/input/input.h"
+#include "platform/settings/settings.h"
 #include "platform/ui/gui.h"
 #include "population/destroy_far_object.h"
 
@@ -31,6 +32,8 @@ void AIContoller::describe(engine::ClassBuilder<AIContoller>& c) {
 }
 
 void AIContoller::awake() {
+    // A developer's readout: off unless the settings ask for it (F3 toggles it).
+    if (!world().service<engine::RunSettings>().values.status_overlay) showStatus = false;
     player = playerCamera;
     manager = handle_as<AIContoller>();
     start_routine(check_playerCamera_pos());
@@ -49,12 +52,15 @@ const engine::Transform* AIContoller::player_transform() const {
 
 void AIContoller::update() {
     if (world().input().key_down(engine::Key::R)) world().reload_scene();
+    if (world().input().key_down(engine::Key::F3)) showStatus = !showStatus;
     if (!showStatus) return;
     ++frameCount;
-    dt += world().time().delta_time;
+    dt += world().time().unscaled_delta_time;
     if (dt > 1.0f / updateRate) {
+        // The frames and the time they took start the next sample together:
+        // carrying only the time over would count it against fewer frames.
         fps = static_cast<float>(frameCount) / dt;
-        dt -= 1.0f / updateRate;
+        dt = 0.0f;
         frameCount = 0;
     }
 }

@@ -13,7 +13,8 @@ namespace game {
 
 // The population controller: the caps, live counts, templates and player
 // reference the traffic system works with (through `manager`), a frame-rate
-// counter and a small status overlay. Key R reloads the current scene.
+// counter and a small status overlay, off unless the settings turn it on.
+// Key R reloads the current scene; F3 shows or hides the overlay.
 class AIContoller : public engine::Component, public engine::Population {
 public:
     static engine::Handle<AIContoller> manager;

@@ -259,6 +259,26 @@ INSTANTIATE_TEST_SUITE_P(
                   "Play"}),
     [](const ::testing::TestParamInfo<BadScript>& info) { return std::string(info.param.name); });
 
+// The README's example script, as a reader copies it with its comments: PLAY
+// leads to the game scene and R reloads it.
+TEST_F(GameBinaryTest, TheReadmeInputScriptRunsAsWritten) {
+    const std::string readme = read_file(fs::path(GAME_CONTENT_DIR) / ".." / "README.md");
+    const std::size_t intro = readme.find("Input scripts hold one command a line");
+    ASSERT_NE(intro, std::string::npos);
+    const std::size_t begin = readme.find("```\n", intro);
+    ASSERT_NE(begin, std::string::npos);
+    const std::size_t end = readme.find("```", begin + 4);
+    ASSERT_NE(end, std::string::npos);
+    const std::string example = readme.substr(begin + 4, end - begin - 4);
+    ASSERT_NE(example.find("# "), std::string::npos) << "the example keeps its comments";
+    const fs::path script = scratch.path() / "example.txt";
+    write_file(script, example);
+    const GameRun r = run({"--seconds", "8", "--input", script.string()});
+    ASSERT_EQ(r.exit_code, 0) << listing(r);
+    EXPECT_EQ(r.count("Scene 2 loaded"), 2) << listing(r);
+    EXPECT_EQ(dump()["scene"], 2);
+}
+
 // The windowed game on SDL's offscreen driver: a real GL context on Mesa, no display.
 TEST_F(GameBinaryTest, WindowedRunWritesAScreenshotOfTheGameScene) {
     if (const std::string why = testing_support::prepare_offscreen_runs(); !why.empty()) {

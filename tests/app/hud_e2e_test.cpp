@@ -64,7 +64,8 @@ TEST(Hud, PauseShowsTheOverlayAndResumeTakesItAway) {
         "2");
     ASSERT_EQ(r.code, 0) << r.output;
     EXPECT_FALSE(r.active("Canvas/pause"));
-    EXPECT_NEAR(r.state["time"].get<double>(), 2.0, 0.05) << "the game did not run on";
+    // The run's clock ends it at 2 s; the half second paused is no game time.
+    EXPECT_NEAR(r.state["time"].get<double>(), 1.5, 0.05) << "the game did not run on";
 
     const HudRun not_paused = play("at 0.2 press button_back\nat 1.5 press button_resume\n", "2");
     EXPECT_NE(not_paused.code, 0) << "resume is there without a pause";

@@ -90,6 +90,26 @@ TEST_F(InputScriptTest, AnAxisHeldForNoTimeIsSetAndReleasedTogether) {
     EXPECT_TRUE(script.finished());
 }
 
+// A comment may follow a command: the same input as without it.
+TEST_F(InputScriptTest, ACommentAfterACommandIsSkipped) {
+    Doorbell& bell = scene_with_control("button_back");
+    InputScript script = parsed(
+        "at 1 press button_back # the garage's DRIVE\n"
+        "at 1 key R    #a key\n"
+        "at 1 axis Vertical -0.5 for 1 # reverse\n"
+        "at 1 tap 10 20 #\n"
+        "at 1 hold 30 40 for 2 ## two hashes\n"
+        "at 1 drag 50 60 70 80 for 2\t# after a tab\n");
+    engine::Input& input = fixture.input();
+    ASSERT_EQ(script.apply_due(fixture.world(), input, 1.0), "");
+    EXPECT_EQ(bell.rings, 1);
+    EXPECT_TRUE(input.key_down(Key::R));
+    EXPECT_EQ(input.axis("Vertical"), -0.5f);
+    EXPECT_EQ(input.pointers().size(), 3u);
+    ASSERT_EQ(script.apply_due(fixture.world(), input, 2.0), "");
+    EXPECT_EQ(input.axis("Vertical"), 0.0f);
+}
+
 TEST(InputScriptParseTest, BadLinesNameTheFileAndLine) {
     struct Case {
         std::string text;
@@ -121,6 +141,11 @@ TEST(InputScriptParseTest, BadLinesNameTheFileAndLine) {
         {"at 1 hold 10 20 for -2", 1},
         {"at 1 drag 10 20 30 for 1", 1},
         {"at 1 drag 10 20 30 40 in 1", 1},
+        // What a comment cuts off is missing.
+        {"at 1 press # button_back", 1},
+        {"at 1 axis Vertical 1 for #2", 1},
+        {"at #1 press button_back", 1},
+        {"at 1 press button_back # fine\nat 2 tap 10 # 20", 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

@@ -26,6 +26,7 @@ protected:
         EXPECT_EQ(s.window_width, defaults.window_width);
         EXPECT_EQ(s.window_height, defaults.window_height);
         EXPECT_EQ(s.max_frame_delta, defaults.max_frame_delta);
+        EXPECT_FALSE(s.status_overlay) << "a developer's overlay";
     }
 
     testing_support::TempDir dir;
@@ -39,10 +40,12 @@ TEST_F(SettingsTest, MissingFileGivesTheDefaultsWithOneLine) {
 
 TEST_F(SettingsTest, AppliesEveryKeyOfAGoodFile) {
     const Settings s = Settings::load(
-        write(R"({"window_width": 160, "window_height": 16384, "max_frame_delta": 0.001})"));
+        write(R"({"window_width": 160, "window_height": 16384, "max_frame_delta": 0.001,
+                  "status_overlay": true})"));
     EXPECT_EQ(s.window_width, 160);
     EXPECT_EQ(s.window_height, 16384);
     EXPECT_FLOAT_EQ(s.max_frame_delta, 0.001f);
+    EXPECT_TRUE(s.status_overlay);
     EXPECT_TRUE(log.lines().empty());
 }
 
@@ -59,11 +62,14 @@ TEST_F(SettingsTest, ABadValueKeepsItsDefaultAndTheOtherKeysApply) {
         {"window_height", "null"},     {"window_height", "-720"},
         {"window_height", "[720]"},    {"max_frame_delta", R"("0.1")"},
         {"max_frame_delta", "0"},      {"max_frame_delta", "1.5"},
-        {"max_frame_delta", "-0.1"},
+        {"max_frame_delta", "-0.1"},   {"status_overlay", "1"},
+        {"status_overlay", R"("on")"},
     };
     // Good values, none of them a default, for every key the case does not spoil.
-    const std::string good[][2] = {
-        {"window_width", "640"}, {"window_height", "480"}, {"max_frame_delta", "0.05"}};
+    const std::string good[][2] = {{"window_width", "640"},
+                                   {"window_height", "480"},
+                                   {"max_frame_delta", "0.05"},
+                                   {"status_overlay", "true"}};
     for (const BadValue& c : cases) {
         SCOPED_TRACE(std::string(c.key) + " = " + c.value);
         std::string text = "{";
@@ -80,6 +86,7 @@ TEST_F(SettingsTest, ABadValueKeepsItsDefaultAndTheOtherKeysApply) {
         EXPECT_EQ(s.window_height, key == "window_height" ? defaults.window_height : 480);
         EXPECT_FLOAT_EQ(s.max_frame_delta,
                         key == "max_frame_delta" ? defaults.max_frame_delta : 0.05f);
+        EXPECT_EQ(s.status_overlay, key != "status_overlay");
         ASSERT_EQ(log.lines().size(), lines_before + 1);
         EXPECT_NE(log.lines().back().find("\"" + key + "\""), std::string::npos)
             << log.lines().back();

@@ -185,7 +185,8 @@ std::string read_file(const std::filesystem::path& file) {
 }
 
 int run_game_until(const std::vector<std::string>& args, const std::string& marker,
-                   std::chrono::milliseconds after, std::string& output) {
+                   std::chrono::milliseconds after, std::string& output,
+                   const std::function<void(pid_t)>& watch) {
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC) != 0) return -1;
     posix_spawn_file_actions_t actions;
@@ -221,6 +222,7 @@ int run_game_until(const std::vector<std::string>& args, const std::string& mark
                 stop_at = std::chrono::steady_clock::now() + after;
             }
         }
+        if (watch) watch(pid);
         const auto now = std::chrono::steady_clock::now();
         if (!stopped && now >= stop_at) {
             ::kill(pid, SIGINT);

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
@@ -44,12 +47,14 @@ GameRun run_game(std::vector<std::string> args,
                  const std::optional<std::vector<std::string>>& environment = std::nullopt);
 
 // Starts the game binary with `args`, its output captured; once a line
-// holding `marker` shows up, waits `after` and sends SIGINT, which SDL turns
-// into a quit, so a clock-paced windowed run ends cleanly; with an empty
-// marker the game ends by itself. Killed when it hangs. Returns the exit
-// code, -1 when it did not exit normally.
+// holding `marker` shows up, waits `after` and sends SIGINT, which ends a
+// clock-paced run cleanly; with an empty marker the game ends by itself.
+// `watch`, when given, is called with the game's process id about every
+// 50 ms while it runs. Killed when it hangs. Returns the exit code, -1 when
+// it did not exit normally.
 int run_game_until(const std::vector<std::string>& args, const std::string& marker,
-                   std::chrono::milliseconds after, std::string& output);
+                   std::chrono::milliseconds after, std::string& output,
+                   const std::function<void(pid_t)>& watch = {});
 
 // The object at `path` in a state dump; a test failure and an empty object
 // when the dump has none.

@@ -201,6 +201,7 @@ TEST_F(TrafficSceneTest, ACarStopsBehindThePlayersCarStandingInItsLane) {
 }
 
 TEST_F(TrafficSceneTest, KeyRReloadsTheSceneWithANewControllerWhateverTheStatus) {
+    config.settings.status_overlay = true;
     start();
     frames(60);
     AIContoller* old = controller;
@@ -215,7 +216,7 @@ TEST_F(TrafficSceneTest, KeyRReloadsTheSceneWithANewControllerWhateverTheStatus)
     EXPECT_EQ(log.count("Scene 2 loaded"), 1);
     ASSERT_NE(AIContoller::manager.get(), nullptr);
     EXPECT_NE(AIContoller::manager.get(), old);
-    EXPECT_TRUE(AIContoller::manager->showStatus);
+    EXPECT_TRUE(AIContoller::manager->showStatus) << "as the scene and the settings have it";
     EXPECT_LE(AIContoller::manager->currentVehicles, 2) << "counting again from 0";
     EXPECT_EQ(static_cast<int>(cars().size()), AIContoller::manager->currentVehicles);
 }

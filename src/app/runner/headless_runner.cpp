@@ -1,6 +1,7 @@
 #include "app/runner/headless_runner.h"
 
 #include <chrono>
+#include <csignal>
 #include <thread>
 
 #include "app/runner/run_setup.h"
@@ -8,6 +9,40 @@
 #include "platform/os/open_url.h"
 
 namespace game {
+namespace {
+
+volatile std::sig_atomic_t g_stop_requested = 0;
+
+void request_stop(int) { g_stop_requested = 1; }
+
+// While it lives, Ctrl-C (SIGINT) and SIGTERM end the run after the frame
+// under way, as closing the window does, so the run still writes its dump
+// and profile; the previous handlers come back afterwards.
+class StopOnSignals {
+public:
+    StopOnSignals() {
+        g_stop_requested = 0;
+        struct sigaction action = {};
+        action.sa_handler = request_stop;
+        sigemptyset(&action.sa_mask);
+        sigaction(SIGINT, &action, &saved_int_);
+        sigaction(SIGTERM, &action, &saved_term_);
+    }
+    ~StopOnSignals() {
+        sigaction(SIGINT, &saved_int_, nullptr);
+        sigaction(SIGTERM, &saved_term_, nullptr);
+    }
+    StopOnSignals(const StopOnSignals&) = delete;
+    StopOnSignals& operator=(const StopOnSignals&) = delete;
+
+    bool requested() const { return g_stop_requested != 0; }
+
+private:
+    struct sigaction saved_int_ = {};
+    struct sigaction saved_term_ = {};
+};
+
+}  // namespace
 
 int run_headless(const Options& options) {
     // Nobody is at the screen: an address the game opens is only logged.
@@ -15,6 +50,7 @@ int run_headless(const Options& options) {
         engine::log::write("Headless run, not opening " + url);
         return false;
     });
+    const StopOnSignals signals;
     auto prepared = prepare_run(options);
     if (const int* exit_code = std::get_if<int>(&prepared)) return *exit_code;
     PreparedRun& run = std::get<PreparedRun>(prepared);
@@ -23,7 +59,7 @@ int run_headless(const Options& options) {
     // Without a time limit the run is a game someone watches: pace it to the clock.
     const bool paced = !options.seconds;
     auto next_frame = std::chrono::steady_clock::now();
-    while (!options.seconds || session.world().time().time < *options.seconds) {
+    while (!signals.requested() && !run.time_is_up(options)) {
         session.input().begin_frame();
         if (!run.feed_script(options.dt)) return 1;
         session.run_frame(options.dt);

@@ -34,9 +34,10 @@ std::variant<InputScript, std::string> InputScript::parse(const std::string& tex
     while (std::getline(lines, line)) {
         ++number;
         std::istringstream in(line);
+        // A word that starts with '#' begins a comment to the end of the line.
         std::vector<std::string> words;
-        for (std::string word; in >> word;) words.push_back(word);
-        if (words.empty() || words[0].starts_with('#')) continue;
+        for (std::string word; in >> word && !word.starts_with('#');) words.push_back(word);
+        if (words.empty()) continue;
 
         const std::string where = file_label + ":" + std::to_string(number) + ": ";
         double at;

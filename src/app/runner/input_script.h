@@ -18,7 +18,8 @@ namespace game {
 //   at 5 tap 640 360                  a finger down and up at a screen position
 //   at 6 hold 100 600 for 3           a finger kept down for 3 s
 //   at 7 drag 100 600 300 600 for 0.5 a finger moved in a straight line, then lifted
-// Blank lines and lines starting with '#' are skipped. Times are seconds of
+// Blank lines are skipped; a word starting with '#' begins a comment that runs
+// to the end of its line (a whole line, or after a command). Times are seconds of
 // the run's unscaled clock, so a paused game still takes its input. A press
 // due while an ad covers the screen waits, with the events after it, until
 // the ad has gone, as a player closes the ad before tapping.

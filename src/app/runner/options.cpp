@@ -10,7 +10,7 @@ namespace game {
 const char* const kUsage =
     "usage: game [options]\n"
     "  --headless             run without a window\n"
-    "  --seconds S            stop after S seconds of game time\n"
+    "  --seconds S            stop after S seconds of the run's clock (paused time counts)\n"
     "  --dt D                 fixed frame delta in seconds, 0.001 to 1 (default 1/60)\n"
     "  --seed N               seed of the random generator (default 1)\n"
     "  --screen WxH           screen size the game sees (default 1280x720)\n"

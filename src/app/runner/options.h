@@ -13,7 +13,7 @@ namespace game {
 // end-to-end tests and benchmarks; keep them stable.
 struct Options {
     bool headless = false;
-    std::optional<double> seconds;  // stop after this much game time
+    std::optional<double> seconds;  // stop once the run's clock reaches it
     static constexpr float kMinDt = 0.001f;
     static constexpr float kMaxDt = 1.0f;
     float dt = 1.0f / 60.0f;  // fixed frame delta [Limit: kMinDt..kMaxDt] [Units: s]
@@ -41,7 +41,7 @@ struct Options {
     bool fullscreen = false;
     struct Screenshot {
         std::filesystem::path file;
-        double seconds;  // the first frame drawn at or after this game time
+        double seconds;  // the first frame drawn at or after this on the run's clock
     };
     std::vector<Screenshot> screenshots;
     bool dt_given = false;  // --dt on the command line: frames of exactly that length

@@ -78,6 +78,10 @@ bool PreparedRun::feed_script(float frame_delta) {
     return false;
 }
 
+bool PreparedRun::time_is_up(const Options& options) const {
+    return options.seconds && session->world().time().unscaled_time >= *options.seconds;
+}
+
 int finish_run(PreparedRun& run, const Options& options) {
     if (run.profile) {
         run.session->world().set_profile(nullptr);

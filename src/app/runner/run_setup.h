@@ -24,6 +24,9 @@ struct PreparedRun {
     // Applies the script's events due in the frame about to run; false
     // (logged) when one fails, which ends the run.
     bool feed_script(float frame_delta);
+    // The run's clock (the script's, going on while the game is paused) has
+    // reached --seconds.
+    bool time_is_up(const Options& options) const;
 };
 
 // The run with its first scene loaded, or the exit code to stop with (the

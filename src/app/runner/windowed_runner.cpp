@@ -11,6 +11,7 @@
 #include "platform/audio/audio_mixer.h"
 #include "platform/core/log.h"
 #include "platform/input/sdl_input.h"
+#include "platform/render/frame_fences.h"
 #include "platform/render/gl_renderer.h"
 #include "platform/ui/ui_backend.h"
 
@@ -85,6 +86,7 @@ int run_windowed(const Options& options) {
     world.screen() = window.drawable_size();
 
     engine::GlRenderer renderer;
+    engine::FrameFences frames_in_flight;
     engine::UiBackend ui_backend;
     ui_backend.init(window.window(), window.context());
     engine::AudioMixer mixer;
@@ -102,7 +104,7 @@ int run_windowed(const Options& options) {
     std::vector<Options::Screenshot> screenshots = options.screenshots;
     auto last = std::chrono::steady_clock::now();
     bool running = true;
-    while (running && (!options.seconds || world.time().time < *options.seconds)) {
+    while (running && !run.time_is_up(options)) {
         read_window_input(window.window(), window.drawable_size(), sdl_input, ui_backend, session,
                           [&](const SDL_Event& event) {
                               if (event.type == SDL_QUIT) running = false;
@@ -127,6 +129,7 @@ int run_windowed(const Options& options) {
             return true;
         });
         SDL_GL_SwapWindow(window.window());
+        frames_in_flight.frame_submitted();
         mixer.update(world);
     }
     ui_backend.shutdown();

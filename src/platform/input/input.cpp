@@ -7,7 +7,7 @@
 namespace engine {
 
 std::optional<Key> Input::key_from_name(std::string_view name) {
-    static constexpr std::array<std::pair<std::string_view, Key>, 12> kNames{{
+    static constexpr std::array<std::pair<std::string_view, Key>, 13> kNames{{
         {"Up", Key::Up},
         {"Down", Key::Down},
         {"Left", Key::Left},
@@ -20,6 +20,7 @@ std::optional<Key> Input::key_from_name(std::string_view name) {
         {"Shift", Key::Shift},
         {"R", Key::R},
         {"Escape", Key::Escape},
+        {"F3", Key::F3},
     }};
     for (const auto& [key_name, key] : kNames) {
         if (key_name == name) return key;

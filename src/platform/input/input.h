@@ -10,7 +10,7 @@
 
 namespace engine {
 
-enum class Key { Up, Down, Left, Right, W, A, S, D, Space, Shift, R, Escape };
+enum class Key { Up, Down, Left, Right, W, A, S, D, Space, Shift, R, Escape, F3 };
 
 // A finger on the screen, or the mouse while its left button is down.
 // Positions are screen pixels from the top-left corner, y down.

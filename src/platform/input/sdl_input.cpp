@@ -33,6 +33,8 @@ std::optional<Key> key_of(SDL_Keycode code) {
         case SDLK_ESCAPE:
         case SDLK_AC_BACK:
             return Key::Escape;
+        case SDLK_F3:
+            return Key::F3;
         default:
             return std::nullopt;
     }

@@ -124,6 +124,7 @@ Settings Settings::parse(std::string_view file_text, const std::string& file_lab
         {"window_height", ranged<int>("window_height", settings.window_height, 120, 16384)},
         {"max_frame_delta",
          ranged<float>("max_frame_delta", settings.max_frame_delta, 0.001f, 1.0f)},
+        {"status_overlay", flag("status_overlay", settings.status_overlay)},
         {"ads_first_game_id", text("ads_first_game_id", settings.ads_first_game_id, not_empty)},
         {"ads_first_placement",
          text("ads_first_placement", settings.ads_first_placement, not_empty)},

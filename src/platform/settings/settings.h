@@ -16,6 +16,9 @@ struct Settings {
     int window_width = 1280;              // [Limit: 160..16384] [Units: px]
     int window_height = 720;              // [Limit: 120..16384] [Units: px]
     float max_frame_delta = 1.0f / 3.0f;  // [Limit: 0.001..1] [Units: s] windowed frames only
+    // The population's status overlay (counts and frame rate), a developer's
+    // readout: shown from the start of the game scene; F3 toggles it anyway.
+    bool status_overlay = false;
 
     // The first ad network: game identifier, interstitial placement, test mode.
     std::string ads_first_game_id = "4412807";         // [Limit: not empty]
