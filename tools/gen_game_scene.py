@@ -1180,7 +1180,10 @@ def control_hub():
             "open_controls": f"{g}/open_controls", "traffic_controls": f"{g}/traffic_controls",
             "dashboard": f"{g}/dashboard",
             "car_only": [f"{g}/panel_right", f"{g}/panel_left_top/button_garage_enter",
-                         f"{g}/dashboard"]}},
+                         f"{g}/dashboard"],
+            # Only a get-in that happens asks for the get-in-car ad.
+            "on_got_in": [{"target": ADS, "component": "rotator_reclam",
+                           "operation": "Reclam_Get_in_car"}]}},
         [obj("sound_open", {"AudioSource": {"play_on_awake": False, "clip": "door_open"}}),
          obj("sound_close", {"AudioSource": {"play_on_awake": False, "clip": "door_close"}})])
 
@@ -1223,12 +1226,13 @@ def ads():
         obj(ADS, {
             "rotator_reclam": {},
             "reclam_controller": {
+                "garage_screen": "Garage",
                 "text_whatchvideo":
                     "Canvas/garage/panel_addcoins_watchvideo/button_addcoins_watch/text_whatchvideo"},
             "Reclam_contr_ya": {},
             "Reclam_contr_ya_rewarded": {},
         }),
-        obj(RATE, {"RateGame": {"Panel_Rate": "Canvas/game/panel_rate_it"}}),
+        obj(RATE, {"RateGame": {"Panel_Rate": "Canvas/rate"}}),
     ]
 
 
@@ -1477,6 +1481,14 @@ def game_ui():
                    "Open_Car_Elements"),
         ], active=False),
         *buy_cars,
+    ])
+
+
+def rate_ui():
+    """The rate prompt over whichever screen the player is on: a dimmed cover
+    that takes every touch around the panel, so it is answered before
+    anything else (no purchase, no DRIVE, no ad) can happen."""
+    return panel("rate", rect(*FULL), [0, 0, 0, 0.45], [
         panel("panel_rate_it", rect((0.5, 0.5), (0.5, 0.5), (-320, -180), (320, 180)), DARK, [
             label("title", rect((0, 0), (1, 0.4)), "RATE THE GAME", 40),
             button("button_rate_now", rect((0.05, 0.55), (0.35, 0.9)), "RATE", RATE, "RateGame",
@@ -1485,8 +1497,8 @@ def game_ui():
                    "RateGame", "RateClosePanel_Later"),
             button("button_rate_off", rect((0.65, 0.55), (0.95, 0.9)), "NO", RATE, "RateGame",
                    "RateClosePanel_Off"),
-        ], active=False),
-    ])
+        ])
+    ], active=False)
 
 
 def walk_controls():
@@ -1501,8 +1513,7 @@ def walk_controls():
         button("Jumping", rect((1, 1), (1, 1), (-200, -160), (-40, -40)), "JUMP",
                "GameControl", "PlayerOnFoot", "Jumping"),
         button("GetInVehicle", rect((1, 1), (1, 1), (-200, -300), (-40, -180)), "GET IN",
-               "GameControl", "PlayerOnFoot", "GetInVehicle",
-               also=[(ADS, "rotator_reclam", "Reclam_Get_in_car")], active=False),
+               "GameControl", "PlayerOnFoot", "GetInVehicle", active=False),
     ])
 
 
@@ -1584,9 +1595,9 @@ def canvas():
     for field in ["panel_left", "panel_up", "panel_upgrades_buttons", "panel_up_coins",
                   "panel_rewarded"]:
         ratio["UIgarage_" + field] = "Canvas/garage/" + field
-    for field in ["panel_up", "panel_right"] + [f"panel_buy_car0{i}" for i in range(2, 7)] + [
-            "panel_rate_it"]:
+    for field in ["panel_up", "panel_right"] + [f"panel_buy_car0{i}" for i in range(2, 7)]:
         ratio["UIgame_" + field] = "Canvas/game/" + field
+    ratio["UIgame_panel_rate_it"] = "Canvas/rate/panel_rate_it"
     hud = {"speedometer": {"car": "car01", "speed_text": "Canvas/game/dashboard/speed_text",
                            "gear_text": "Canvas/game/dashboard/gear_text",
                            "rpm_bar": "Canvas/game/dashboard/rpm/rpm_bar"},
@@ -1600,7 +1611,7 @@ def canvas():
                               "hidden": ["Canvas/game", "Canvas/garage", "Canvas/pause"]}}
     return obj("Canvas", {"Canvas": {"reference_size": [1280, 720]}, "UI_ratio_size": ratio,
                           **hud},
-               [garage_ui(), game_ui(), gameover_ui(), pause_ui()], layer=LAYER_UI)
+               [garage_ui(), game_ui(), rate_ui(), gameover_ui(), pause_ui()], layer=LAYER_UI)
 
 
 def scene():

@@ -75,7 +75,7 @@ void Reclam_contr_ya::HandleInterstitialLoaded() {
     engine::log::write("HandleInterstitialLoaded event received");
     if (reclam_controller* controller = get_component<reclam_controller>();
         controller && controller->first_ads_pending) {
-        ShowInterstitial_Ya();
+        if (controller->start_up_show_due()) ShowInterstitial_Ya();
         controller->first_ads_pending = false;
     }
     check_connection = false;

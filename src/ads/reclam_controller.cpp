@@ -4,6 +4,7 @@
 
 #include "ads/reclam_contr_ya.h"
 #include "ads/reclam_contr_ya_rewarded.h"
+#include "economy/menugarage.h"
 #include "economy/money.h"
 #include "economy/pref_keys.h"
 #include "platform/core/game_object.h"
@@ -26,6 +27,7 @@ void reclam_controller::describe(engine::ClassBuilder<reclam_controller>& c) {
         .field("first_ads_pending", &reclam_controller::first_ads_pending)
         .field("first_load_ad", &reclam_controller::first_load_ad)
         .field("first_network_failed", &reclam_controller::first_network_failed)
+        .field("garage_screen", &reclam_controller::garage_screen)
         .operation("ShowADS", &reclam_controller::ShowADS)
         .operation("ShowFirstNetworkAd", &reclam_controller::ShowFirstNetworkAd)
         .operation("ShowRewardedAD", &reclam_controller::ShowRewardedAD)
@@ -113,6 +115,12 @@ void reclam_controller::First_Load_Rewarded_AD() {
     if (!first_load_ad) return;
     if (Reclam_contr_ya_rewarded* r = rewarded()) r->RequestRewarded_Ya();
     first_load_ad = false;
+}
+
+bool reclam_controller::start_up_show_due() const {
+    if (!first_ads_pending) return false;
+    const menugarage* garage = garage_screen.get();
+    return !garage || (garage->garage && garage->first_no_ads);
 }
 
 void reclam_controller::GetRewards() {

@@ -15,6 +15,7 @@ namespace game {
 
 class Reclam_contr_ya;
 class Reclam_contr_ya_rewarded;
+class menugarage;
 
 // The ad controller: owns the first ad network (its initialisation, loads,
 // shows and listener callbacks), the interstitial and rewarded cooldowns,
@@ -42,6 +43,9 @@ public:
     bool first_ads_pending = false;  // show the second network's first interstitial at once
     bool first_load_ad = true;       // no rewarded ad requested yet
     bool first_network_failed = false;
+    // The garage screen the scene opens on: the start-up interstitial is for
+    // a player still there, never one who has driven off.
+    engine::Handle<menugarage> garage_screen;
 
     static void describe(engine::ClassBuilder<reclam_controller>& c);
 
@@ -57,6 +61,9 @@ public:
     void First_Load_Rewarded_AD();
     // Pays one crystal for a watched rewarded video.
     void GetRewards();
+    // The start-up interstitial is still to be shown and the player has not
+    // left the garage since the scene opened.
+    bool start_up_show_due() const;
 
     // The first network's listener callbacks.
     void on_initialization_complete() override;

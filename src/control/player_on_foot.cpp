@@ -88,7 +88,9 @@ void PlayerOnFoot::describe(engine::ClassBuilder<PlayerOnFoot>& c) {
         .field("traffic_controls", &PlayerOnFoot::traffic_controls)
         .field("dashboard", &PlayerOnFoot::dashboard)
         .field("car_only", &PlayerOnFoot::car_only)
-        .field("on_foot", &PlayerOnFoot::on_foot);
+        .field("on_got_in", &PlayerOnFoot::on_got_in)
+        .field("on_foot", &PlayerOnFoot::on_foot)
+        .binding_list("on_got_in", "target", "component", "operation");
     c.operation("GetOutVehicle", &PlayerOnFoot::GetOutVehicle)
         .operation("GetInVehicle", &PlayerOnFoot::GetInVehicle)
         .operation("Jumping", &PlayerOnFoot::Jumping)
@@ -172,7 +174,10 @@ void PlayerOnFoot::GetInVehicle() {
     } else if (engine::TrafficDriver* driver = traffic_car_near()) {
         h->GetInVehicle();
         take(*driver);
+    } else {
+        return;
     }
+    engine::call_operations(world(), "PlayerOnFoot on " + game_object().path(), on_got_in);
 }
 
 engine::TrafficDriver* PlayerOnFoot::traffic_car_near() const {

@@ -6,6 +6,7 @@
 #include "platform/core/class_registry.h"
 #include "platform/core/component.h"
 #include "platform/core/handle.h"
+#include "platform/ui/button.h"
 
 namespace engine {
 class Collider;
@@ -81,6 +82,10 @@ public:
     // The driving screen's controls that make no sense on foot (views, tow,
     // beacon, garage).
     std::vector<engine::Handle<engine::GameObject>> car_only;
+    // Made when the player does get in (own car or a traffic car), never on
+    // a GET IN that the lockout or the distance refuses; the scene binds the
+    // get-in-car ad request here.
+    std::vector<engine::ButtonCall> on_got_in;
     bool on_foot = false;
 
     static void describe(engine::ClassBuilder<PlayerOnFoot>& c);

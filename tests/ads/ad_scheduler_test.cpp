@@ -43,13 +43,14 @@ TEST(AdScheduler, TheFirstInterstitialShowsAsSoonAsItLoadsDespiteTheCooldown) {
     rig.build();
     rig.t.run_for(0.45, kDt);
     EXPECT_FALSE(rig.overlay().up());
-    rig.t.run_for(0.1, kDt);
+    // Frames, not game time, from here: a shown ad holds the game.
+    rig.t.frames(6, kDt);
     ASSERT_TRUE(rig.overlay().up());
     EXPECT_EQ(rig.overlay().shown().title, "Second network ad");
     EXPECT_GT(rig.controller().global_timer, 16.0f);
     EXPECT_FALSE(rig.controller().first_ads_pending);
     EXPECT_EQ(rig.log.count("HandleInterstitialLoaded event received"), 1);
-    rig.t.run_for(0.1, kDt);
+    rig.t.frames(6, kDt);
     // The shown handler replaces the interstitial at once.
     EXPECT_EQ(rig.log.count("HandleInterstitialShown event received"), 1);
     EXPECT_EQ(rig.networks().second().created_count(), 2);
@@ -335,7 +336,7 @@ TEST(AdScheduler, AVideoClosedBeforeItsEndPaysNothingAndAsksForNoOther) {
     rig.controller().ShowRewardedAD();
     ASSERT_TRUE(rig.overlay().up());
     const int made = rig.networks().second().created_count();
-    rig.t.run_for(0.5, kDt);
+    rig.t.frames(30, kDt);  // frames, not game time: the ad holds the game
     // A finger on the close control, half-way through.
     engine::Input& input = rig.t.input();
     const engine::ScreenSize screen = rig.world().screen();

@@ -115,7 +115,7 @@ TEST(SecondNetworkInterstitials, AClickOnTheAdReportsAndRequestsAgain) {
     AdsRig rig;
     rig.overlay().set_auto_close(false);
     rig.build();
-    rig.t.run_for(0.6, kDt);
+    rig.t.frames(36, kDt);  // frames, not game time: the ad holds the game
     ASSERT_TRUE(rig.overlay().up());
     const int made = rig.networks().second().created_count();
     engine::Input& input = rig.t.input();

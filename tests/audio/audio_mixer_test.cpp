@@ -298,6 +298,34 @@ TEST_F(MixerTest, PausedGameSilencesVoicesAndResumesWhereTheyWere) {
     EXPECT_NEAR(mixed(mixer, 1).left[0], clip->samples[300], 1e-6f);
 }
 
+// A held game (an ad over it) is silent, its pause-proof screen sounds too,
+// and every sound goes on from where it was held.
+TEST_F(MixerTest, HeldGameSilencesEverySourceAndResumesWhereItWas) {
+    const auto clip = a.add_clip("ramp", ramp(AudioClip::kSampleRate));
+    for (const bool screen_sound : {false, true}) {
+        SCOPED_TRACE(screen_sound ? "ignores the time scale" : "game sound");
+        AudioWorld w;
+        w.add_clip("ramp", clip->samples);
+        w.build(std::string(R"({"objects": [{"name": "horn", "components": {"AudioSource": {)") +
+                R"("clip": "ramp", "loop": true, "spatial": false, "ignore_time_scale": )" +
+                (screen_sound ? "true" : "false") + "}}}]}");
+        AudioMixer m;
+        m.update(w.world());
+        mixed(m, 300);
+        w.world().time().held = true;
+        w.frames(3, kDt);
+        m.update(w.world());
+        expect_level(mixed(m, 128).left, 0.0f, "held");
+        expect_level(mixed(m, 128).right, 0.0f, "held");
+        EXPECT_EQ(w.world().time().time_scale, 1.0f);
+
+        w.world().time().held = false;
+        w.frames(1, kDt);
+        m.update(w.world());
+        EXPECT_NEAR(mixed(m, 1).left[0], clip->samples[300], 1e-6f) << "from where it was";
+    }
+}
+
 TEST_F(MixerTest, GainChangeRampsOverTheBuffer) {
     a.build(scene({0, 0, 2}, 0.0f));
     frame();

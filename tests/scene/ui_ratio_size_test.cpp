@@ -43,7 +43,7 @@ const std::vector<PanelScale> kLongLayout = {
     {"Canvas/game/panel_buy_car04", {0.85f, 0.85f, 1}},
     {"Canvas/game/panel_buy_car05", {0.85f, 0.85f, 1}},
     {"Canvas/game/panel_buy_car06", {0.85f, 0.85f, 1}},
-    {"Canvas/game/panel_rate_it", {0.7f, 0.7f, 1}},
+    {"Canvas/rate/panel_rate_it", {0.7f, 0.7f, 1}},
 };
 
 // Pad and normal screens share one layout: everything at 1 but the rate-it panel.

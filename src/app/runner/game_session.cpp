@@ -92,10 +92,12 @@ void GameSession::configure_services(engine::World& world, const Config& config)
 }
 
 void GameSession::run_frame(float delta_seconds) {
-    engine::run_between_frames(world_);
+    // The touches first, against the screen the player saw: an ad that
+    // ends between these frames still takes the finger that came down on it.
     if (world_.service<engine::AdNetworks>().overlay().take_pointers(input_, world_.screen())) {
         ui_.cancel_all(input_);
     }
+    engine::run_between_frames(world_);
     world_.run_frame(delta_seconds);
 }
 

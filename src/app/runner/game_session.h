@@ -35,10 +35,10 @@ public:
 
     // Loads the first scene; false (logged) if it is refused.
     bool start(int scene);
-    // One frame: the input that arrived for it is already in input(). The
-    // platform's results and ad events come in first; an ad on the screen
-    // takes every touch, otherwise the user interface takes its touches (the
-    // frame's input phase).
+    // One frame: the input that arrived for it is already in input(). An ad
+    // on the screen as last drawn takes every touch; then the platform's
+    // results and ad events come in; then the user interface takes the
+    // touches left (the frame's input phase).
     void run_frame(float delta_seconds);
     // Draws each frame with `draw` (a window's renderer) in place of the
     // headless visibility pass.

@@ -41,6 +41,9 @@ nlohmann::json dump_state(const engine::World& world, const engine::PrefStore& p
     for (const auto& [key, value] : prefs.values()) stored[key] = value;
     return {{"scene", world.scene_index()},
             {"time", world.time().time},
+            {"unscaled_time", world.time().unscaled_time},
+            {"time_scale", world.time().time_scale},
+            {"held", world.time().held},
             {"objects", std::move(objects)},
             {"statics", std::move(statics)},
             {"prefs", std::move(stored)}};

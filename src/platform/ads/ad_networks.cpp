@@ -57,7 +57,7 @@ const char* error_name(FirstShowError error) {
 
 // ---- AdNetworks
 
-AdNetworks::AdNetworks(World& world) : world_(world) {}
+AdNetworks::AdNetworks(World& world) : world_(world), overlay_(world.time()) {}
 
 double AdNetworks::now() const { return world_.time().unscaled_time; }
 

@@ -244,7 +244,7 @@ private:
     AdBehaviour behaviour_;
     FirstAdNetwork first_{*this};
     SecondAdNetwork second_{*this};
-    AdOverlay overlay_;
+    AdOverlay overlay_;  // after world_, whose clock it holds
     std::vector<Pending> queue_;
     // deliver_due()'s lists, kept so a frame with events waiting allocates nothing.
     std::vector<Pending> due_;

@@ -15,6 +15,7 @@ bool AdOverlay::open(Show show, double now) {
     if (up_) return false;
     show_ = std::move(show);
     up_ = true;
+    game_clock_.held = true;
     watched_ = false;
     started_ = now;
     return true;
@@ -53,6 +54,7 @@ bool AdOverlay::take_pointers(Input& input, const ScreenSize& screen) {
 void AdOverlay::close() {
     if (!up_) return;
     up_ = false;
+    game_clock_.held = false;
     Show ended = std::move(show_);
     show_ = {};
     if (ended.on_close) ended.on_close(watched_);

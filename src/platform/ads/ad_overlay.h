@@ -10,10 +10,13 @@
 namespace engine {
 
 // A shown ad covering the screen: a labelled card, a countdown and a close
-// control. While it is up it takes every touch. Its clock is the run's
-// unscaled time, so a paused game still plays an ad out.
+// control. While it is up it takes every touch and holds the game (no game
+// time passes, no game sound plays); the game's own time scale, its pause,
+// is left alone. Its clock is the run's unscaled time, so the ad plays out.
 class AdOverlay {
 public:
+    explicit AdOverlay(Time& game_clock) : game_clock_(game_clock) {}
+
     struct Show {
         std::string title;  // "First network ad", ...
         bool rewarded = false;
@@ -38,6 +41,9 @@ public:
     void tick(double now);
     // Takes the frame's touches: a finger lifted over the close control
     // closes the ad, one lifted over the card clicks it. True while up.
+    // Called before tick(), with the ad as the player last saw it: a finger
+    // that came down on a drawn ad is the ad's, also if the ad ends in this
+    // frame, and stays the ad's until it lifts.
     bool take_pointers(Input& input, const ScreenSize& screen);
     void close();
 
@@ -46,6 +52,7 @@ public:
     static Rect close_rect(const ScreenSize& screen);
 
 private:
+    Time& game_clock_;
     Show show_;
     bool up_ = false;
     bool watched_ = false;

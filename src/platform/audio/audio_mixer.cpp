@@ -81,7 +81,10 @@ void AudioMixer::update(World& world) {
     const glm::vec3 ear = listener ? listener->transform().position() : glm::vec3(0.0f);
     const glm::quat ear_rotation =
         listener ? listener->transform().rotation() : glm::quat(1, 0, 0, 0);
-    const float scale = std::clamp(world.time().time_scale, 0.0f, kMaxRate);
+    const float scale = std::clamp(world.time().scale(), 0.0f, kMaxRate);
+    // A held game is silent and still through and through, its screen sounds
+    // too, so each resumes where it was.
+    const bool silent = world.time().held;
 
     // Everything that needs the scene is worked out before taking the lock.
     // A source that is not playing still gets an entry (without a clip): its
@@ -100,12 +103,12 @@ void AudioMixer::update(World& world) {
         // during the frame (its time already one frame in) keeps its attack.
         v.cursor = std::max(0.0, static_cast<double>(source->time()) - source->last_advance_) *
                    AudioClip::kSampleRate;
-        v.rate = std::min((source->ignore_time_scale ? 1.0f : scale) * source->playback_rate(),
-                          kMaxRate);
+        const bool own_clock = source->ignore_time_scale && !silent;
+        v.rate = std::min((own_clock ? 1.0f : scale) * source->playback_rate(), kMaxRate);
         v.loop = source->loop;
-        float gain = std::clamp(source->volume, 0.0f, 1.0f);
+        float gain = silent ? 0.0f : std::clamp(source->volume, 0.0f, 1.0f);
         float pan = 0.0f;
-        if (listener && source->spatial) {
+        if (listener && source->spatial && !silent) {
             gain = source->gain_from(ear);
             const glm::vec3 heard =
                 glm::inverse(ear_rotation) * (source->transform().position() - ear);

@@ -34,7 +34,8 @@ public:
     // the distance to the object named "Main Camera" (full without one), pan
     // from where the source lies relative to that object, playback rate from
     // the source's pitch times the world's time scale (0 holds the voice
-    // silent) unless the source ignores the time scale. Works muted too.
+    // silent) unless the source ignores the time scale. A held world (a
+    // shown ad) is silent, every source. Works muted too.
     void update(World& world);
 
     // Writes `frames` interleaved stereo frames: every voice summed, clamped

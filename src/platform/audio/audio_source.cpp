@@ -66,7 +66,8 @@ void AudioSource::update() {
     }
     const Time& clock = world().time();
     last_advance_ =
-        (ignore_time_scale ? clock.unscaled_delta_time : clock.delta_time) * playback_rate();
+        (ignore_time_scale && !clock.held ? clock.unscaled_delta_time : clock.delta_time) *
+        playback_rate();
     time_ += last_advance_;
     if (time_ < length) return;
     if (loop) {

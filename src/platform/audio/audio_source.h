@@ -28,7 +28,8 @@ public:
     float min_distance = 1.0f;    // full volume within [Units: m]
     float max_distance = 500.0f;  // no quieter beyond [Units: m]
     float pitch = 1.0f;           // [Limit: 0.05..4] playback speed; raises the tone with it
-    // Plays on while the game is paused (time scale 0): menus, the pause screen.
+    // Plays on while the game is paused (time scale 0): menus, the pause
+    // screen. A held game (a shown ad) stops it all the same.
     bool ignore_time_scale = false;
     // False: a screen sound (interface clicks) at its volume in both ears,
     // wherever its object is.

@@ -31,7 +31,7 @@ void World::run_frame(float delta_seconds) {
         run_phase(FramePhase::input, delta_seconds, kInput);
 
         time_.unscaled_delta_time = delta_seconds;
-        time_.delta_time = delta_seconds * time_.time_scale;
+        time_.delta_time = delta_seconds * time_.scale();
         time_.time += time_.delta_time;
         time_.unscaled_time += delta_seconds;
         ++time_.frame_count;

@@ -1,5 +1,6 @@
 #include "platform/ui/button.h"
 
+#include "platform/core/log.h"
 #include "platform/core/world.h"
 
 namespace engine {
@@ -57,6 +58,14 @@ std::string call_operation(World& world, const std::string& self, const ButtonCa
     if (!receiver) return self + ": " + call.target->path() + " has no " + call.component;
     make_call(*info, *receiver, call.operation, call.argument);
     return "";
+}
+
+void call_operations(World& world, const std::string& self, std::vector<ButtonCall> calls) {
+    for (const ButtonCall& call : calls) {
+        if (std::string problem = call_operation(world, self, call); !problem.empty()) {
+            log::write(problem);
+        }
+    }
 }
 
 std::string Button::press() {

@@ -55,6 +55,9 @@ public:
 // Makes one call on behalf of the control `self` (for messages); empty when
 // it was made, else why not.
 std::string call_operation(World& world, const std::string& self, const ButtonCall& call);
+// Makes each of `calls` in order (from a copy: a call may change the list),
+// logging the ones that cannot be made.
+void call_operations(World& world, const std::string& self, std::vector<ButtonCall> calls);
 
 // Presses the active control named `name`; empty on success, else the reason.
 std::string press_control(World& world, std::string_view name);

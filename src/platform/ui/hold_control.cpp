@@ -1,7 +1,6 @@
 #include "platform/ui/hold_control.h"
 
 #include "platform/core/game_object.h"
-#include "platform/core/log.h"
 #include "platform/ui/on_screen_controls.h"
 
 namespace engine {
@@ -28,14 +27,7 @@ void HoldControl::release() {
 }
 
 void HoldControl::make_calls(const std::vector<ButtonCall>& calls) {
-    const std::string self = "control " + game_object().path();
-    // Copied: a call may change this control's lists.
-    const std::vector<ButtonCall> copy = calls;
-    for (const ButtonCall& call : copy) {
-        if (std::string problem = call_operation(world(), self, call); !problem.empty()) {
-            log::write(problem);
-        }
-    }
+    call_operations(world(), "control " + game_object().path(), calls);
 }
 
 }  // namespace engine
