@@ -71,26 +71,24 @@ protected:
 
 // With no crystals an upgrade opens the no-crystals prompt; VIDEO opens the
 // watch-video panel and asks for the first video; WATCH shows it. The
-// start-up interstitial (1.5 s to 6.5 s of the run's clock) comes and goes
-// first. A run's length counts game time, which an ad holds: each run below
-// lasts 5 s of the run's clock longer per ad before its end.
+// start-up interstitial (1.5 s to 6.5 s) comes and goes first.
 constexpr const char* kWatchScript =
     "at 7 press button_engine_lvl\n"
     "at 7.5 press button_addcoins_ok\n"
     "at 10 press button_addcoins_watch\n";
 
 TEST_F(AdsBinaryTest, AWatchedVideoInTheGaragePaysOneCrystalIntoTheStore) {
-    GameRun r = run(kWatchScript, 8.5 - 5);
+    GameRun r = run(kWatchScript, 8.5);
     ASSERT_EQ(r.exit_code, 0) << listing(r);
     EXPECT_EQ(r.count("HandleInterstitialShown event received"), 1) << listing(r);
     EXPECT_EQ(text_of(read_json(dump_file()), kWatchLabel), "Недоступно");
 
-    r = run(kWatchScript, 9.5 - 5);
+    r = run(kWatchScript, 9.5);
     ASSERT_EQ(r.exit_code, 0) << listing(r);
     EXPECT_EQ(text_of(read_json(dump_file()), kWatchLabel), "СМОТРЕТЬ") << listing(r);
 
     // The video plays 10 s to 15 s; the label then counts down from 16.
-    r = run(kWatchScript, 15.4 - 10);
+    r = run(kWatchScript, 15.4);
     ASSERT_EQ(r.exit_code, 0) << listing(r);
     const json state = read_json(dump_file());
     EXPECT_EQ(state["prefs"]["crystal_save"], 1.0) << listing(r);
@@ -114,23 +112,23 @@ TEST_F(AdsBinaryTest, WhileAnAdIsUpNeitherATapNorAPressReachesTheGameUntilItGoes
         }
         return json();
     };
-    // The runs end by game time, which the start-up ad (1.5 s to 6.5 s of
-    // the run's clock) holds: they end 5 s of the run's clock later.
-    GameRun r = run("at 3 tap 1130 645\n", 7 - 5);
+    GameRun r = run("at 3 tap 1130 645\n", 4);
     ASSERT_EQ(r.exit_code, 0) << listing(r);
     EXPECT_EQ(garage_open(), true) << "the ad took the tap";
-    r = run("at 7 tap 1130 645\n", 7.5 - 5);
+    r = run("at 7 tap 1130 645\n", 7.5);
     ASSERT_EQ(r.exit_code, 0) << listing(r);
     EXPECT_EQ(garage_open(), false) << "once the ad has gone, the tap reaches DRIVE";
 
-    // A scripted press waits for the ad, as a player closes it first; the
-    // game is held under it, so no run can end while it is up.
-    r = run("at 3 press button_back\n", 7.5 - 5);
+    // A scripted press waits for the ad, as a player closes it first.
+    r = run("at 3 press button_back\n", 4);
     ASSERT_EQ(r.exit_code, 0) << listing(r);
+    EXPECT_EQ(garage_open(), true) << "the press went through the ad";
     EXPECT_EQ(r.count_containing("control \"button_back\" is covered by an ad; pressed once it "
                                  "closes"),
               1)
         << listing(r);
+    r = run("at 3 press button_back\n", 7.5);
+    ASSERT_EQ(r.exit_code, 0) << listing(r);
     EXPECT_EQ(garage_open(), false) << "pressed once the ad had gone";
 }
 
@@ -205,8 +203,7 @@ TEST_F(AdsBinaryTest, WindowedTheAdCoversTheScreenAndTheLabelReadsInCyrillic) {
     const GameRun r =
         run_game({"--scene", "2", "--data-dir", data.path().string(), "--settings",
                   settings_with(scratch.path(), settings).string(), "--dump-state",
-                  // Game time: the two ads hold it 5.5 s each.
-                  dump_file().string(), "--seconds", "6.2", "--input", script.string(),
+                  dump_file().string(), "--seconds", "17.6", "--input", script.string(),
                   "--screenshot", (shots / "ads_label_ready.png").string() + "@10", "--screenshot",
                   (shots / "ads_overlay.png").string() + "@12", "--screenshot",
                   (shots / "ads_label_wait.png").string() + "@16.9"});
@@ -215,6 +212,7 @@ TEST_F(AdsBinaryTest, WindowedTheAdCoversTheScreenAndTheLabelReadsInCyrillic) {
     EXPECT_EQ(state["prefs"]["crystal_save"], 1.0) << listing(r);
     EXPECT_EQ(r.count("HandleInterstitialDismissed event received"), 1) << "closed by the tap";
     EXPECT_EQ(r.count("HandleRewardedAdDismissed event received"), 1);
+    // The 16 s cooldown counts game time, which the video held until its X.
     EXPECT_EQ(text_of(state, kWatchLabel), "Wait: 15");
 
     const testing_support::Image ad = testing_support::read_png(shots / "ads_overlay.png");

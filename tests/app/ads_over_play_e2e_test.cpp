@@ -54,7 +54,8 @@ struct Played {
 
 class AdsOverPlayTest : public ::testing::Test {
 protected:
-    // A run of the game scene for `seconds` of game time; `more` options
+    // A run of the game scene for `seconds` of the run's clock, which goes on
+    // under an ad and a pause while game time stands; `more` options
     // after the rest ("--windowed" first runs it in a window).
     Played run(const std::string& script, double seconds, int seed,
                std::vector<std::string> more = {}) {
@@ -140,10 +141,10 @@ TEST_F(AdsOverPlayTest, TheStartUpAdIsForAPlayerStillInTheGarage) {
 TEST_F(AdsOverPlayTest, AnAdHoldsTheMovingCarUntilItGoes) {
     const std::string script = kDriveOff + "at 17.5 press button_migalka\n";
     const int lucky =
-        seed_where(script, 17.6, [](const Played& r) { return r.game.count(kDismissed) == 1; });
+        seed_where(script, 22.6, [](const Played& r) { return r.game.count(kDismissed) == 1; });
 
     const Played before = run(script, 17.5, lucky);
-    const Played after = run(script, 17.7, lucky);
+    const Played after = run(script, 22.7, lucky);
     ASSERT_EQ(after.game.count(kShown), 1) << listing(after.game);
     EXPECT_NEAR(before.held_for(), 0.0, 0.02);
     EXPECT_NEAR(after.held_for(), kAdSeconds, 0.05) << "game time stood still under the ad";
@@ -164,8 +165,8 @@ TEST_F(AdsOverPlayTest, ClosingAnAdLeavesThePlayersPauseAlone) {
                                "at 17.5 press button_pause\n"
                                "at 25 press button_pause\n";
     const int lucky =
-        seed_where(script, 17.6, [](const Played& r) { return r.game.count(kDismissed) == 1; });
-    const Played r = run(script, 18, lucky);
+        seed_where(script, 22.6, [](const Played& r) { return r.game.count(kDismissed) == 1; });
+    const Played r = run(script, 25.5, lucky);
     ASSERT_EQ(r.game.count(kDismissed), 1) << listing(r.game);
     // Paused 17.5 s to 25 s of the run's clock, the ad (17.5 s to 22.5 s) inside it.
     EXPECT_NEAR(r.held_for(), 25.0 - 17.5, 0.05) << "the ad's end did not resume the game";
@@ -179,7 +180,7 @@ TEST_F(AdsOverPlayTest, TheFingerOnTheClosingAdReachesNoControlUnderIt) {
     const std::string drive = kDriveOff + "at 17.5 press button_migalka\n";
     const std::vector<std::string> phone{"--screen", "2340x1080"};
     const int lucky = seed_where(
-        drive, 17.6, [](const Played& r) { return r.game.count(kDismissed) == 1; }, phone);
+        drive, 22.6, [](const Played& r) { return r.game.count(kDismissed) == 1; }, phone);
     struct Case {
         const char* label;
         std::string touch;
@@ -194,7 +195,7 @@ TEST_F(AdsOverPlayTest, TheFingerOnTheClosingAdReachesNoControlUnderIt) {
         {"after it has gone", "at 23.5 tap 2250 90\n", 1},
     };
     for (const Case& c : cases) {
-        const Played r = run(drive + c.touch, 19.5, lucky, phone);
+        const Played r = run(drive + c.touch, 24.5, lucky, phone);
         ASSERT_EQ(r.game.count(kDismissed), 1) << c.label << "\n" << listing(r.game);
         EXPECT_EQ(r.object("Main Camera")["components"]["CamManager"]["cameraChangeCount"], c.views)
             << c.label;
@@ -250,10 +251,10 @@ TEST_F(AdsOverPlayTest, WindowedTheAdOverTheRoadClosesByItsXAlone) {
     // Looked for headless at the same screen: a window draws what the
     // headless run only works out, with the same draws.
     const int lucky =
-        seed_where(drive, 17.6, [](const Played& r) { return r.game.count(kDismissed) == 1; },
+        seed_where(drive, 22.6, [](const Played& r) { return r.game.count(kDismissed) == 1; },
                    {"--screen", "2340x1080"});
     // The start-up ad is spared (driven off); the LIGHT ad stays until its X is tapped.
-    Played r = run(drive + "at 23 tap 2250 90\n", 18, lucky,
+    Played r = run(drive + "at 23 tap 2250 90\n", 23.6, lucky,
                    {"--windowed", "--window", "2340x1080", "--screenshot",
                     (shots / "ad_over_road.png").string() + "@20", "--screenshot",
                     (shots / "ad_closed_road.png").string() + "@23.5"});
