@@ -101,21 +101,28 @@ struct GiveBackCase {
     int humans_after, vehicles_after;
 };
 
-class GiveBack : public DestroyFarObjectTest, public ::testing::WithParamInterface<GiveBackCase> {};
+class GiveBack : public DestroyFarObjectTest, public ::testing::WithParamInterface<GiveBackCase> {
+protected:
+    // A thing with both flags `z` metres off, the counts at 0 and then taken
+    // as the case says.
+    void place(float z) {
+        scene(z, R"({"myRoot": "thing", "myBody": "thing/body", "human": true, "vehicle": true})",
+              false, false);
+        ai->currentVehicles = 0;
+        ai->currentHumans = 0;
+        if (GetParam().counted) {
+            ai->count_human(*w.world().find("thing"));
+            ai->count_vehicle(*w.world().find("thing"));
+        }
+    }
+};
 
 // Counts at 0 and a far thing with both flags: the traffic system's creation
 // gives both counts back; a placed one (the starting pedestrians, Spawner2's
 // objects) never took any, so the counts stay at 0 and no cap gains room.
 TEST_P(GiveBack, OnlyWhatWasCountedIsGivenBackAndCountsNeverGoBelowZero) {
     const GiveBackCase& c = GetParam();
-    scene(500, R"({"myRoot": "thing", "myBody": "thing/body", "human": true, "vehicle": true})",
-          false, false);
-    ai->currentVehicles = 0;
-    ai->currentHumans = 0;
-    if (c.counted) {
-        ai->count_human(*w.world().find("thing"));
-        ai->count_vehicle(*w.world().find("thing"));
-    }
+    place(500);
     w.run_for(1.6);
     EXPECT_TRUE(gone());
     EXPECT_EQ(ai->currentHumans, c.humans_after);
@@ -132,14 +139,7 @@ INSTANTIATE_TEST_SUITE_P(DestroyFarObject, GiveBack,
 // still gives nothing back.
 TEST_P(GiveBack, WhatGoesAnotherWayGivesItsCountBackOnce) {
     const GiveBackCase& c = GetParam();
-    scene(20, R"({"myRoot": "thing", "myBody": "thing/body", "human": true, "vehicle": true})",
-          false, false);
-    ai->currentVehicles = 0;
-    ai->currentHumans = 0;
-    if (c.counted) {
-        ai->count_human(*w.world().find("thing"));
-        ai->count_vehicle(*w.world().find("thing"));
-    }
+    place(20);
     w.run_for(0.5);
     w.world().destroy(*w.world().find("thing"));
     w.run_for(3.5);
