@@ -77,6 +77,27 @@ TEST_F(InputScriptTest, EventsFireAtTheirTimeAndNotBefore) {
     EXPECT_TRUE(script.finished());
 }
 
+// Holds that overlap: the later one holds the axis until its own end, the
+// earlier one's end letting go of nothing.
+TEST_F(InputScriptTest, TheLaterOfTwoOverlappingHoldsKeepsTheAxis) {
+    InputScript script = parsed(
+        "at 1 axis Vertical 1 for 3\n"
+        "at 2 axis Vertical -1 for 4\n"
+        "at 5 axis Horizontal 0.5 for 1\n"
+        "at 4.5 axis Horizontal -0.5 for 0.5\n");
+    engine::Input& input = fixture.input();
+    const struct {
+        double now;
+        float vertical, horizontal;
+    } steps[] = {{1.5, 1.0f, 0.0f},   {2.5, -1.0f, 0.0f}, {4.2, -1.0f, 0.0f},
+                 {4.7, -1.0f, -0.5f}, {5.5, -1.0f, 0.5f}, {6.5, 0.0f, 0.0f}};
+    for (const auto& step : steps) {
+        EXPECT_EQ(script.apply_due(fixture.world(), input, step.now), "");
+        EXPECT_EQ(input.axis("Vertical"), step.vertical) << "at " << step.now;
+        EXPECT_EQ(input.axis("Horizontal"), step.horizontal) << "at " << step.now;
+    }
+}
+
 TEST_F(InputScriptTest, AnAxisHeldForNoTimeIsSetAndReleasedTogether) {
     InputScript script = parsed("at 1 axis Horizontal -0.5 for 0\nat 2 axis Horizontal -1 for 1\n");
     engine::Input& input = fixture.input();

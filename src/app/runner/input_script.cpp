@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <sstream>
+#include <unordered_map>
 
 #include "platform/ads/ad_networks.h"
 #include "platform/core/json_input.h"
@@ -104,6 +105,14 @@ std::variant<InputScript, std::string> InputScript::parse(const std::string& tex
     }
     std::stable_sort(script.events_.begin(), script.events_.end(),
                      [](const Event& a, const Event& b) { return a.at < b.at; });
+    // A hold lets go of its axis only while it is still the axis's latest
+    // hold: a script overlapping two holds means the second to win.
+    std::unordered_map<std::string, int> holder;
+    for (Event& event : script.events_) {
+        if (event.kind == Event::Kind::Axis) holder[event.name] = event.line;
+        if (event.kind == Event::Kind::AxisRelease)
+            event.superseded = holder[event.name] != event.line;
+    }
     return script;
 }
 
@@ -156,8 +165,10 @@ std::string InputScript::apply_due(engine::World& world, engine::Input& input, d
                 input.release_key(event.key);
                 break;
             case Event::Kind::Axis:
-            case Event::Kind::AxisRelease:
                 input.set_axis(event.name, event.value);
+                break;
+            case Event::Kind::AxisRelease:
+                if (!event.superseded) input.set_axis(event.name, event.value);
                 break;
             case Event::Kind::Finger: {
                 // Down now; lifted in a later frame so the press is seen on its own.

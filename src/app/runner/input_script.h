@@ -32,6 +32,8 @@ public:
         std::string name;  // control or axis
         engine::Key key{};
         float value = 0.0f;
+        // A hold's end that a later hold of the same axis has taken over.
+        bool superseded = false;
         // Fingers: from `from` to `to` over `duration` seconds, then lifted.
         glm::vec2 from{0.0f}, to{0.0f};
         double duration = 0.0;
