@@ -12,16 +12,19 @@ constexpr GLuint64 kWaitNanoseconds = 2'000'000'000;
 }  // namespace
 
 FrameFences::~FrameFences() {
-    for (GLsync fence : fences_) glDeleteSync(fence);
+    for (GLsync fence : fences_) {
+        if (fence) glDeleteSync(fence);
+    }
 }
 
 void FrameFences::frame_submitted() {
-    if (GLsync fence = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0)) fences_.push_back(fence);
-    while (fences_.size() > limit_) {
-        GLsync oldest = fences_.front();
-        fences_.pop_front();
+    fences_[next_] = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+    next_ = (next_ + 1) % fences_.size();
+    // The slot after the newest holds the fence of kFramesInFlight frames back.
+    if (GLsync oldest = fences_[next_]) {
         glClientWaitSync(oldest, GL_SYNC_FLUSH_COMMANDS_BIT, kWaitNanoseconds);
         glDeleteSync(oldest);
+        fences_[next_] = nullptr;
     }
 }
 
