@@ -5,6 +5,7 @@
 // parked.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <glm/geometric.hpp>
 #include <stdexcept>
 #include <string>
@@ -92,6 +93,7 @@ TEST_F(OnFootSceneTest, TakeDriveInTouchModeCycleViewsAndLeaveItParked) {
     GameControl* hub = GameControl::manager.get();
     ASSERT_TRUE(on_foot && hub);
     ASSERT_TRUE(hub->vehicleCamera);
+    const testing_support::LogCapture log;
     ASSERT_EQ(engine::press_control(world(), "GetOutVehicle"), "");
     ASSERT_TRUE(on_foot->on_foot);
     seconds(3.1f);  // the lockout
@@ -115,6 +117,12 @@ TEST_F(OnFootSceneTest, TakeDriveInTouchModeCycleViewsAndLeaveItParked) {
     EXPECT_FALSE(world().find("player")) << "the walker is in the car";
     frames(1);
     EXPECT_TRUE(hub->vehicleCamera->get_component<engine::Camera>()->enabled());
+    const auto get_in_draws = [&] {
+        return std::count_if(log.lines().begin(), log.lines().end(), [](const std::string& line) {
+            return line.starts_with("ADS Random get in car");
+        });
+    };
+    EXPECT_EQ(get_in_draws(), 1) << "getting into a traffic car asks for the get-in ad";
 
     // The player car's sticks and dashboard, not a second kind of controls.
     const auto at = [&](const char* path) -> engine::GameObject& {
