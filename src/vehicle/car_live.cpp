@@ -84,6 +84,8 @@ void car_live::start() {
 }
 
 void car_live::fixed_update() {
+    // Nothing to keep open: no need to ask physics what touches the car.
+    if (contacts_.open() == 0) return;
     touching_.clear();
     if (const engine::Rigidbody* body = get_component<engine::Rigidbody>()) {
         engine::physics(world()).touching(*body, touching_);
