@@ -33,6 +33,9 @@ ELEMENT_TRIGGERS = [
     ("open_BL_door_trigger", [-1.6, 0.9, -0.5], [1.3, 1.8, 0.9]),
 ]
 
+# The body's and the panels' material: the garage's paint upgrade recolours it.
+CAR_PAINT = "car_paint_red"
+
 CAR_BOX = [1.8, 0.9, 4.2]
 CAR_BOX_CENTRE = [0, 0.85, 0]
 
@@ -46,7 +49,7 @@ def wheel_set(level, prefix, layer):
 
 def car_model(prefix, layer, with_cockpit_point):
     children = [
-        solid("body", "box", [1.8, 0.6, 4.2], "car_paint_red", layer, [0, 0.65, 0]),
+        solid("body", "box", [1.8, 0.6, 4.2], CAR_PAINT, layer, [0, 0.65, 0]),
         solid("cabin", "box", [1.6, 0.55, 2.2], "car_glass", layer, [0, 1.22, -0.2]),
         *[wheel_set(level, prefix, layer) for level in range(3)],
     ]
@@ -69,7 +72,7 @@ def body_elements(layer):
         # its local y to the car's -z.
         local = [centre[0], -centre[2], centre[1]]
         elements.append(obj(name, layer=layer, position=hinge, euler=[-90, 0, 0], children=[
-            solid("panel", "box", size, "car_paint_red", layer, local, euler=[90, 0, 0])]))
+            solid("panel", "box", size, CAR_PAINT, layer, local, euler=[90, 0, 0])]))
     return elements
 
 

@@ -2,7 +2,7 @@
 showroom car, and the garage's screen (upgrades, balances, the crystal
 prompts and the exchange)."""
 from .ads import ADS
-from .cars import car_model
+from .cars import CAR_PAINT, car_model
 from .constants import LAYER_SHOWROOM, LAYER_UI, SHOWROOM_CAR, SHOWROOM_FLOOR
 from .objects import obj, solid
 from .ui import CYAN, DARK, FULL, button, icon, label, panel, rect
@@ -17,7 +17,7 @@ def garage():
     refs.update({f"EngineTorqueLvl_{i}": t for i, t in enumerate([1400, 1800, 2200, 2700])})
     refs.update({f"MaxSpeedLvl_{i}": v for i, v in enumerate([90, 110, 130, 150])})
     refs.update({
-        "car01mat": "car_paint_red", "click": "click",
+        "car01mat": CAR_PAINT, "click": "click",
         "car01": "car01", "car01garage": "Showroom/car01garage", "target": "Showroom/pivot",
         "cargarage": "Showroom/pivot", "mobileControl": "Canvas/game/mobile_controls",
         "camera": "Main Camera", "garage_light": "Showroom/garage_light",
