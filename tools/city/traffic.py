@@ -91,9 +91,9 @@ def turn_lane(nodes, a, b, c):
     return points, kind
 
 
-def approach_order(nodes, b, exits):
+def approach_order(b, exits):
     """The streets coming into b, in the order their greens come."""
-    return [a for a in exits[b]]
+    return list(exits[b])
 
 
 def traffic_light(nodes, b, exits):
@@ -101,7 +101,7 @@ def traffic_light(nodes, b, exits):
     pb = nodes[b]
     name = f"light_{b[0]}{b[1]}"
     heads, reds, yellows, greens, groups = [], [], [], [], []
-    for group, a in enumerate(approach_order(nodes, b, exits)):
+    for group, a in enumerate(approach_order(b, exits)):
         d = heading(nodes[a], pb)
         r = right_of(d)
         base = (pb[0] - d[0] * (STOP_BACK - 1) + r[0] * (STREET_HALF_WIDTH + 1),
@@ -144,7 +144,7 @@ def traffic_network():
                     "next": [f"Traffic/lanes/{turn_name(a, b, c)}" for c in turns]}
             if b in lights:
                 lane["light"] = f"Traffic/lights/light_{b[0]}{b[1]}"
-                lane["light_group"] = approach_order(nodes, b, exits).index(a)
+                lane["light_group"] = approach_order(b, exits).index(a)
             lanes.append(obj(lane_name(a, b), components={"TrafficLane": lane}))
             for c in turns:
                 points, kind = turn_lane(nodes, a, b, c)
