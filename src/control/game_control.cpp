@@ -1,6 +1,5 @@
 #include "control/game_control.h"
 
-#include <algorithm>
 #include <cmath>
 #include <glm/geometric.hpp>
 
@@ -20,6 +19,18 @@ bool GameControl::brake = false;
 bool GameControl::shift = false;
 bool GameControl::driving = false;
 bool GameControl::jump = false;
+
+GameControl::GameControl()
+    : body_({{
+                {car_baggage, open_baggage_trigger, baggageOpen, kOpenPoses[kBaggage - 1]},
+                {car_bonnet, open_bonnet_trigger, bonnetOpen, kOpenPoses[kBonnet - 1]},
+                {car_FR_door, open_FR_door_trigger, FRDoorOpen, kOpenPoses[kFRDoor - 1]},
+                {car_BR_door, open_BR_door_trigger, BRDoorOpen, kOpenPoses[kBRDoor - 1]},
+                {car_BL_door, open_BL_door_trigger, BLDoorOpen, kOpenPoses[kBLDoor - 1]},
+            }},
+            {button_open_carElements, openDoor, closeDoor, openclose, opencar_trigger_control,
+             open_element, open_element_timer, current_trigger, close_all_elements,
+             close_all_elements_timer}) {}
 
 void GameControl::describe(engine::ClassBuilder<GameControl>& c) {
     c.field("controlMode", &GameControl::controlMode)
@@ -72,14 +83,6 @@ void GameControl::describe(engine::ClassBuilder<GameControl>& c) {
         .operation("Open_Car_Elements", &GameControl::Open_Car_Elements);
 }
 
-glm::quat GameControl::turn_towards(const glm::quat& current, const glm::quat& pose,
-                                    float max_degrees) {
-    const float cosine = std::min(std::abs(glm::dot(current, pose)), 1.0f);
-    const float angle = cosine > 0.999999f ? 0.0f : glm::degrees(2.0f * std::acos(cosine));
-    if (angle == 0.0f) return pose;
-    return glm::slerp(current, pose, std::min(1.0f, max_degrees / angle));
-}
-
 void GameControl::awake() {
     manager = handle_as<GameControl>();
     if (controlMode != ControlMode::simple && controlMode != ControlMode::touch) {
@@ -107,44 +110,14 @@ void GameControl::update() {
         drivingTimer -= drivingTimer > 0.0f ? dt : -dt;
     }
 
-    if (close_all_elements) {
-        show_open_control(false);
-        close_all_elements_timer -= dt;
-        for (int number = kBaggage; number <= kBLDoor; ++number) {
-            if (*open_flag(number)) turn_element(number, kClosedPose, kCloseAllSpeed * dt);
-        }
-        if (close_all_elements_timer <= 0.0f) {
-            show_open_control(true);
-            close_all_elements = false;
-            for (int number = kBaggage; number <= kBLDoor; ++number) *open_flag(number) = false;
-        }
-    }
-
-    if (open_element) {
-        show_open_control(false);
-        open_element_timer -= dt;
-        if (opencar_trigger_control >= kBaggage && opencar_trigger_control <= kBLDoor) {
-            current_trigger = opencar_trigger_control;
-            if (*open_flag(current_trigger)) {
-                turn_element(current_trigger, kClosedPose, kCloseSpeed * dt);
-            } else {
-                turn_element(current_trigger, kOpenPoses[current_trigger - 1], kOpenSpeed * dt);
-            }
-        }
-        if (open_element_timer <= 0.0f) {
-            show_open_control(true);
-            if (bool* flag = open_flag(current_trigger)) *flag = !*flag;
-            open_element = false;
-        }
-    }
+    body_.update(dt);
 }
 
 void GameControl::GetInVehicle() {
     if (drivingTimer != 0.0f) return;
     driving = true;
     drivingTimer = kLockout;
-    close_all_elements_timer = kCloseAllOnEnter;
-    close_all_elements = true;
+    body_.close_all(kCloseAllOnEnter);
 }
 
 void GameControl::GetOutVehicle() {
@@ -160,46 +133,7 @@ void GameControl::CameraSwitch() {
     if (camera->current_view > camera->view_count()) camera->current_view = 0;
 }
 
-void GameControl::Open_Car_Elements() {
-    open_element_timer = kElementMoveTime;
-    open_element = true;
-    engine::AudioSource* sound = openclose ? openDoor.get() : closeDoor.get();
-    if (sound) sound->play();
-}
-
-engine::GameObject* GameControl::element(int number) const {
-    switch (number) {
-        case kBaggage:
-            return car_baggage.get();
-        case kBonnet:
-            return car_bonnet.get();
-        case kFRDoor:
-            return car_FR_door.get();
-        case kBRDoor:
-            return car_BR_door.get();
-        case kBLDoor:
-            return car_BL_door.get();
-        default:
-            return nullptr;
-    }
-}
-
-bool* GameControl::open_flag(int number) {
-    switch (number) {
-        case kBaggage:
-            return &baggageOpen;
-        case kBonnet:
-            return &bonnetOpen;
-        case kFRDoor:
-            return &FRDoorOpen;
-        case kBRDoor:
-            return &BRDoorOpen;
-        case kBLDoor:
-            return &BLDoorOpen;
-        default:
-            return nullptr;
-    }
-}
+void GameControl::Open_Car_Elements() { body_.start_move(); }
 
 engine::Routine GameControl::Check_camera_and_car_distance2() {
     for (;;) {
@@ -207,23 +141,8 @@ engine::Routine GameControl::Check_camera_and_car_distance2() {
         if (!main_game_camera || !main_game_car) continue;
         const float distance = glm::distance(main_game_camera->transform().position(),
                                              main_game_car->transform().position());
-        if (distance > kFarDistance) {
-            close_all_elements_timer = kCloseAllWhenFar;
-            close_all_elements = true;
-        }
+        if (distance > kFarDistance) body_.close_all(kCloseAllWhenFar);
     }
-}
-
-void GameControl::show_open_control(bool shown) {
-    if (button_open_carElements) button_open_carElements->set_active(shown);
-}
-
-void GameControl::turn_element(int number, const glm::vec3& pose, float max_degrees) {
-    engine::GameObject* object = element(number);
-    if (!object) return;
-    engine::Transform& t = object->transform();
-    t.set_local_rotation(
-        turn_towards(t.local_rotation(), engine::quat_from_euler(pose), max_degrees));
 }
 
 }  // namespace game

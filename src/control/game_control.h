@@ -1,9 +1,6 @@
 #pragma once
 
-#include <array>
-#include <glm/gtc/quaternion.hpp>
-#include <glm/vec3.hpp>
-
+#include "control/body_elements.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/class_registry.h"
 #include "platform/core/component.h"
@@ -21,31 +18,19 @@ enum class ControlMode { simple = 1, touch = 2 };
 // (simple). The relay keeps its values for the whole run, across scene
 // reloads; the instance registers itself in `manager` at creation.
 //
-// The hub also keeps the 3 s lockout between getting in and out, and swings
-// the player's car's five hinged body elements open and shut.
+// The hub also keeps the 3 s lockout between getting in and out, and holds
+// the fields of the car's five hinged body elements, which `body()` swings.
 class GameControl : public engine::Component {
 public:
-    // Selector numbers of the body elements: 0 is none.
-    enum Element { kNone = 0, kBaggage = 1, kBonnet = 2, kFRDoor = 3, kBRDoor = 4, kBLDoor = 5 };
-    static constexpr int kElementCount = 5;
     static constexpr float kLockout = 3.0f;          // [Units: s] after an accepted in or out
-    static constexpr float kElementMoveTime = 2.0f;  // [Units: s] one element's movement
     static constexpr float kCloseAllOnEnter = 3.0f;  // [Units: s]
     static constexpr float kCloseAllWhenFar = 2.0f;  // [Units: s]
     static constexpr float kFarCheckPeriod = 8.0f;   // [Units: s]
     static constexpr float kFarDistance = 70.0f;     // [Units: m] strictly farther closes
-    static constexpr float kOpenSpeed = 100.0f;      // [Units: degrees/s]
-    static constexpr float kCloseSpeed = 250.0f;     // [Units: degrees/s]
-    static constexpr float kCloseAllSpeed = 80.0f;   // [Units: degrees/s]
-    static constexpr glm::vec3 kClosedPose{-90.0f, 0.0f, 0.0f};  // [Units: degrees]
-    // Open poses by selector number 1..5.
-    static constexpr std::array<glm::vec3, kElementCount> kOpenPoses{{
-        {-160.0f, 0.0f, 0.0f},
-        {-160.0f, 0.0f, 0.0f},
-        {-90.0f, -65.0f, 0.0f},
-        {-90.0f, -65.0f, 0.0f},
-        {-90.0f, 65.0f, 0.0f},
-    }};
+    // The selector's numbers and the poses the elements swing between.
+    using enum BodyElements::Number;
+    static constexpr const glm::vec3& kClosedPose = BodyElements::kClosedPose;
+    static constexpr const auto& kOpenPoses = BodyElements::kOpenPoses;
 
     static engine::Handle<GameControl> manager;
     static float accelFwd;
@@ -90,11 +75,9 @@ public:
     bool BRDoorOpen = false;
     bool BLDoorOpen = false;
 
-    static void describe(engine::ClassBuilder<GameControl>& c);
+    GameControl();
 
-    // Turns `current` towards `pose` by at most `max_degrees`.
-    static glm::quat turn_towards(const glm::quat& current, const glm::quat& pose,
-                                  float max_degrees);
+    static void describe(engine::ClassBuilder<GameControl>& c);
 
     void awake();
     void start();
@@ -111,14 +94,12 @@ public:
     void CameraSwitch();
     void Open_Car_Elements();
 
-    // The element numbered 1..5 and its open flag; null outside that range.
-    engine::GameObject* element(int number) const;
-    bool* open_flag(int number);
+    const BodyElements& body() const { return body_; }
 
 private:
     engine::Routine Check_camera_and_car_distance2();
-    void show_open_control(bool shown);
-    void turn_element(int number, const glm::vec3& pose, float max_degrees);
+
+    BodyElements body_;
 };
 
 }  // namespace game

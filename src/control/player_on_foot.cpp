@@ -134,11 +134,8 @@ void PlayerOnFoot::late_update() {
     int selected = GameControl::kNone;
     auto* walking = on_foot && walker ? walker->get_component<PlayerWalker>() : nullptr;
     if (walking) {
-        const engine::Handle<engine::GameObject>* triggers[] = {
-            &h->open_baggage_trigger, &h->open_bonnet_trigger, &h->open_FR_door_trigger,
-            &h->open_BR_door_trigger, &h->open_BL_door_trigger};
         for (int number = GameControl::kBaggage; number <= GameControl::kBLDoor; ++number) {
-            const auto& trigger = *triggers[number - 1];
+            const auto& trigger = h->body().element(number)->trigger;
             if (trigger && walking->inside(*trigger)) {
                 selected = number;
                 break;
@@ -146,7 +143,7 @@ void PlayerOnFoot::late_update() {
         }
     }
     h->opencar_trigger_control = selected;
-    if (bool* open = h->open_flag(selected)) h->openclose = !*open;
+    if (const BodyElement* element = h->body().element(selected)) h->openclose = !element->open;
     if (open_controls) open_controls->set_active(selected != GameControl::kNone);
 }
 

@@ -1,27 +1,13 @@
 #include "economy/menugarage.h"
 
-#include <cmath>
-#include <cstdio>
-
 #include "ads/rotator_reclam.h"
-#include "control/camera_views.h"
 #include "economy/buy_effect.h"
-#include "economy/garage_widgets.h"
-#include "economy/money.h"
 #include "economy/pref_keys.h"
-#include "platform/audio/audio_source.h"
-#include "platform/cameras/follow_camera.h"
-#include "platform/core/game_object.h"
-#include "platform/core/transform.h"
 #include "platform/core/world.h"
 #include "platform/prefs/pref_store.h"
 #include "platform/ui/ui_components.h"
-#include "platform/vehicle/vehicle_controller.h"
 
 namespace game {
-
-using garage_widgets::set_active;
-using garage_widgets::set_text;
 
 float menugarage::EngineLvl = 0.0f;
 float menugarage::TransLvl = 0.0f;
@@ -29,26 +15,67 @@ float menugarage::WheelLvl = 0.0f;
 bool menugarage::nocoins = false;
 float menugarage::killed_zombies = 0.0f;
 
-namespace {
-
-// Fixed poses of the showroom.
-constexpr glm::vec3 kShowroomCarPosition{616.21f, -23.94f, -759.59f};
-constexpr glm::vec3 kGarageCameraPosition{630.0f, -21.0f, -756.0f};
-constexpr glm::vec3 kDriveCameraPosition{610.0f, 20.0f, -851.0f};
-constexpr glm::vec3 kFirstViewPivot{612.59f, -24.67f, -757.19f};
-constexpr glm::vec3 kFirstViewEuler{3.3f, -37.46f, 0.0f};
-constexpr glm::vec3 kSecondViewPivot{611.0f, -25.31f, -760.14f};
-constexpr glm::vec3 kSecondViewEuler{9.0f, -97.92f, 0.0f};
-constexpr float kGarageDamping = 1.0f;
-constexpr float kDriveDamping = 3.0f;
-
-}  // namespace
-
-std::string garage_number_text(float value) {
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%.7g", static_cast<double>(value));
-    return buffer;
-}
+menugarage::menugarage()
+    : click_(*this, click),
+      screen_(*this,
+              {.garage = garage,
+               .pause_game = pause_game,
+               .camera = camera,
+               .car = car01,
+               .showroom_target = cargarage,
+               .mobile_control = mobileControl,
+               .ui_game = ui_game,
+               .ui_garage = ui_garage,
+               .garage_light = garage_light,
+               .day_light = Day_light_for_garage,
+               .blackout = blackout},
+              click_),
+      showroom_({.first_view = turn_target_camera_garage,
+                 .pivot = target,
+                 .to_first = Button_turn_cam_left,
+                 .to_second = Button_turn_cam_right,
+                 .rewarded_tile = panel_rewarded,
+                 .showroom_car = car01garage},
+                click_),
+      panels_(*this,
+              {.nocoins = nocoins,
+               .coins_buy = coins_buy,
+               .exchange = exchange,
+               .addcoins = panel_addcoins,
+               .watchvideo = panel_addcoins_watchvideo,
+               .exchange_panel = panel_exchange,
+               .exchange_text_ok = exchange_text_ok,
+               .exchange_text_no_money = exchange_text_no_money,
+               .exchange_ok_button = exchange_button_ok,
+               .addcoins_exchange_button = addcoins_button_exchange},
+              click_),
+      purchases_(*this, {.engine = EngineLvl, .trans = TransLvl, .wheels = WheelLvl},
+                 {.car = car01,
+                  .showroom_car = car01garage,
+                  .wheel_sets = {&wheels0, &wheels1, &wheels2},
+                  .showroom_wheel_sets = {&wheels0garage, &wheels1garage, &wheels2garage},
+                  .paint = car01mat,
+                  .torques = {&EngineTorqueLvl_0, &EngineTorqueLvl_1, &EngineTorqueLvl_2,
+                              &EngineTorqueLvl_3},
+                  .max_speeds = {&MaxSpeedLvl_0, &MaxSpeedLvl_1, &MaxSpeedLvl_2, &MaxSpeedLvl_3}},
+                 {.engine = engine_buy_effect,
+                  .trans = trans_buy_effect,
+                  .wheels = wheel_buy_effect,
+                  .paint = color_buy_effect},
+                 action_buy_upgrade, panels_, click_),
+      labels_({.money = money_text,
+               .crystals = crystal_text,
+               .money_menu = money_menu_text,
+               .crystals_menu = crystal_menu_text,
+               .kill_meter = killmeter_text,
+               .killed = killed_zombies},
+              {{{EngineLvl, GaragePurchases::kTopEngineLvl, panel_engine_price, engine_price_text,
+                 engine_lvl_text},
+                {TransLvl, GaragePurchases::kTopTransLvl, panel_trans_price, trans_price_text,
+                 trans_lvl_text},
+                {WheelLvl, GaragePurchases::kTopWheelLvl, panel_wheel_price, wheel_price_text,
+                 wheel_lvl_text}}},
+              color_price_text) {}
 
 void menugarage::describe(engine::ClassBuilder<menugarage>& c) {
     c.field("garage", &menugarage::garage)
@@ -137,215 +164,64 @@ void menugarage::describe(engine::ClassBuilder<menugarage>& c) {
         .operation("button_color_lvl", &menugarage::button_color_lvl);
 }
 
-engine::VehicleController* menugarage::vehicle() const {
-    return car01 ? car01->get_component<engine::VehicleController>() : nullptr;
-}
-
-CamManager* menugarage::cam_manager() const {
-    return camera ? camera->get_component<CamManager>() : nullptr;
-}
-
-engine::FollowCamera* menugarage::follow_camera() const {
-    if (CamManager* manager = cam_manager(); manager && manager->cameraScript) {
-        return manager->cameraScript.get();
-    }
-    return camera ? camera->get_component<engine::FollowCamera>() : nullptr;
-}
-
-void menugarage::play_click() {
-    if (auto* source = get_component<engine::AudioSource>()) {
-        source->clip = click;
-        source->play();
-    }
-}
-
-void menugarage::show_blackout() {
-    if (!blackout.empty()) world().instantiate(blackout, glm::vec3(0.0f), glm::quat(1, 0, 0, 0));
-}
-
-void menugarage::set_camera_mask(int mask) {
-    if (camera) camera->culling_mask = mask;
-}
-
-void menugarage::set_follow_damping(float damping) {
-    if (engine::FollowCamera* follow = follow_camera()) follow->rotation_damping = damping;
-}
-
 void menugarage::start() {
-    engine::PrefStore& prefs = world().prefs();
-    turn_target_camera_garage = true;
-    EngineLvl = prefs.get_float(pref_keys::kEngineLevel, 0.0f);
-    TransLvl = prefs.get_float(pref_keys::kTransLevel, 0.0f);
-    WheelLvl = prefs.get_float(pref_keys::kWheelLevel, 0.0f);
-    garage = true;
+    showroom_.start();
+    purchases_.load_levels();
     first_no_ads = true;
-    set_camera_mask(kGarageLayers);
-    set_active(Day_light_for_garage, true);
-    set_follow_damping(kGarageDamping);
-    killed_zombies = prefs.get_float(pref_keys::kKilledZombies, 0.0f);
-    set_active(garage_light, false);
-    set_active(panel_addcoins, false);
-    set_active(panel_exchange, false);
-    set_active(panel_addcoins_watchvideo, false);
-    nocoins = false;
-    coins_buy = false;
-    exchange = false;
-    pause_game = false;
-    if (car01garage) car01garage->transform().set_local_position(kShowroomCarPosition);
-    show_blackout();
-    if (camera) camera->transform().set_local_position(kGarageCameraPosition);
-
-    engine::VehicleController* car = vehicle();
-    if (car) {
-        const float torques[] = {EngineTorqueLvl_0, EngineTorqueLvl_1, EngineTorqueLvl_2,
-                                 EngineTorqueLvl_3};
-        const float speeds[] = {MaxSpeedLvl_0, MaxSpeedLvl_1, MaxSpeedLvl_2, MaxSpeedLvl_3};
-        for (int level = 0; level <= kTopEngineLvl; ++level) {
-            if (EngineLvl == static_cast<float>(level)) car->engine_torque = torques[level];
-        }
-        for (int level = 0; level <= kTopTransLvl; ++level) {
-            if (TransLvl == static_cast<float>(level)) car->max_speed = speeds[level];
-        }
-    }
-    for (int level = 0; level <= kTopWheelLvl; ++level) {
-        if (WheelLvl != static_cast<float>(level)) continue;
-        if (car) car->use_wheel_set(level);
-        show_wheel_sets(level);
-    }
-    restore_paint();
-    exchange_ok_look_.bind(exchange_button_ok);
-    addcoins_exchange_look_.bind(addcoins_button_exchange);
-}
-
-void menugarage::update_labels() {
-    const ShownLabels now{std::floor(money::money1), money::crystal1, killed_zombies};
-    if (shown_labels_ && shown_labels_->money == now.money &&
-        shown_labels_->crystals == now.crystals && shown_labels_->killed == now.killed) {
-        return;
-    }
-    shown_labels_ = now;
-    const std::string money_now = garage_number_text(std::floor(money::money1));
-    const std::string crystals_now = garage_number_text(money::crystal1);
-    set_text(money_text, money_now);
-    set_text(crystal_text, crystals_now);
-    set_text(money_menu_text, "x " + money_now);
-    set_text(crystal_menu_text, "x " + crystals_now);
-    set_text(killmeter_text, "  Zombie killed: " + garage_number_text(killed_zombies));
-}
-
-void menugarage::update_view_buttons() {
-    const bool panel_up = nocoins || coins_buy || exchange;
-    set_active(panel_rewarded, !panel_up);
-    if (panel_up) {
-        set_active(Button_turn_cam_left, false);
-        set_active(Button_turn_cam_right, false);
-        return;
-    }
-    const bool first = turn_target_camera_garage;
-    if (target) {
-        target->transform().set_local_position(first ? kFirstViewPivot : kSecondViewPivot);
-        target->transform().set_euler(first ? kFirstViewEuler : kSecondViewEuler);
-    }
-    set_active(Button_turn_cam_left, !first);
-    set_active(Button_turn_cam_right, first);
-}
-
-void menugarage::update_price_tags() {
-    // Level k (below the top) costs k + 1 crystals for the next one.
-    auto row = [](float level, int top, const engine::Handle<engine::GameObject>& tag,
-                  const engine::Handle<engine::UIText>& price,
-                  const engine::Handle<engine::UIText>& level_text) {
-        for (int k = 0; k <= top; ++k) {
-            if (level != static_cast<float>(k)) continue;
-            set_active(tag, k < top);
-            if (k < top) set_text(price, std::to_string(k + 1));
-            set_text(level_text, std::to_string(k));
-        }
-    };
-    row(EngineLvl, kTopEngineLvl, panel_engine_price, engine_price_text, engine_lvl_text);
-    row(TransLvl, kTopTransLvl, panel_trans_price, trans_price_text, trans_lvl_text);
-    row(WheelLvl, kTopWheelLvl, panel_wheel_price, wheel_price_text, wheel_lvl_text);
-    set_text(color_price_text, "1");
+    killed_zombies = world().prefs().get_float(pref_keys::kKilledZombies, 0.0f);
+    screen_.start();
+    panels_.start();
+    purchases_.apply_stored();
 }
 
 void menugarage::update() {
-    update_labels();
-    update_view_buttons();
-    if (!garage) {
-        set_active(ui_garage, false);
-        set_active(ui_game, true);
-        set_active(garage_light, false);
-        return;
-    }
-    set_active(garage_light, true);
-    set_active(ui_garage, true);
-    set_active(ui_game, false);
-    pause_game = false;
-    world().time().time_scale = 1.0f;
-    if (CamManager* manager = cam_manager()) {
-        manager->cameraChangeCount = CamManager::kFollowView;
-        manager->set_enabled(true);
-        manager->target = cargarage;
-    }
-    if (engine::VehicleController* car = vehicle()) {
-        car->control = false;
-        car->use_on_screen_controls = false;
-    }
-    set_active(mobileControl, false);
-    update_price_tags();
-    update_panels();
+    labels_.update_balances();
+    showroom_.update(panels_.any_up());
+    if (!screen_.update()) return;
+    labels_.update_price_tags();
+    panels_.update();
 }
 
-void menugarage::button_garage_enter() {
-    play_click();
-    garage = true;
-    if (camera) camera->transform().set_local_position(kGarageCameraPosition);
-    show_blackout();
-    set_camera_mask(kGarageLayers);
-    set_follow_damping(kGarageDamping);
-    set_active(Day_light_for_garage, true);
-}
+void menugarage::button_garage_enter() { screen_.open(); }
 
 void menugarage::button_back() {
-    if (nocoins || coins_buy) return;
-    play_click();
-    show_blackout();
-    if (camera) camera->transform().set_local_position(kDriveCameraPosition);
-    if (engine::VehicleController* car = vehicle()) {
-        car->control = true;
-        car->use_on_screen_controls = true;
-    }
-    if (CamManager* manager = cam_manager()) {
-        manager->set_enabled(true);
-        manager->target = car01;
-    }
-    garage = false;
-    set_active(mobileControl, true);
+    if (panels_.blocking()) return;
+    screen_.close();
+    // The first exit after the scene opens shows no ad.
     if (first_no_ads) {
         first_no_ads = false;
     } else {
         rotator_reclam::reclam_on_hard = true;
     }
-    set_camera_mask(kDriveLayers);
-    set_active(Day_light_for_garage, false);
-    set_follow_damping(kDriveDamping);
 }
 
-void menugarage::button_turn_cam_left() {
-    play_click();
-    turn_target_camera_garage = true;
-}
+void menugarage::button_turn_cam_left() { showroom_.choose_view(true); }
+void menugarage::button_turn_cam_right() { showroom_.choose_view(false); }
 
-void menugarage::button_turn_cam_right() {
-    play_click();
-    turn_target_camera_garage = false;
-}
+void menugarage::button_exchange_open() { panels_.open_exchange(); }
+void menugarage::button_exchange_ok() { panels_.exchange_ok(); }
+void menugarage::button_addcoins_ok() { panels_.addcoins_ok(); }
+void menugarage::button_addcoins_no() { panels_.close_all(); }
+void menugarage::button_addcoins_watch() { panels_.watch(); }
+void menugarage::button_addcoins_exchange() { panels_.addcoins_exchange(); }
+void menugarage::button_watchvideo_open() { panels_.open_watchvideo(); }
 
 void menugarage::button_pause() {
-    play_click();
+    click_.play();
     rotator_reclam::reclam_on_easy = true;
-    world().time().time_scale = pause_game ? 1.0f : 0.0f;
-    pause_game = !pause_game;
+    screen_.toggle_pause();
 }
+
+void menugarage::button_engine_lvl() { after_purchase(purchases_.buy_engine()); }
+void menugarage::button_trans_lvl() { after_purchase(purchases_.buy_trans()); }
+void menugarage::button_wheel_lvl() { after_purchase(purchases_.buy_wheels()); }
+void menugarage::button_color_lvl() { after_purchase(purchases_.buy_paint()); }
+
+// A purchase that went through gives the ad scheduler a chance of an interstitial.
+void menugarage::after_purchase(bool bought) {
+    if (bought) rotator_reclam::reclam_on_easy = true;
+}
+
+glm::vec4 menugarage::RandomColour() { return purchases_.random_colour(); }
 
 }  // namespace game

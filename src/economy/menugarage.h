@@ -2,10 +2,14 @@
 
 #include <glm/glm.hpp>
 #include <memory>
-#include <optional>
 #include <string>
 
-#include "economy/dimmable_control.h"
+#include "economy/garage_labels.h"
+#include "economy/garage_panels.h"
+#include "economy/garage_purchases.h"
+#include "economy/garage_screen.h"
+#include "economy/garage_widgets.h"
+#include "economy/showroom_camera.h"
 #include "platform/audio/audio_clip.h"
 #include "platform/core/class_registry.h"
 #include "platform/core/component.h"
@@ -15,33 +19,22 @@
 
 namespace engine {
 class UIText;
-class VehicleController;
-class FollowCamera;
 }  // namespace engine
 
 namespace game {
 
-class CamManager;
 class buy_effect;
-
-// A number as the garage labels write it: general format with up to 7
-// significant digits, whole numbers without a decimal point (900 -> "900").
-std::string garage_number_text(float value);
 
 // The garage screen: the showroom, its interface and panels, the upgrade
 // purchases, and outside the garage the in-game balances and the pause button.
-// The screen itself lives in menugarage.cpp, its three panels in
-// menugarage_panels.cpp and the purchases in menugarage_purchases.cpp.
+// The component holds what the scene sets and other components read; the work
+// is done by its parts: the screen shown (garage_screen), the showroom's views
+// (showroom_camera), the panels (garage_panels), the purchases
+// (garage_purchases) and the labels (garage_labels).
 class menugarage : public engine::Component {
 public:
-    // Camera layer masks: the showroom (layers 5 and 16) and the drive.
-    static constexpr int kGarageLayers = 65568;
-    static constexpr int kDriveLayers = 62979895;
-    static constexpr float kExchangeMoney = 1000.0f;   // money paid for one crystal
-    static constexpr float kShowroomHeight = -23.75f;  // showroom car after a level purchase
-    static constexpr int kTopEngineLvl = 3;
-    static constexpr int kTopTransLvl = 3;
-    static constexpr int kTopWheelLvl = 2;
+    static constexpr int kGarageLayers = GarageScreen::kGarageLayers;
+    static constexpr int kDriveLayers = GarageScreen::kDriveLayers;
 
     // Class-wide, shared with the purchases and the car's restart.
     static float EngineLvl;       // 0..3
@@ -106,6 +99,8 @@ public:
     float MaxSpeedLvl_2 = 0.0f;  // [Units: km/h]
     float MaxSpeedLvl_3 = 0.0f;  // [Units: km/h]
 
+    menugarage();
+
     static void describe(engine::ClassBuilder<menugarage>& c);
 
     void start();
@@ -137,42 +132,16 @@ public:
     glm::vec4 RandomColour();
 
 private:
-    engine::VehicleController* vehicle() const;
-    CamManager* cam_manager() const;
-    engine::FollowCamera* follow_camera() const;
-    void play_click();
-    void show_blackout();
-    void set_camera_mask(int mask);
-    void set_follow_damping(float damping);
-    // Blocked while the no-crystals prompt or the watch-video panel is up.
-    bool purchases_blocked() const { return nocoins || coins_buy; }
-    // One press of a level button: `level` climbs from 0 to `top`; `apply`
-    // gives the car the effect of the new level.
-    template <class Apply>
-    void buy_level(float& level, int top, const char* key, const engine::Handle<buy_effect>& effect,
-                   Apply apply);
-    // What every purchase that goes through does besides its own effect.
-    void purchase_done(const engine::Handle<buy_effect>& effect);
-    void store_paint(const glm::vec4& colour);
-    void restore_paint();
-    bool exchange_affordable() const;
-    void show_wheel_sets(int level);
-    void set_wheel_models(int set);
-    void update_labels();
-    void update_view_buttons();
-    void update_price_tags();
-    void update_panels();
+    void after_purchase(bool bought);
 
-    // The values the labels were last written from; they are written again
-    // only when one changes, not every frame.
-    struct ShownLabels {
-        float money = 0.0f;
-        float crystals = 0.0f;
-        float killed = 0.0f;
-    };
-    std::optional<ShownLabels> shown_labels_;
-    DimmableControl exchange_ok_look_;
-    DimmableControl addcoins_exchange_look_;
+    // Declared after every field they refer to, and in the order they need
+    // each other: the purchases ask the panels.
+    garage_widgets::ButtonClick click_;
+    GarageScreen screen_;
+    ShowroomCamera showroom_;
+    GaragePanels panels_;
+    GaragePurchases purchases_;
+    GarageLabels labels_;
 };
 
 }  // namespace game

@@ -141,26 +141,6 @@ TEST_F(GameControlTest, LockoutCountdownSnapsWithinOneDelta) {
     }
 }
 
-TEST_F(GameControlTest, TurnTowardsTakesTheWholeStepOrSnapsWhenNearlyThere) {
-    const glm::quat closed = engine::quat_from_euler(kClosed);
-    const glm::quat open = engine::quat_from_euler(kBonnetOpen);
-    struct Case {
-        glm::quat from;
-        float step, expected_left;
-    };
-    const Case cases[] = {
-        {closed, 10.0f, 60.0f},  // 70 degrees apart
-        {closed, 70.0f, 0.0f},
-        {closed, 500.0f, 0.0f},                                     // never overshoots
-        {engine::quat_from_euler({-159.9999f, 0, 0}), 0.0f, 0.0f},  // within the threshold
-        {-open, 0.0f, 0.0f},  // the same rotation with the opposite sign
-    };
-    for (const Case& c : cases) {
-        const glm::quat turned = GameControl::turn_towards(c.from, open, c.step);
-        EXPECT_NEAR(angle_between(turned, open), c.expected_left, 0.05f) << c.step;
-    }
-}
-
 TEST_F(GameControlTest, BonnetOpensInSevenTenthsAndItsFlagTurnsAfterTwoSeconds) {
     GameControl& h = build();
     h.opencar_trigger_control = GameControl::kBonnet;
