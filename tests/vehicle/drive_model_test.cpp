@@ -338,10 +338,15 @@ struct DialCase {
 
 TEST(Dashboard, GearsShareTheTopSpeedAndRevsClimbThroughEach) {
     const DialCase cases[] = {
-        {0, false, 1, 800},       {12, false, 1, 3650},  {24, false, 2, 800}, {36, false, 2, 3650},
-        {119, false, 5, 6262.5f}, {150, false, 5, 6500},  // past the top: the last gear at the
-                                                          // redline
-        {12.5f, true, -1, 3650},  {40, true, -1, 6500},
+        {0, false, 1, 800},
+        {12, false, 1, 3650},
+        {24, false, 2, 800},
+        {36, false, 2, 3650},
+        {119, false, 5, 6262.5f},
+        {150, false, 5, 6500},  // past the top: the last gear at the
+                                // redline
+        {12.5f, true, -1, 3650},
+        {40, true, -1, 6500},
     };
     for (const DialCase& c : cases) {
         const engine::DashboardReading r = engine::read_dashboard(c.speed, c.reversing, 120, 25);

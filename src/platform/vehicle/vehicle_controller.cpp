@@ -188,7 +188,6 @@ void VehicleController::drive(float dt) {
 }
 
 void VehicleController::hold_yaw(float speed, float dt) {
-    if (!(yaw_hold > 0.0f)) return;
     if (rig_->wheels_on_ground() < 3) return;  // airborne or on its side: leave it to physics
     const std::array<glm::vec3, kSlots>& mounts = wheels_.mounts();
     const float wheelbase = std::max(mounts[kFrontLeft].z - mounts[kRearLeft].z, 0.5f);
