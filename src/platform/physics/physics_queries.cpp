@@ -39,7 +39,10 @@ bool passes(const btCollisionObject& object, const QueryFilter& filter) {
     const int kind = object.getUserIndex();
     if (kind != kColliderObject && kind != kBodyObject) return false;
     if (!filter.hit_triggers && !object.hasContactResponse()) return false;
-    if (!filter.ignored[0]) return true;
+    if (std::all_of(filter.ignored.begin(), filter.ignored.end(),
+                    [](const Rigidbody* body) { return body == nullptr; })) {
+        return true;
+    }
     if (kind == kBodyObject) {
         return !filter.ignores(static_cast<const Rigidbody*>(object.getUserPointer()));
     }
