@@ -14,6 +14,7 @@
 #include "platform/core/world.h"
 #include "platform/input/input.h"
 #include "platform/physics/collider.h"
+#include "platform/physics/physics_queries.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/traffic/traffic_driver.h"
@@ -49,9 +50,12 @@ void PlayerWalker::update() {
     const float step = glm::length(move) * dt;
     if (step > 0.0f) {
         const glm::vec3 at = transform().position();
-        const auto hit = engine::physics(world()).raycast(
-            at + glm::vec3(0, 0.5f, 0), move / glm::length(move), step + clearance, false,
-            get_component<engine::Rigidbody>());
+        // Walls are boxes: met where they stand, not centimetres off.
+        engine::QueryFilter filter;
+        filter.exact_boxes = true;
+        filter.ignore(get_component<engine::Rigidbody>());
+        const auto hit = engine::raycast(engine::physics(world()), at + glm::vec3(0, 0.5f, 0),
+                                         move / glm::length(move), step + clearance, filter);
         if (!hit) transform().set_position(at + move * dt);
     }
     // The motor turns the body towards what it is given: forward only.

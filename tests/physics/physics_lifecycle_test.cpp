@@ -90,12 +90,13 @@ TEST_F(PhysicsTest, CompoundBodyNamesTheChildColliders) {
     EXPECT_EQ(right_log.reports[0].other_name, "ground");
 
     const glm::vec3 at_right = right.transform().position();
-    auto hit = physics().raycast(at_right + glm::vec3(0, 5, 0), {0, -1, 0}, 10.0f);
+    auto hit = engine::raycast(physics(), at_right + glm::vec3(0, 5, 0), {0, -1, 0}, 10.0f);
     ASSERT_TRUE(hit);
     EXPECT_EQ(hit->collider, right.get_component<engine::Collider>());
     EXPECT_EQ(hit->collider->attached_rigidbody(), &body);
     EXPECT_NEAR(hit->distance, 4.5f, 0.01f);
-    hit = physics().raycast(left.transform().position() + glm::vec3(0, 5, 0), {0, -1, 0}, 10.0f);
+    hit = engine::raycast(physics(), left.transform().position() + glm::vec3(0, 5, 0), {0, -1, 0},
+                          10.0f);
     ASSERT_TRUE(hit);
     EXPECT_EQ(hit->collider, left.get_component<engine::Collider>());
 }

@@ -8,6 +8,7 @@
 #include "platform/core/game_object.h"
 #include "platform/core/world.h"
 #include "platform/physics/collider.h"
+#include "platform/physics/physics_queries.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigidbody.h"
 
@@ -97,8 +98,8 @@ void CharacterMotor::probe_ground() {
     probed_at_ = at;
     probed_time_ = now;
     const glm::vec3 origin = at + glm::vec3(0.0f, probe_above, 0.0f);
-    const auto hit =
-        physics(world()).raycast(origin, {0, -1, 0}, probe_above + probe_below, false, body_.get());
+    const auto hit = raycast(physics(world()), origin, {0, -1, 0}, probe_above + probe_below,
+                             QueryFilter{}.ignore(body_.get()));
     grounded_ = hit.has_value();
     if (hit) ground_height_ = hit->point.y;
 }

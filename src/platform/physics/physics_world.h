@@ -2,7 +2,6 @@
 
 #include <glm/vec3.hpp>
 #include <memory>
-#include <optional>
 #include <vector>
 
 #include "platform/core/handle.h"
@@ -20,13 +19,6 @@ namespace engine {
 class Collider;
 class Rigidbody;
 class World;
-
-struct RaycastHit {
-    glm::vec3 point{0.0f};   // [Units: m]
-    glm::vec3 normal{0.0f};  // of the surface hit, unit length
-    float distance = 0.0f;   // from the ray's origin [Units: m]
-    Collider* collider = nullptr;
-};
 
 // One world's physics: a Bullet world (gravity -9.81 on Y) holding the
 // colliders and rigidbodies of the World's objects. A World service: get it
@@ -69,12 +61,14 @@ public:
     // itself take part in the simulation but never in touch reports.
     btDiscreteDynamicsWorld* bullet() const { return dynamics_.get(); }
 
-    // The nearest collider along the ray within max_distance. Triggers are
-    // skipped unless asked for; so are the colliders of `ignore`. Sees the
-    // poses of the last step (and colliders that joined since).
-    std::optional<RaycastHit> raycast(const glm::vec3& from, const glm::vec3& direction,
-                                      float max_distance, bool hit_triggers = false,
-                                      const Rigidbody* ignore = nullptr);
+    // Before a ray or sweep (physics_queries.h): colliders and bodies that
+    // joined or changed since the last step are put into Bullet, except while
+    // Bullet steps (the vehicle's wheels cast then).
+    void prepare_query();
+
+    // The collider behind one of this world's Bullet objects, `child` the
+    // part of a body's compound shape; null for an object someone else added.
+    static Collider* collider_of(const btCollisionObject* object, int child);
 
     // Appends to `out` the other side of each solid touch of `body`'s
     // colliders as of the last step (several entries for an other collider
@@ -139,7 +133,6 @@ private:
     void deliver();
     void purge_touches();
     void sort_bodies();
-    static Collider* collider_of(const btCollisionObject* object, int child);
     static std::size_t parts_of(const btCollisionObject* object);
     static glm::vec3 velocity_at(const Collider& collider, const glm::vec3& point);
     static bool receiving(const Handle<Collider>& collider);

@@ -11,6 +11,7 @@
 #include "platform/input/input.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/collision.h"
+#include "platform/physics/physics_queries.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/traffic/population.h"
@@ -388,14 +389,14 @@ float TrafficDriver::busy_crossing_ahead(float range) const {
 
 float TrafficDriver::clear_distance(const glm::vec3& toward, float range) const {
     PhysicsWorld& world_physics = physics(world());
-    const Rigidbody* own = get_component<Rigidbody>();
+    const QueryFilter filter = QueryFilter{}.ignore(get_component<Rigidbody>());
     const glm::vec3 heading = level(transform().forward());
     const glm::vec3 origin =
         transform().position() + glm::vec3(0.0f, kSensorHeight, 0.0f) + heading * kSensorStart;
     const float reach = range + (kBumper - kSensorStart);
     float nearest = range;
     auto look = [&](const glm::vec3& from, const glm::vec3& way, float length) {
-        const std::optional<RaycastHit> hit = world_physics.raycast(from, way, length, false, own);
+        const std::optional<RaycastHit> hit = raycast(world_physics, from, way, length, filter);
         // Only what moves, or what is marked: the road, kerbs and buildings are not in the way.
         if (!hit || !hit->collider) return;
         const int layer = hit->collider->game_object().layer();

@@ -1,8 +1,5 @@
 #pragma once
 
-#include <array>
-#include <glm/glm.hpp>
-#include <glm/gtc/quaternion.hpp>
 #include <memory>
 #include <string>
 #include <vector>
@@ -10,20 +7,15 @@
 #include "platform/core/class_registry.h"
 #include "platform/core/component.h"
 #include "platform/core/handle.h"
+#include "platform/vehicle/dashboard.h"
+#include "platform/vehicle/drive_model.h"
+#include "platform/vehicle/wheel_poses.h"
 
 class btRaycastVehicle;
 
 namespace engine {
 
-// What the dashboard shows; a VehicleController writes it every frame.
-class DashboardInputs : public Component {
-public:
-    float RPM = 0.0f;   // [Units: 1/min]
-    float KMH = 0.0f;   // [Units: km/h] speed along the car's floor, never negative
-    float Gear = 0.0f;  // -1 while reversing, else 1..5 from the speed
-
-    static void describe(ClassBuilder<DashboardInputs>& c);
-};
+class VehicleRig;
 
 // What a driver asks of a car for the next physics step. Whoever drives fills
 // it: the player's controls, a traffic driver, the control hub's relay, a test.
@@ -144,64 +136,41 @@ public:
     float steer_angle() const { return steer_angle_; }
     // [Units: degrees] the front wheels' angle at full steering input at `speed` km/h.
     float steer_lock(float speed) const;
-    bool reversing() const { return reversing_; }
+    bool reversing() const { return drive_.reversing; }
     // The driver's pedal share the engine pulls with now, 0..1.
     float throttle() const { return throttle_; }
     bool handbrake() const { return handbrake_; }
     // Null until mounted.
     btRaycastVehicle* bullet_vehicle() const;
 
-    struct Rig;  // the Bullet side: vehicle, raycaster, per-wheel data
-
 private:
-    // A wheel model's pose in the car's frame (the object's origin and axes)
-    // before the car first moved it.
-    struct ModelRest {
-        Handle<GameObject> model;
-        glm::vec3 position{0.0f};
-        glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
-    };
-    struct WheelSet {
-        std::array<Handle<GameObject>*, 4> corners;
-        std::vector<Handle<GameObject>>* extra;
-    };
+    friend class VehicleRig;  // parks the car in steps the controller does not run
 
     void mount();
     void unmount();
     void drive(float dt);
     void park(float dt);
+    // The fields the drive model reads, with the wheels as mounted.
+    DriveTuning tuning() const;
     // friction_slip, or the grip of the wheel set whose models are in the slots.
     float tyre_grip() const;
-    float unattended_share() const;
     // Takes out yaw beyond the turn the steering asks for, so a slide ends
     // in a drift the driver can hold rather than a spin.
     void hold_yaw(float speed, float dt);
     void check_fields();
-    std::array<Handle<GameObject>*, 4> slots();
-    std::array<const GameObject*, 4> models_in_slots();
-    WheelSet wheel_set(int n);
-    bool movable_model(const GameObject& model) const;
-    void remember_wheel_models();
-    const ModelRest* rest_of(const GameObject& model) const;
     glm::vec3 centre_of_mass() const;
     void aim_wheels();
-    void place_wheel_models();
     void show_on_screen_controls();
     void fill_dashboard();
 
-    std::unique_ptr<Rig> rig_;
-    std::vector<ModelRest> rests_;
-    std::array<glm::vec3, 4> mounts_{};            // where each spring meets the car, car's frame
-    std::array<float, 4> spin_{};                  // [Units: rad] each wheel model's roll
-    std::array<const GameObject*, 4> aimed_at_{};  // the models mounts_ come from
-    float steer_input_ = 0.0f;                     // the smoothed stick, -1..1
+    std::unique_ptr<VehicleRig> rig_;
+    WheelPoses wheels_;
+    DriveState drive_;
     float steer_angle_ = 0.0f;
-    bool reversing_ = false;
     bool handbrake_ = false;
     float throttle_ = 0.0f;
     bool said_no_body_ = false;
     bool said_bad_panel_ = false;
-    std::string said_missing_;
 };
 
 }  // namespace engine
