@@ -6,9 +6,11 @@
 
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
+#include "platform/core/shared_values.h"
 #include "platform/core/transform.h"
 #include "platform/core/world.h"
 #include "population/ai_contoller.h"
+#include "shared/value_groups.h"
 
 namespace game {
 
@@ -20,6 +22,20 @@ bool GameControl::brake = false;
 bool GameControl::shift = false;
 bool GameControl::driving = false;
 bool GameControl::jump = false;
+namespace {
+using engine::SharedValue;
+using value_group::kSession;
+const SharedValue relay[] = {
+    {GameControl::manager, "GameControl::manager", kSession},
+    {GameControl::accelFwd, "GameControl::accelFwd", kSession},
+    {GameControl::accelBack, "GameControl::accelBack", kSession},
+    {GameControl::steerAmount, "GameControl::steerAmount", kSession},
+    {GameControl::brake, "GameControl::brake", kSession},
+    {GameControl::shift, "GameControl::shift", kSession},
+    {GameControl::driving, "GameControl::driving", kSession},
+    {GameControl::jump, "GameControl::jump", kSession},
+};
+}  // namespace
 
 void GameControl::describe(engine::ClassBuilder<GameControl>& c) {
     c.field("controlMode", &GameControl::controlMode)

@@ -3,7 +3,6 @@
 #include <cmath>
 #include <cstdio>
 
-#include "ads/rotator_reclam.h"
 #include "control/camera_views.h"
 #include "economy/buy_effect.h"
 #include "economy/garage_widgets.h"
@@ -12,11 +11,14 @@
 #include "platform/audio/audio_source.h"
 #include "platform/cameras/follow_camera.h"
 #include "platform/core/game_object.h"
+#include "platform/core/shared_values.h"
 #include "platform/core/transform.h"
 #include "platform/core/world.h"
 #include "platform/prefs/pref_store.h"
 #include "platform/ui/ui_components.h"
 #include "platform/vehicle/vehicle_controller.h"
+#include "shared/ad_request.h"
+#include "shared/value_groups.h"
 
 namespace game {
 
@@ -28,6 +30,16 @@ float menugarage::TransLvl = 0.0f;
 float menugarage::WheelLvl = 0.0f;
 bool menugarage::nocoins = false;
 float menugarage::killed_zombies = 0.0f;
+namespace {
+using engine::SharedValue;
+const SharedValue garage_values[] = {
+    {menugarage::EngineLvl, "menugarage::EngineLvl", value_group::kProgress},
+    {menugarage::TransLvl, "menugarage::TransLvl", value_group::kProgress},
+    {menugarage::WheelLvl, "menugarage::WheelLvl", value_group::kProgress},
+    {menugarage::nocoins, "menugarage::nocoins", value_group::kSession},
+    {menugarage::killed_zombies, "menugarage::killed_zombies", value_group::kProgress},
+};
+}  // namespace
 
 namespace {
 
@@ -324,7 +336,7 @@ void menugarage::button_back() {
     if (first_no_ads) {
         first_no_ads = false;
     } else {
-        rotator_reclam::reclam_on_hard = true;
+        ad_request::ask_now();
     }
     set_camera_mask(kDriveLayers);
     set_active(Day_light_for_garage, false);
@@ -343,7 +355,7 @@ void menugarage::button_turn_cam_right() {
 
 void menugarage::button_pause() {
     play_click();
-    rotator_reclam::reclam_on_easy = true;
+    ad_request::ask_chance();
     world().time().time_scale = pause_game ? 1.0f : 0.0f;
     pause_game = !pause_game;
 }

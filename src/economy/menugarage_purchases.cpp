@@ -2,7 +2,6 @@
 // bought for crystals one press at a time, and the paint kept in the store.
 #include <algorithm>
 
-#include "ads/rotator_reclam.h"
 #include "economy/buy_effect.h"
 #include "economy/garage_widgets.h"
 #include "economy/menugarage.h"
@@ -13,6 +12,7 @@
 #include "platform/core/world.h"
 #include "platform/prefs/pref_store.h"
 #include "platform/vehicle/vehicle_controller.h"
+#include "shared/ad_request.h"
 
 namespace game {
 
@@ -45,7 +45,7 @@ void menugarage::set_wheel_models(int set) {
 }
 
 void menugarage::purchase_done(const engine::Handle<buy_effect>& effect) {
-    rotator_reclam::reclam_on_easy = true;
+    ad_request::ask_chance();
     play_click();
     if (effect) effect->play();
     action_buy_upgrade = false;
@@ -107,7 +107,7 @@ void menugarage::button_wheel_lvl() {
 void menugarage::button_color_lvl() {
     action_buy_upgrade = true;
     if (money::crystal1 >= 1.0f && !purchases_blocked()) {
-        rotator_reclam::reclam_on_easy = true;
+        ad_request::ask_chance();
         play_click();
         const glm::vec4 colour = RandomColour();
         if (car01mat) car01mat->color = colour;
