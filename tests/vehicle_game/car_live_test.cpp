@@ -53,12 +53,6 @@ std::string car_live_json(const std::string& more_fields = "") {
 
 class CarLifeTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        car_live::health = 100.0f;
-        money::money1 = 900.0f;
-        money::crystal1 = 0.0f;
-    }
-
     // A floating car at the origin among `objects`; one frame run, so its
     // body has joined physics and its set-up is done.
     void build_floating(const std::string& objects = "") {
@@ -89,12 +83,7 @@ protected:
 
     // Frames of one physics step until `done`, at most `seconds` of game time.
     bool run_until(const std::function<bool()>& done, double seconds = 3.0) {
-        const double end = rig.world().time().time + seconds;
-        while (!done()) {
-            if (rig.world().time().time > end) return false;
-            rig.t.frames(1, kStep);
-        }
-        return true;
+        return rig.t.run_until(done, seconds, kStep);
     }
 
     bool game_over_shown() const {
