@@ -4,10 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <glm/glm.hpp>
-#include <memory>
 #include <string>
 
-#include "app/runner/game_session.h"
 #include "economy/menugarage.h"
 #include "economy/money.h"
 #include "platform/audio/audio_source.h"

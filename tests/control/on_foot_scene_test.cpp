@@ -10,7 +10,6 @@
 #include <stdexcept>
 #include <string>
 
-#include "app/runner/game_session.h"
 #include "control/camera_views.h"
 #include "control/game_control.h"
 #include "control/player_on_foot.h"

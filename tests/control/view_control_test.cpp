@@ -2,7 +2,6 @@
 // a player's finger would, in the real game scene.
 #include <gtest/gtest.h>
 
-#include "app/runner/game_session.h"
 #include "platform/render/camera.h"
 #include "platform/ui/button.h"
 #include "platform/ui/ui_layout.h"

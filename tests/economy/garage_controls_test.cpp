@@ -2,7 +2,6 @@
 // as the player's taps reach them.
 #include <gtest/gtest.h>
 
-#include "app/runner/game_session.h"
 #include "economy/menugarage.h"
 #include "economy/money.h"
 #include "platform/ui/button.h"

@@ -2,10 +2,8 @@
 // game scene and its controls pressed by name.
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <string>
 
-#include "app/runner/game_session.h"
 #include "economy/buy_effect.h"
 #include "economy/dimmable_control.h"
 #include "economy/menugarage.h"

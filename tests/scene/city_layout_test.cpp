@@ -6,11 +6,9 @@
 #include <algorithm>
 #include <array>
 #include <glm/glm.hpp>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "app/runner/game_session.h"
 #include "platform/core/game_object.h"
 #include "platform/physics/collider.h"
 #include "platform/render/mesh_filter.h"

@@ -7,10 +7,8 @@
 #include <cmath>
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
-#include <memory>
 #include <string>
 
-#include "app/runner/game_session.h"
 #include "platform/core/game_object.h"
 #include "platform/nav/nav_agent.h"
 #include "platform/traffic/traffic_driver.h"

@@ -8,12 +8,10 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <map>
-#include <memory>
 #include <set>
 #include <sstream>
 #include <string>
 
-#include "app/runner/game_session.h"
 #include "platform/core/game_object.h"
 #include "platform/input/input.h"
 #include "platform/traffic/traffic_driver.h"

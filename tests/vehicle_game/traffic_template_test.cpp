@@ -4,7 +4,6 @@
 
 #include <set>
 
-#include "app/runner/game_session.h"
 #include "platform/render/mesh_renderer.h"
 #include "support/game_world.h"
 
