@@ -9,6 +9,7 @@
 #include <string>
 
 #include "ads/rotator_reclam.h"
+#include "app/runner/game_session.h"
 #include "control/game_control.h"
 #include "economy/menugarage.h"
 #include "economy/money.h"
@@ -100,6 +101,23 @@ TEST_F(SharedValuesTest, AGroupResetLeavesTheOtherGroups) {
         EXPECT_EQ(!rotator_reclam::reclam_on_easy, c.session_reset);
         EXPECT_EQ(local_count == 7, c.local_reset);
     }
+}
+
+// Tests run many sessions in one process: what one left behind is no part
+// of the next.
+TEST_F(SharedValuesTest, ANewSessionStartsThemAllOver) {
+    scribble();
+    testing_support::TempDir data;
+    game::GameSession::Config config;
+    config.data_dir = data.path();
+    config.content_dir = GAME_CONTENT_DIR;
+    const game::GameSession session(config);
+    EXPECT_EQ(local_count, 7);
+    EXPECT_EQ(car_live::health, car_live::kFullLife);
+    EXPECT_EQ(money::money1, 900.0f);
+    EXPECT_FALSE(menugarage::nocoins);
+    EXPECT_EQ(GameControl::accelFwd, 0.0f);
+    EXPECT_FALSE(rotator_reclam::reclam_on_easy);
 }
 
 // State dumps show each class's class-wide values; every one of them must

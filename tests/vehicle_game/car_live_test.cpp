@@ -8,13 +8,17 @@
 #include <ostream>
 #include <string>
 
+#include "ads/rotator_reclam.h"
+#include "control/game_control.h"
 #include "economy/menugarage.h"
 #include "economy/money.h"
+#include "platform/core/shared_values.h"
 #include "platform/core/world.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/render/material.h"
 #include "platform/ui/button.h"
 #include "platform/vehicle/vehicle_controller.h"
+#include "shared/value_groups.h"
 #include "vehicle_game/game_rig.h"
 
 namespace {
@@ -568,8 +572,18 @@ TEST_F(CarRestartTest, RestartStartsTheGameOverFromScratch) {
     const bool remont_before = life->remont;
     body->set_velocity({3, 0, 11});  // the wreck still rolling
     body->set_angular_velocity({0, 0.5f, 0});
+    // What the restart must leave: the player's relay, the garage's prompt, a pending ad.
+    game::GameControl::accelFwd = 0.5f;
+    game::GameControl::driving = true;
+    menugarage::nocoins = true;
+    game::rotator_reclam::reclam_on_hard = true;
 
     ASSERT_EQ(engine::press_control(rig.world(), "button_restart"), "");
+    EXPECT_EQ(game::GameControl::accelFwd, 0.5f);
+    EXPECT_TRUE(game::GameControl::driving);
+    EXPECT_TRUE(menugarage::nocoins);
+    EXPECT_TRUE(game::rotator_reclam::reclam_on_hard);
+    engine::SharedValues::reset_group(game::value_group::kSession);
     EXPECT_EQ(body->velocity(), glm::vec3(0.0f)) << "at rest on the spawn point";
     EXPECT_EQ(body->angular_velocity(), glm::vec3(0.0f));
 
