@@ -14,13 +14,10 @@ namespace game {
 
 bool rotator_reclam::reclam_on_easy = false;
 bool rotator_reclam::reclam_on_hard = false;
-namespace {
-using engine::SharedValue;
-const SharedValue requests[] = {
+const engine::SharedValue requests[] = {
     {rotator_reclam::reclam_on_easy, "rotator_reclam::reclam_on_easy", value_group::kSession},
     {rotator_reclam::reclam_on_hard, "rotator_reclam::reclam_on_hard", value_group::kSession},
 };
-}  // namespace
 
 void ad_request::ask_chance() { rotator_reclam::reclam_on_easy = true; }
 void ad_request::ask_now() { rotator_reclam::reclam_on_hard = true; }

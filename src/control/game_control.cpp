@@ -22,20 +22,16 @@ bool GameControl::brake = false;
 bool GameControl::shift = false;
 bool GameControl::driving = false;
 bool GameControl::jump = false;
-namespace {
-using engine::SharedValue;
-using value_group::kSession;
-const SharedValue relay[] = {
-    {GameControl::manager, "GameControl::manager", kSession},
-    {GameControl::accelFwd, "GameControl::accelFwd", kSession},
-    {GameControl::accelBack, "GameControl::accelBack", kSession},
-    {GameControl::steerAmount, "GameControl::steerAmount", kSession},
-    {GameControl::brake, "GameControl::brake", kSession},
-    {GameControl::shift, "GameControl::shift", kSession},
-    {GameControl::driving, "GameControl::driving", kSession},
-    {GameControl::jump, "GameControl::jump", kSession},
+const engine::SharedValue relay[] = {
+    {GameControl::manager, "GameControl::manager", value_group::kSession},
+    {GameControl::accelFwd, "GameControl::accelFwd", value_group::kSession},
+    {GameControl::accelBack, "GameControl::accelBack", value_group::kSession},
+    {GameControl::steerAmount, "GameControl::steerAmount", value_group::kSession},
+    {GameControl::brake, "GameControl::brake", value_group::kSession},
+    {GameControl::shift, "GameControl::shift", value_group::kSession},
+    {GameControl::driving, "GameControl::driving", value_group::kSession},
+    {GameControl::jump, "GameControl::jump", value_group::kSession},
 };
-}  // namespace
 
 void GameControl::describe(engine::ClassBuilder<GameControl>& c) {
     c.field("controlMode", &GameControl::controlMode)

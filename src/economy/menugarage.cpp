@@ -30,16 +30,13 @@ float menugarage::TransLvl = 0.0f;
 float menugarage::WheelLvl = 0.0f;
 bool menugarage::nocoins = false;
 float menugarage::killed_zombies = 0.0f;
-namespace {
-using engine::SharedValue;
-const SharedValue garage_values[] = {
+const engine::SharedValue garage_values[] = {
     {menugarage::EngineLvl, "menugarage::EngineLvl", value_group::kProgress},
     {menugarage::TransLvl, "menugarage::TransLvl", value_group::kProgress},
     {menugarage::WheelLvl, "menugarage::WheelLvl", value_group::kProgress},
     {menugarage::nocoins, "menugarage::nocoins", value_group::kSession},
     {menugarage::killed_zombies, "menugarage::killed_zombies", value_group::kProgress},
 };
-}  // namespace
 
 namespace {
 

@@ -13,13 +13,10 @@ namespace game {
 
 float money::money1 = pref_keys::kDefaultMoney;
 float money::crystal1 = pref_keys::kDefaultCrystal;
-namespace {
-using engine::SharedValue;
-const SharedValue balances[] = {
+const engine::SharedValue balances[] = {
     {money::money1, "money::money1", value_group::kProgress},
     {money::crystal1, "money::crystal1", value_group::kProgress},
 };
-}  // namespace
 
 void money::describe(engine::ClassBuilder<money>& c) {
     c.field("save_time", &money::save_time)

@@ -14,10 +14,8 @@
 namespace game {
 
 engine::Handle<AIContoller> AIContoller::manager;
-namespace {
 const engine::SharedValue manager_value(AIContoller::manager, "AIContoller::manager",
                                         value_group::kSession);
-}  // namespace
 
 void AIContoller::describe(engine::ClassBuilder<AIContoller>& c) {
     c.field("showStatus", &AIContoller::showStatus)

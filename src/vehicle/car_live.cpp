@@ -37,10 +37,8 @@ void set_active(const engine::Handle<engine::GameObject>& object, bool active) {
 }  // namespace
 
 float car_live::health = car_live::kFullLife;
-namespace {
 const engine::SharedValue health_value(car_live::health, "car_live::health",
                                        value_group::kProgress);
-}  // namespace
 
 void car_live::describe(engine::ClassBuilder<car_live>& c) {
     c.field("life_line", &car_live::life_line)

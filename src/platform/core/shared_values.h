@@ -12,8 +12,7 @@ namespace engine {
 // (a relay, balances, levels, request flags). Each one is registered once,
 // right after its definition, and remembers the value that definition gave
 // it; a reset writes those values back. Every value belongs to one group, so
-// a caller may start over only part of them (a restart of the game keeps the
-// player's relay and pending requests, a new run starts everything over).
+// a caller may start over only part of them and keep the rest.
 //
 // Registration runs while statics are initialised, in whatever order the
 // linker put the translation units: the list is a function-local static, so
@@ -36,7 +35,8 @@ public:
 };
 
 // Registers `value` with its current value as the starting one. Define it
-// after the value in the same file, where the definition has already run:
+// after the value in the same file: statics of one file are initialised in
+// the order they are defined, so the value's own definition has run.
 //
 //   float car_live::health = car_live::kFullLife;
 //   const engine::SharedValue health_value(car_live::health, "car_live::health", "progress");
