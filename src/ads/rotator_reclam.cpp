@@ -5,12 +5,22 @@
 #include "ads/reclam_controller.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
+#include "platform/core/shared_values.h"
 #include "platform/core/world.h"
+#include "shared/ad_request.h"
+#include "shared/value_groups.h"
 
 namespace game {
 
 bool rotator_reclam::reclam_on_easy = false;
 bool rotator_reclam::reclam_on_hard = false;
+const engine::SharedValue requests[] = {
+    {rotator_reclam::reclam_on_easy, "rotator_reclam::reclam_on_easy", value_group::kSession},
+    {rotator_reclam::reclam_on_hard, "rotator_reclam::reclam_on_hard", value_group::kSession},
+};
+
+void ad_request::ask_chance() { rotator_reclam::reclam_on_easy = true; }
+void ad_request::ask_now() { rotator_reclam::reclam_on_hard = true; }
 
 void rotator_reclam::describe(engine::ClassBuilder<rotator_reclam>& c) {
     c.class_value("reclam_on_easy", &rotator_reclam::reclam_on_easy)

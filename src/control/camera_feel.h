@@ -6,7 +6,7 @@
 #include "platform/core/component.h"
 #include "platform/core/game_object.h"
 #include "platform/core/handle.h"
-#include "scene/update_order.h"
+#include "shared/update_order.h"
 
 namespace game {
 

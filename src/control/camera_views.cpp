@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "ads/rotator_reclam.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/world.h"
+#include "shared/ad_request.h"
 
 namespace game {
 
@@ -107,7 +107,7 @@ void CamManager::button_change_view() {
         source->clip = click;
         source->play();
     }
-    rotator_reclam::reclam_on_easy = true;
+    ad_request::ask_chance();
     cameraChangeCount = cameraChangeCount + 1 == 2 ? 0 : cameraChangeCount + 1;
 }
 

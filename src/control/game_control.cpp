@@ -5,9 +5,11 @@
 
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
+#include "platform/core/shared_values.h"
 #include "platform/core/transform.h"
 #include "platform/core/world.h"
 #include "population/ai_contoller.h"
+#include "shared/value_groups.h"
 
 namespace game {
 
@@ -19,6 +21,16 @@ bool GameControl::brake = false;
 bool GameControl::shift = false;
 bool GameControl::driving = false;
 bool GameControl::jump = false;
+const engine::SharedValue relay[] = {
+    {GameControl::manager, "GameControl::manager", value_group::kSession},
+    {GameControl::accelFwd, "GameControl::accelFwd", value_group::kSession},
+    {GameControl::accelBack, "GameControl::accelBack", value_group::kSession},
+    {GameControl::steerAmount, "GameControl::steerAmount", value_group::kSession},
+    {GameControl::brake, "GameControl::brake", value_group::kSession},
+    {GameControl::shift, "GameControl::shift", value_group::kSession},
+    {GameControl::driving, "GameControl::driving", value_group::kSession},
+    {GameControl::jump, "GameControl::jump", value_group::kSession},
+};
 
 GameControl::GameControl()
     : body_({{

@@ -1,11 +1,13 @@
 #include "economy/menugarage.h"
 
-#include "ads/rotator_reclam.h"
 #include "economy/buy_effect.h"
 #include "economy/pref_keys.h"
+#include "platform/core/shared_values.h"
 #include "platform/core/world.h"
 #include "platform/prefs/pref_store.h"
 #include "platform/ui/ui_components.h"
+#include "shared/ad_request.h"
+#include "shared/value_groups.h"
 
 namespace game {
 
@@ -14,6 +16,13 @@ float menugarage::TransLvl = 0.0f;
 float menugarage::WheelLvl = 0.0f;
 bool menugarage::nocoins = false;
 float menugarage::killed_zombies = 0.0f;
+const engine::SharedValue garage_values[] = {
+    {menugarage::EngineLvl, "menugarage::EngineLvl", value_group::kProgress},
+    {menugarage::TransLvl, "menugarage::TransLvl", value_group::kProgress},
+    {menugarage::WheelLvl, "menugarage::WheelLvl", value_group::kProgress},
+    {menugarage::nocoins, "menugarage::nocoins", value_group::kSession},
+    {menugarage::killed_zombies, "menugarage::killed_zombies", value_group::kProgress},
+};
 
 menugarage::menugarage()
     : click_(*this, click),
@@ -191,7 +200,7 @@ void menugarage::button_back() {
     if (first_no_ads) {
         first_no_ads = false;
     } else {
-        rotator_reclam::reclam_on_hard = true;
+        ad_request::ask_now();
     }
 }
 
@@ -208,7 +217,7 @@ void menugarage::button_watchvideo_open() { panels_.open_watchvideo(); }
 
 void menugarage::button_pause() {
     click_.play();
-    rotator_reclam::reclam_on_easy = true;
+    ad_request::ask_chance();
     screen_.toggle_pause();
 }
 
@@ -219,7 +228,7 @@ void menugarage::button_color_lvl() { after_purchase(purchases_.buy_paint()); }
 
 // A purchase that went through gives the ad scheduler a chance of an interstitial.
 void menugarage::after_purchase(bool bought) {
-    if (bought) rotator_reclam::reclam_on_easy = true;
+    if (bought) ad_request::ask_chance();
 }
 
 glm::vec4 menugarage::RandomColour() { return purchases_.random_colour(); }

@@ -4,13 +4,19 @@
 
 #include "economy/pref_keys.h"
 #include "platform/core/log.h"
+#include "platform/core/shared_values.h"
 #include "platform/core/world.h"
 #include "platform/prefs/pref_store.h"
+#include "shared/value_groups.h"
 
 namespace game {
 
 float money::money1 = pref_keys::kDefaultMoney;
 float money::crystal1 = pref_keys::kDefaultCrystal;
+const engine::SharedValue balances[] = {
+    {money::money1, "money::money1", value_group::kProgress},
+    {money::crystal1, "money::crystal1", value_group::kProgress},
+};
 
 void money::describe(engine::ClassBuilder<money>& c) {
     c.field("save_time", &money::save_time)

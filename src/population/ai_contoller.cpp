@@ -3,15 +3,19 @@
 #include <cstdio>
 
 #include "platform/core/game_object.h"
+#include "platform/core/shared_values.h"
 #include "platform/core/world.h"
 #include "platform/input/input.h"
 #include "platform/settings/settings.h"
 #include "platform/ui/gui.h"
 #include "population/destroy_far_object.h"
+#include "shared/value_groups.h"
 
 namespace game {
 
 engine::Handle<AIContoller> AIContoller::manager;
+const engine::SharedValue manager_value(AIContoller::manager, "AIContoller::manager",
+                                        value_group::kSession);
 
 void AIContoller::describe(engine::ClassBuilder<AIContoller>& c) {
     c.field("showStatus", &AIContoller::showStatus)

@@ -6,6 +6,7 @@
 #include "economy/menugarage.h"
 #include "economy/money.h"
 #include "platform/core/game_object.h"
+#include "platform/core/shared_values.h"
 #include "platform/core/world.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/collision.h"
@@ -13,6 +14,7 @@
 #include "platform/physics/rigidbody.h"
 #include "platform/prefs/pref_store.h"
 #include "platform/vehicle/vehicle_controller.h"
+#include "shared/value_groups.h"
 
 namespace game {
 namespace {
@@ -35,6 +37,8 @@ void set_active(const engine::Handle<engine::GameObject>& object, bool active) {
 }  // namespace
 
 float car_live::health = car_live::kFullLife;
+const engine::SharedValue health_value(car_live::health, "car_live::health",
+                                       value_group::kProgress);
 
 void car_live::describe(engine::ClassBuilder<car_live>& c) {
     c.field("life_line", &car_live::life_line)
@@ -165,9 +169,11 @@ void car_live::button_restart() {
         car->rear_left = car->set0_rear_left;
         car->rear_right = car->set0_rear_right;
     }
-    menugarage::WheelLvl = 0.0f;
-    menugarage::EngineLvl = 0.0f;
-    menugarage::TransLvl = 0.0f;
+    // Levels, kill count, life and balances start over; the relay and pending
+    // requests carry on. The restart's balance is its own, not a first run's.
+    // The new balances reach the store with the wallet's next periodic save.
+    engine::SharedValues::reset_group(value_group::kProgress);
+    money::money1 = kRestartMoney;
     if (garage) {
         set_active(garage->wheels0, true);
         set_active(garage->wheels1, false);
@@ -184,11 +190,6 @@ void car_live::button_restart() {
         body->set_velocity(glm::vec3(0.0f));
         body->set_angular_velocity(glm::vec3(0.0f));
     }
-    menugarage::killed_zombies = 0.0f;
-    health = kFullLife;
-    // The new balances reach the store with the wallet's next periodic save.
-    money::money1 = kRestartMoney;
-    money::crystal1 = 0.0f;
     if (car) {
         car->control = true;
         car->use_on_screen_controls = true;

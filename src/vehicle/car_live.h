@@ -8,7 +8,7 @@
 #include "platform/core/class_registry.h"
 #include "platform/core/component.h"
 #include "platform/core/handle.h"
-#include "scene/update_order.h"
+#include "shared/update_order.h"
 #include "vehicle/impact_contacts.h"
 
 namespace engine {

@@ -1,11 +1,11 @@
 #include "vehicle/evacuation.h"
 
-#include "ads/rotator_reclam.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/game_object.h"
 #include "platform/core/world.h"
 #include "platform/physics/collider.h"
 #include "platform/traffic/traffic_system.h"
+#include "shared/ad_request.h"
 
 namespace game {
 
@@ -26,7 +26,7 @@ void evacuation::button_evac() {
         source->clip = click;
         source->play();
     }
-    rotator_reclam::reclam_on_easy = true;
+    ad_request::ask_chance();
     if (reloadtime > kAvailableAt || !point_clear()) return;
     // Physics keeps the body's velocity when its transform is set by code.
     transform().set_local_position(kEvacuationPoint);

@@ -5,7 +5,7 @@
 #include "platform/core/class_registry.h"
 #include "platform/core/component.h"
 #include "platform/core/game_object.h"
-#include "scene/update_order.h"
+#include "shared/update_order.h"
 
 namespace game {
 

@@ -1,7 +1,7 @@
 #include "vehicle/migalka.h"
 
-#include "ads/rotator_reclam.h"
 #include "platform/core/game_object.h"
+#include "shared/ad_request.h"
 
 namespace game {
 
@@ -26,7 +26,7 @@ void Migalka::button_migalka() {
     } else {
         ++migalkaChangeCount;
     }
-    rotator_reclam::reclam_on_easy = true;
+    ad_request::ask_chance();
 }
 
 }  // namespace game

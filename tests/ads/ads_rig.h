@@ -22,8 +22,8 @@
 #include "platform/net/http_get.h"
 #include "platform/settings/settings.h"
 #include "platform/ui/ui_components.h"
+#include "support/game_world.h"
 #include "support/https_server.h"
-#include "support/test_world.h"
 
 namespace ads_rig {
 
@@ -63,8 +63,6 @@ inline std::uint64_t seed_for(std::initializer_list<Draw> draws) {
 class AdsRig {
 public:
     explicit AdsRig(const engine::AdBehaviour& behaviour = quick()) {
-        game::money::money1 = 900.0f;
-        game::money::crystal1 = 0.0f;
         engine::Settings& s = settings();
         s.probe_url = "https://127.0.0.1:" + std::to_string(testing_support::closed_port()) + "/";
         s.ads_first_placement = "Interstitial_test";
@@ -115,7 +113,7 @@ public:
     }
 
     testing_support::LogCapture log;
-    testing_support::TestWorld t;
+    testing_support::GameWorld t;
 };
 
 }  // namespace ads_rig

@@ -4,9 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <thread>
-
 #include "ads/ads_rig.h"
 
 namespace {
@@ -15,18 +12,6 @@ using ads_rig::AdsRig;
 using ads_rig::kDt;
 using testing_support::LocalHttpsServer;
 using testing_support::TempDir;
-
-// Runs frames until `done` or `seconds` of game time, giving worker threads
-// a little wall time now and then.
-template <class Done>
-void run_until(AdsRig& rig, double seconds, Done done) {
-    const double end = rig.world().time().time + seconds;
-    int frame = 0;
-    while (!done() && rig.world().time().time < end) {
-        rig.t.frames(1, kDt);
-        if (++frame % 30 == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-}
 
 void set_outage(AdsRig& rig, double until) {
     engine::NetConfig config = rig.net().config();
@@ -59,7 +44,7 @@ TEST(SecondNetworkInterstitials, WithoutNetworkTheCheckerProbesEveryFiveSecondsU
     EXPECT_EQ(rig.log.count("internet connection! => request mediation"), 0);
 
     // The 15.5 s probe reaches the page: a new request, a load, the checker stops.
-    run_until(rig, 30.0, [&] { return !ya.net_checker_running(); });
+    rig.t.run_until([&] { return !ya.net_checker_running(); }, 30.0, kDt);
     EXPECT_EQ(rig.log.count("no internet connection"), 3);
     EXPECT_EQ(rig.log.count("internet connection! => request mediation"), 1);
     EXPECT_EQ(rig.log.count("HandleInterstitialLoaded event received"), 1);
@@ -104,8 +89,8 @@ TEST(SecondNetworkInterstitials, AReachableProbeWithLoadsStillFailingRequestsEac
     config.ca_file = server.certificate().string();
     rig.net().configure(config);
     rig.build();
-    run_until(rig, 40.0,
-              [&] { return rig.log.count("internet connection! => request mediation") >= 3; });
+    rig.t.run_until([&] { return rig.log.count("internet connection! => request mediation") >= 3; },
+                    40.0, kDt);
     EXPECT_EQ(rig.log.count("internet connection! => request mediation"), 3);
     EXPECT_EQ(rig.world().routines().live_count(), 1u);
     EXPECT_TRUE(rig.interstitials().check_connection);

@@ -4,17 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <glm/glm.hpp>
-#include <memory>
 #include <string>
 
-#include "app/runner/game_session.h"
 #include "economy/menugarage.h"
 #include "economy/money.h"
 #include "platform/audio/audio_source.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/ui/button.h"
 #include "platform/ui/ui_components.h"
-#include "support/test_world.h"
+#include "support/game_world.h"
 #include "vehicle/car_live.h"
 #include "vehicle/evacuation.h"
 
@@ -27,34 +25,25 @@ using game::money;
 class GameSceneTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        config.data_dir = data.path();
-        config.content_dir = GAME_CONTENT_DIR;
-        session = std::make_unique<game::GameSession>(config);
-        ASSERT_TRUE(session->start(2));
+        ASSERT_TRUE(scene.start());
         frames(3);
         garage = world().find("Garage")->get_component<menugarage>();
         car = world().find("car01")->get_component<car_live>();
     }
-    engine::World& world() { return session->world(); }
-    void frames(int n) {
-        for (int i = 0; i < n; ++i) session->run_frame(1.0f / 60.0f);
-    }
+    engine::World& world() { return scene.world(); }
+    void frames(int n) { scene.frames(n); }
     void press(const char* name) {
         ASSERT_EQ(engine::press_control(world(), name), "") << name;
         frames(1);
     }
     // Inactive objects too, by their path from the scene's roots.
     engine::GameObject& at(const std::string& path) {
-        for (engine::GameObject* object : world().objects_in_hierarchy_order()) {
-            if (object->path() == path) return *object;
-        }
+        if (engine::GameObject* object = scene.at(path)) return *object;
         throw std::runtime_error("no object " + path);
     }
     bool shown(const std::string& path) { return at(path).active_in_hierarchy(); }
 
-    testing_support::TempDir data;
-    game::GameSession::Config config;
-    std::unique_ptr<game::GameSession> session;
+    testing_support::GameScene scene;
     menugarage* garage = nullptr;
     car_live* car = nullptr;
 };
@@ -79,7 +68,7 @@ TEST_F(GameSceneTest, GameOverHidesTheScreensWhereverItComes) {
                   "no active control named \"button_garage_enter\"")
             << "no dead game controls under the game-over screen";
         // Life heals back above 0; only the restart gives the screens back.
-        for (int i = 0; i < 120 && car_live::health <= 0.0f; ++i) frames(1);
+        ASSERT_TRUE(scene.run_until([] { return car_live::health > 0.0f; }, 2.0));
         ASSERT_GT(car_live::health, 0.0f);
         frames(2);
         EXPECT_FALSE(shown("Canvas/game"));

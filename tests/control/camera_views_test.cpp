@@ -6,6 +6,7 @@
 
 #include "ads/rotator_reclam.h"
 #include "platform/audio/audio_source.h"
+#include "platform/core/shared_values.h"
 #include "support/test_world.h"
 
 namespace {
@@ -24,7 +25,7 @@ constexpr const char* kCameraScene = R"({"objects": [
 class CamManagerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        game::rotator_reclam::reclam_on_easy = false;
+        engine::SharedValues::reset_all();
         fixture.build(kCameraScene);
         engine::GameObject* camera = fixture.world().find("Main Camera");
         manager = camera->get_component<CamManager>();

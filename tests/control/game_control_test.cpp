@@ -10,6 +10,7 @@
 #include <string>
 #include <tuple>
 
+#include "platform/core/shared_values.h"
 #include "platform/core/transform.h"
 #include "platform/scene_io/scene_loader.h"
 #include "platform/ui/button.h"
@@ -30,11 +31,7 @@ float angle_between(const glm::quat& a, const glm::quat& b) {
 
 class GameControlTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        GameControl::driving = false;
-        GameControl::jump = false;
-        GameControl::accelFwd = GameControl::accelBack = GameControl::steerAmount = 0.0f;
-    }
+    void SetUp() override { engine::SharedValues::reset_all(); }
 
     GameControl& build(float camera_x = 5.0f) {
         std::ostringstream scene;

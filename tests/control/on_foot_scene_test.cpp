@@ -10,7 +10,6 @@
 #include <stdexcept>
 #include <string>
 
-#include "app/runner/game_session.h"
 #include "control/camera_views.h"
 #include "control/game_control.h"
 #include "control/player_on_foot.h"
@@ -23,7 +22,7 @@
 #include "platform/ui/button.h"
 #include "platform/ui/ui_components.h"
 #include "platform/ui/ui_layout.h"
-#include "support/test_world.h"
+#include "support/game_world.h"
 #include "vehicle/car_live.h"
 
 namespace {
@@ -36,23 +35,18 @@ constexpr float kDt = 1.0f / 50.0f;
 class OnFootSceneTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        GameControl::accelFwd = GameControl::accelBack = GameControl::steerAmount = 0.0f;
-        GameControl::brake = GameControl::shift = false;
-        config.data_dir = data.path();
-        config.content_dir = GAME_CONTENT_DIR;
-        config.settings.ads_fill_rate = 0.0f;  // no start-up ad over the controls
-        session = std::make_unique<game::GameSession>(config);
-        ASSERT_TRUE(session->start(2));
+        scene.config.settings.ads_fill_rate = 0.0f;  // no start-up ad over the controls
+        ASSERT_TRUE(scene.start());
         frames(1);
         ASSERT_EQ(engine::press_control(world(), "button_back"), "");
         frames(10);
     }
 
-    engine::World& world() { return session->world(); }
+    engine::World& world() { return scene.world(); }
     void frames(int n) {
         for (int i = 0; i < n; ++i) {
-            session->input().begin_frame();
-            session->run_frame(kDt);
+            scene.input().begin_frame();
+            scene.frames(1, kDt);
         }
     }
     void seconds(float s) { frames(static_cast<int>(s / kDt + 0.5f)); }
@@ -69,23 +63,21 @@ protected:
     void hold(const std::string& name, float s, const std::function<void()>& while_held = {},
               glm::vec2 push = {0.0f, 0.0f}) {
         const glm::vec2 at = centre_of(name);
-        session->input().begin_frame();
-        session->input().pointer_down(3, at);
-        session->run_frame(kDt);
-        session->input().begin_frame();
-        session->input().pointer_move(3, at + push);
-        session->run_frame(kDt);
+        scene.input().begin_frame();
+        scene.input().pointer_down(3, at);
+        scene.frames(1, kDt);
+        scene.input().begin_frame();
+        scene.input().pointer_move(3, at + push);
+        scene.frames(1, kDt);
         seconds(s);
         if (while_held) while_held();
-        session->input().begin_frame();
-        session->input().pointer_up(3, at + push);
-        session->run_frame(kDt);
+        scene.input().begin_frame();
+        scene.input().pointer_up(3, at + push);
+        scene.frames(1, kDt);
         frames(1);
     }
 
-    testing_support::TempDir data;
-    game::GameSession::Config config;
-    std::unique_ptr<game::GameSession> session;
+    testing_support::GameScene scene;
 };
 
 TEST_F(OnFootSceneTest, TakeDriveInTouchModeCycleViewsAndLeaveItParked) {
@@ -214,9 +206,9 @@ TEST_F(OnFootSceneTest, CarOnlyControlsHideOnFootAndRestartOrReloadSeatTheDriver
     // Out again, then R reloads the scene: it starts with the player in the car.
     seconds(3.1f);
     ASSERT_EQ(engine::press_control(world(), "GetOutVehicle"), "");
-    session->input().begin_frame();
-    session->input().press_key(engine::Key::R);
-    session->run_frame(kDt);
+    scene.input().begin_frame();
+    scene.input().press_key(engine::Key::R);
+    scene.frames(1, kDt);
     frames(3);
     // The reloaded scene opens in the garage, as at the start.
     ASSERT_EQ(engine::press_control(world(), "button_back"), "");

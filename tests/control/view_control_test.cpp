@@ -2,26 +2,19 @@
 // a player's finger would, in the real game scene.
 #include <gtest/gtest.h>
 
-#include "app/runner/game_session.h"
 #include "platform/render/camera.h"
 #include "platform/ui/button.h"
 #include "platform/ui/ui_layout.h"
-#include "support/test_world.h"
+#include "support/game_world.h"
 
 namespace {
 
 TEST(ViewControlTest, TappingItSwitchesBetweenFollowAndCockpitViews) {
-    testing_support::TempDir data;
-    game::GameSession::Config config;
-    config.data_dir = data.path();
-    config.content_dir = GAME_CONTENT_DIR;
-    game::GameSession session(config);
-    ASSERT_TRUE(session.start(2));
-    session.run_frame(1.0f / 60.0f);
-    engine::World& world = session.world();
+    testing_support::GameScene scene;
+    ASSERT_TRUE(scene.start({}, 1));
+    engine::World& world = scene.world();
     // The game opens in the garage; leave it for the drive's controls.
-    ASSERT_EQ(engine::press_control(world, "button_back"), "");
-    session.run_frame(1.0f / 60.0f);
+    ASSERT_EQ(scene.press("button_back"), "");
 
     engine::Camera* camera = world.find("Main Camera")->get_component<engine::Camera>();
     ASSERT_NE(camera, nullptr);
@@ -33,15 +26,15 @@ TEST(ViewControlTest, TappingItSwitchesBetweenFollowAndCockpitViews) {
     }
     ASSERT_GE(centre.x, 0.0f) << "the view control is on the game screen";
 
-    auto tap = [&session, centre] {
-        session.input().begin_frame();
-        session.input().pointer_down(7, centre);
-        session.run_frame(1.0f / 60.0f);
-        session.input().begin_frame();
-        session.input().pointer_up(7, centre);
-        session.run_frame(1.0f / 60.0f);
-        session.input().begin_frame();
-        session.run_frame(1.0f / 60.0f);
+    auto tap = [&scene, centre] {
+        scene.input().begin_frame();
+        scene.input().pointer_down(7, centre);
+        scene.frames(1);
+        scene.input().begin_frame();
+        scene.input().pointer_up(7, centre);
+        scene.frames(1);
+        scene.input().begin_frame();
+        scene.frames(1);
     };
     tap();
     EXPECT_EQ(camera->field_of_view, 40.0f) << "cockpit view";

@@ -2,11 +2,10 @@
 // as the player's taps reach them.
 #include <gtest/gtest.h>
 
-#include "app/runner/game_session.h"
 #include "economy/menugarage.h"
 #include "economy/money.h"
 #include "platform/ui/button.h"
-#include "support/test_world.h"
+#include "support/game_world.h"
 
 namespace {
 
@@ -14,37 +13,17 @@ using game::menugarage;
 
 class GarageControlsTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        menugarage::EngineLvl = menugarage::TransLvl = menugarage::WheelLvl = 0.0f;
-        menugarage::nocoins = false;
-        config.data_dir = data.path();
-        config.content_dir = GAME_CONTENT_DIR;
-    }
-
     // The game scene with `crystals` stored, after its first frames.
-    void start(float crystals) {
-        session = std::make_unique<game::GameSession>(config);
-        session->prefs().set_float("crystal_save", crystals);
-        ASSERT_TRUE(session->start(2));
-        frames(3);
-    }
-    void frames(int n) {
-        for (int i = 0; i < n; ++i) session->run_frame(1.0f / 60.0f);
-    }
+    void start(float crystals) { ASSERT_TRUE(scene.start({{"crystal_save", crystals}}, 3)); }
+    void frames(int n) { scene.frames(n); }
     // Presses a control and lets the frame that follows run.
-    std::string press(const char* name) {
-        std::string problem = engine::press_control(session->world(), name);
-        frames(1);
-        return problem;
-    }
+    std::string press(const char* name) { return scene.press(name); }
     bool prompt_up() {
-        engine::GameObject* prompt = session->world().find("panel_addcoins");
+        engine::GameObject* prompt = scene.world().find("panel_addcoins");
         return prompt && prompt->active_in_hierarchy();
     }
 
-    testing_support::TempDir data;
-    game::GameSession::Config config;
-    std::unique_ptr<game::GameSession> session;
+    testing_support::GameScene scene;
 };
 
 TEST_F(GarageControlsTest, NoCrystalsOpensThePromptAndBackWaitsForNo) {
@@ -54,11 +33,11 @@ TEST_F(GarageControlsTest, NoCrystalsOpensThePromptAndBackWaitsForNo) {
     EXPECT_EQ(menugarage::EngineLvl, 0.0f);
 
     EXPECT_EQ(press("button_back"), "") << "the control is there, the garage refuses it";
-    EXPECT_TRUE(session->world().find("Garage")->get_component<menugarage>()->garage);
+    EXPECT_TRUE(scene.world().find("Garage")->get_component<menugarage>()->garage);
     EXPECT_EQ(press("button_addcoins_no"), "");
     EXPECT_FALSE(prompt_up());
     EXPECT_EQ(press("button_back"), "");
-    EXPECT_FALSE(session->world().find("Garage")->get_component<menugarage>()->garage);
+    EXPECT_FALSE(scene.world().find("Garage")->get_component<menugarage>()->garage);
 }
 
 TEST_F(GarageControlsTest, ThreeCrystalsBuyTwoEngineLevelsThenThePromptOpens) {
@@ -74,7 +53,7 @@ TEST_F(GarageControlsTest, ThreeCrystalsBuyTwoEngineLevelsThenThePromptOpens) {
     EXPECT_EQ(menugarage::EngineLvl, 2.0f);
 
     // On disk at once: a fresh store reads the level and the balance.
-    engine::PrefStore reopened(data.path());
+    engine::PrefStore reopened(scene.data_dir());
     EXPECT_EQ(reopened.get_float("EngineLVL"), 2.0f);
     EXPECT_EQ(reopened.get_float("crystal_save"), 0.0f);
 }

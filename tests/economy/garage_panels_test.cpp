@@ -2,10 +2,8 @@
 // game scene and its controls pressed by name.
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <string>
 
-#include "app/runner/game_session.h"
 #include "economy/buy_effect.h"
 #include "economy/dimmable_control.h"
 #include "economy/menugarage.h"
@@ -15,7 +13,7 @@
 #include "platform/prefs/pref_store.h"
 #include "platform/ui/button.h"
 #include "platform/ui/ui_components.h"
-#include "support/test_world.h"
+#include "support/game_world.h"
 #include "vehicle/car_live.h"
 
 namespace {
@@ -27,33 +25,15 @@ constexpr float kFrame = 1.0f / 60.0f;
 
 class GaragePanelsTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        menugarage::EngineLvl = menugarage::TransLvl = menugarage::WheelLvl = 0.0f;
-        menugarage::nocoins = false;
-        config.data_dir = data.path();
-        config.content_dir = GAME_CONTENT_DIR;
-    }
-
     // The game scene on `folder`'s store with `prefs` written first, after its first frames.
     void start(std::initializer_list<std::pair<const char*, float>> prefs,
                const std::filesystem::path* folder = nullptr) {
-        session.reset();
-        game::GameSession::Config c = config;
-        if (folder) c.data_dir = *folder;
-        session = std::make_unique<game::GameSession>(c);
-        for (const auto& [key, value] : prefs) session->prefs().set_float(key, value);
-        ASSERT_TRUE(session->start(2));
-        frames(3);
+        scene.config.data_dir = folder ? *folder : scene.data_dir();
+        ASSERT_TRUE(scene.start(prefs, 3, kFrame));
     }
-    void frames(int n) {
-        for (int i = 0; i < n; ++i) session->run_frame(kFrame);
-    }
-    std::string press(const char* name) {
-        std::string problem = engine::press_control(session->world(), name);
-        frames(1);
-        return problem;
-    }
-    engine::GameObject* object(const char* name) { return session->world().find(name); }
+    void frames(int n) { scene.frames(n, kFrame); }
+    std::string press(const char* name) { return scene.press(name, kFrame); }
+    engine::GameObject* object(const char* name) { return scene.world().find(name); }
     bool shown(const char* name) {
         engine::GameObject* o = object(name);
         return o && o->active_in_hierarchy();
@@ -63,9 +43,7 @@ protected:
         return object(name)->get_component<engine::UIImage>()->color;
     }
 
-    testing_support::TempDir data;
-    game::GameSession::Config config;
-    std::unique_ptr<game::GameSession> session;
+    testing_support::GameScene scene;
 };
 
 // The prompt's exchange offer: with the money it leads to the exchange panel;
@@ -201,12 +179,12 @@ TEST_F(GaragePanelsTest, PaintIsKeptAcrossLaunchesUntilARestart) {
     const glm::vec4 bought = garage().car01mat->color;
     ASSERT_NE(bought, scene_paint);
     {
-        engine::PrefStore on_disk(data.path());
+        engine::PrefStore on_disk(scene.data_dir());
         EXPECT_EQ(on_disk.get_float("color_save_r"), bought.r);
         EXPECT_EQ(on_disk.get_float("color_save_g"), bought.g);
         EXPECT_EQ(on_disk.get_float("color_save_b"), bought.b);
     }
-    session.reset();
+    scene.stop();
     start({});
     EXPECT_EQ(garage().car01mat->color, bought) << "the next launch, same store";
 
@@ -225,22 +203,22 @@ TEST_F(GaragePanelsTest, PaintIsKeptAcrossLaunchesUntilARestart) {
     };
     for (const Store& s : stores) {
         SCOPED_TRACE(s.name);
-        session.reset();
+        scene.stop();
         testing_support::TempDir folder;
         const std::filesystem::path path = folder.path();
         start(s.prefs, &path);
         EXPECT_EQ(garage().car01mat->color, s.paint);
     }
 
-    session.reset();
+    scene.stop();
     start({});
     object("car01")->get_component<game::car_live>()->button_restart();
     frames(1);
     const glm::vec4 grey = garage().car01mat->color;
     EXPECT_LT(grey.r, 0.3f);
     EXPECT_EQ(grey.r, grey.b);
-    EXPECT_FALSE(session->prefs().has_key("color_save_r"));
-    session.reset();
+    EXPECT_FALSE(scene.session().prefs().has_key("color_save_r"));
+    scene.stop();
     start({});
     EXPECT_EQ(garage().car01mat->color, scene_paint) << "after a restart, the scene's paint";
 }

@@ -18,10 +18,9 @@
 #include "platform/cameras/follow_camera.h"
 #include "platform/core/world.h"
 #include "platform/render/camera.h"
-#include "platform/scene_io/scene_loader.h"
 #include "platform/ui/ui_components.h"
 #include "platform/vehicle/vehicle_controller.h"
-#include "support/test_world.h"
+#include "support/game_world.h"
 
 namespace garage_scene {
 
@@ -109,21 +108,10 @@ inline std::string scene_json() {
     ]})";
 }
 
-// The scene above in a test world whose templates come from the game's content.
+// The scene above in the game's test world, with an empty wallet.
 class Fixture : public ::testing::Test {
 protected:
-    void SetUp() override {
-        game::money::money1 = 0.0f;
-        game::money::crystal1 = 0.0f;
-        game::menugarage::EngineLvl = 0.0f;
-        game::menugarage::TransLvl = 0.0f;
-        game::menugarage::WheelLvl = 0.0f;
-        game::menugarage::nocoins = false;
-        game::menugarage::killed_zombies = 0.0f;
-        game::rotator_reclam::reclam_on_easy = false;
-        game::rotator_reclam::reclam_on_hard = false;
-        fixture.world().set_content(&templates);
-    }
+    void SetUp() override { game::money::money1 = 0.0f; }
 
     // Builds the scene and runs its first frame; stored values go in before.
     void open() {
@@ -134,9 +122,7 @@ protected:
 
     // An object by its path from the roots, active or not.
     engine::GameObject& find(const std::string& path) {
-        for (engine::GameObject* object : fixture.world().objects_in_hierarchy_order()) {
-            if (object->path() == path) return *object;
-        }
+        if (engine::GameObject* object = fixture.at(path)) return *object;
         ADD_FAILURE() << "no object " << path;
         return *fixture.world().objects_in_hierarchy_order().front();
     }
@@ -158,8 +144,7 @@ protected:
         return played;
     }
 
-    testing_support::TestWorld fixture;
-    engine::SceneLoader templates{{}, std::filesystem::path(GAME_CONTENT_DIR) / "templates"};
+    testing_support::GameWorld fixture;
 };
 
 }  // namespace garage_scene

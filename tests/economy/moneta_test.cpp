@@ -49,11 +49,6 @@ struct Pickup {
 
 class PickupTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        money::money1 = 900.0f;
-        money::crystal1 = 0.0f;
-    }
-
     // A pickup at `at`, its two models under one animated pivot, with its
     // collection sound and an animator, as the game scene places them.
     static std::string pickup_json(const std::string& name, const glm::vec3& at,

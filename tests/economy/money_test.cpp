@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/shared_values.h"
 #include "platform/core/world.h"
 #include "platform/prefs/pref_store.h"
 #include "support/test_world.h"
@@ -39,8 +40,7 @@ class WalletTest : public ::testing::Test {
 protected:
     void SetUp() override {
         // Class-wide balances outlive every world; start each test as the class loads.
-        money::money1 = 900.0f;
-        money::crystal1 = 0.0f;
+        engine::SharedValues::reset_all();
     }
 
     money& add_wallet(const std::string& fields = "{}") {

@@ -7,9 +7,8 @@
 #include "platform/core/world.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/rigidbody.h"
-#include "platform/scene_io/scene_loader.h"
 #include "population/ai_character_control.h"
-#include "support/test_world.h"
+#include "support/game_world.h"
 
 namespace testing_support {
 
@@ -17,9 +16,7 @@ namespace testing_support {
 // game's templates, and helpers to place pedestrians and vehicles.
 class PedestrianRig {
 public:
-    explicit PedestrianRig(bool walkable = true)
-        : loader_({}, std::filesystem::path(GAME_CONTENT_DIR) / "templates") {
-        t.world().set_content(&loader_);
+    explicit PedestrianRig(bool walkable = true) {
         std::string square = R"({"name": "square", "position": [0, 0.125, 0], "components": {
             "MeshFilter": {"shape": "box", "size": [60, 0.25, 60]},
             "BoxCollider": {"size": [60, 0.25, 60]}, "NavSurface": {}}},)";
@@ -52,10 +49,7 @@ public:
         return car;
     }
 
-    TestWorld t;
-
-private:
-    engine::SceneLoader loader_;
+    GameWorld t;
 };
 
 }  // namespace testing_support

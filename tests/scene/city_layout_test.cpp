@@ -6,17 +6,15 @@
 #include <algorithm>
 #include <array>
 #include <glm/glm.hpp>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "app/runner/game_session.h"
 #include "platform/core/game_object.h"
 #include "platform/physics/collider.h"
 #include "platform/render/mesh_filter.h"
 #include "platform/traffic/traffic_lane.h"
 #include "platform/traffic/traffic_system.h"
-#include "support/test_world.h"
+#include "support/game_world.h"
 
 namespace {
 
@@ -55,12 +53,9 @@ bool under(const engine::GameObject& object, const char* root) {
 class CityLayoutTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        config.data_dir = data.path();
-        config.content_dir = GAME_CONTENT_DIR;
-        session = std::make_unique<game::GameSession>(config);
-        ASSERT_TRUE(session->start(2));
+        ASSERT_TRUE(scene.start());
         // Before any frame: the scene as the file has it, scenery not yet combined.
-        for (engine::GameObject* object : session->world().objects_in_hierarchy_order()) {
+        for (engine::GameObject* object : scene.world().objects_in_hierarchy_order()) {
             const std::string name = object->name();
             if (under(*object, "City/Roads") && name.rfind("road_", 0) == 0) {
                 const auto* box = object->get_component<engine::BoxCollider>();
@@ -92,15 +87,9 @@ protected:
         std::string path;
         Box box;
     };
-    engine::GameObject* at(const std::string& path) const {
-        for (engine::GameObject* object : session->world().objects_in_hierarchy_order())
-            if (object->path() == path) return object;
-        return nullptr;
-    }
+    engine::GameObject* at(const std::string& path) { return scene.at(path); }
 
-    testing_support::TempDir data;
-    game::GameSession::Config config;
-    std::unique_ptr<game::GameSession> session;
+    testing_support::GameScene scene;
     std::vector<Box> streets;
     std::vector<Thing> things;
 };
@@ -120,7 +109,7 @@ TEST_F(CityLayoutTest, NothingStandsOnAStreetOrNearALane) {
     EXPECT_GT(checked, 1000u) << "buildings, lamps, trees, poles, lights, pumps, walls";
 
     // Every lane point, junctions' turns too, has room for a car beside it.
-    const auto lanes = engine::traffic(session->world()).lanes();
+    const auto lanes = engine::traffic(scene.world()).lanes();
     ASSERT_GT(lanes.size(), 900u);
     for (const engine::TrafficLane* lane : lanes) {
         for (const glm::vec3& p : lane->path()) {

@@ -18,7 +18,7 @@
 #include "platform/ui/button.h"
 #include "platform/ui/on_screen_controls.h"
 #include "platform/ui/ui_layout.h"
-#include "support/test_world.h"
+#include "support/game_world.h"
 
 namespace {
 
@@ -37,13 +37,6 @@ struct Control {
     std::string path;
     engine::Rect rect;
 };
-
-engine::GameObject* find_path(engine::World& world, const std::string& path) {
-    for (engine::GameObject* object : world.objects_in_hierarchy_order()) {
-        if (object->path() == path) return object;
-    }
-    return nullptr;
-}
 
 // Controls laid out now under `root` (a path prefix).
 std::vector<Control> controls(engine::World& world, const std::string& root) {
@@ -87,9 +80,8 @@ class TouchSpacing : public ::testing::TestWithParam<Screen> {};
 
 TEST_P(TouchSpacing, EveryScreenOfTheGame) {
     const Screen screen = GetParam();
-    testing_support::TestWorld t;
-    const auto file = std::filesystem::path(GAME_CONTENT_DIR) / "scenes" / "game.json";
-    ASSERT_TRUE(engine::SceneLoader::load_file(t.world(), file));
+    testing_support::GameWorld t;
+    ASSERT_TRUE(t.load_game_scene());
     t.world().screen() = {screen.width, screen.height};
     t.frames(2);
 
@@ -97,7 +89,7 @@ TEST_P(TouchSpacing, EveryScreenOfTheGame) {
     expect_thumb_friendly(controls(t.world(), "Canvas/garage"), screen, "garage");
     // Each of its prompts on its own: the prompt covers the rest.
     for (const char* prompt : {"panel_addcoins", "panel_addcoins_watchvideo", "panel_exchange"}) {
-        engine::GameObject* panel = find_path(t.world(), std::string("Canvas/garage/") + prompt);
+        engine::GameObject* panel = t.at(std::string("Canvas/garage/") + prompt);
         ASSERT_NE(panel, nullptr) << prompt;
         panel->set_active(true);
         expect_thumb_friendly(controls(t.world(), panel->path()), screen, prompt);
@@ -105,7 +97,7 @@ TEST_P(TouchSpacing, EveryScreenOfTheGame) {
     }
 
     // The drive: sticks, pedals, handbrake and the buttons around them.
-    auto* garage = find_path(t.world(), "Garage")->get_component<game::menugarage>();
+    auto* garage = t.at("Garage")->get_component<game::menugarage>();
     garage->button_back();
     t.frames(2);
     expect_thumb_friendly(controls(t.world(), "Canvas/game"), screen, "drive");

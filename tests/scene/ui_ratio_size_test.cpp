@@ -15,13 +15,12 @@
 
 #include "platform/core/world.h"
 #include "platform/scene_io/scene_loader.h"
-#include "support/test_world.h"
+#include "support/game_world.h"
 
 namespace {
 
 using game::UI_ratio_size;
 using testing_support::LogCapture;
-using testing_support::TestWorld;
 
 constexpr glm::vec3 kStale{5.0f, 5.0f, 5.0f};  // a scale no layout uses
 
@@ -60,23 +59,15 @@ std::vector<PanelScale> untouched_layout() {
     return layout;
 }
 
-engine::GameObject* find_path(engine::World& world, const std::string& path) {
-    for (engine::GameObject* object : world.objects_in_hierarchy_order()) {
-        if (object->path() == path) return object;
-    }
-    return nullptr;
-}
-
 // The real game scene, its panels given a stale scale so every layout has to
 // set each one, on a screen of the given size.
 struct GameSceneRig {
     UI_ratio_size& load_game_scene(int width, int height) {
-        const auto file = std::filesystem::path(GAME_CONTENT_DIR) / "scenes" / "game.json";
-        if (!engine::SceneLoader::load_file(t.world(), file)) {
+        if (!t.load_game_scene()) {
             throw std::runtime_error("game scene refused");
         }
         for (const PanelScale& panel : kLongLayout) {
-            engine::GameObject* object = find_path(t.world(), panel.path);
+            engine::GameObject* object = t.at(panel.path);
             if (!object) throw std::runtime_error(std::string("no panel ") + panel.path);
             object->transform().set_local_scale(kStale);
         }
@@ -100,7 +91,7 @@ struct GameSceneRig {
 
     void expect_scales(const std::vector<PanelScale>& expected) {
         for (const PanelScale& panel : expected) {
-            engine::GameObject* object = find_path(t.world(), panel.path);
+            engine::GameObject* object = t.at(panel.path);
             ASSERT_NE(object, nullptr) << panel.path;
             const glm::vec3 s = object->transform().local_scale();
             EXPECT_NEAR(s.x, panel.scale.x, 1e-6f) << panel.path;
@@ -109,7 +100,7 @@ struct GameSceneRig {
         }
     }
 
-    TestWorld t;
+    testing_support::GameWorld t;
     LogCapture log;
 };
 

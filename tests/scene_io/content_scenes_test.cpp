@@ -10,7 +10,7 @@
 #include "platform/scene_io/scene_loader.h"
 #include "scene/scene_flow.h"
 #include "scene/ui_ratio_size.h"
-#include "support/test_world.h"
+#include "support/game_world.h"
 
 namespace {
 
@@ -43,8 +43,8 @@ TEST(ContentScenesTest, EveryListedSceneAndTemplatePassesTheChecker) {
 TEST(ContentScenesTest, GameSceneHasOneWalletAndEveryPanelWired) {
     const auto scenes = game::GameSession::scene_list(GAME_CONTENT_DIR);
     ASSERT_GT(scenes.size(), static_cast<std::size_t>(game::kGameScene));
-    testing_support::TestWorld fixture;
-    ASSERT_TRUE(SceneLoader::load_file(fixture.world(), scenes[game::kGameScene]));
+    testing_support::GameWorld fixture;
+    ASSERT_TRUE(fixture.load_game_scene());
 
     int wallets = 0;
     std::vector<game::UI_ratio_size*> layouts;
@@ -81,9 +81,8 @@ TEST(ContentScenesTest, GameSceneHasOneWalletAndEveryPanelWired) {
 }
 
 TEST(ContentScenesTest, ThePlayersCarCarriesItsFiveBodyElementsClosed) {
-    const auto scenes = game::GameSession::scene_list(GAME_CONTENT_DIR);
-    testing_support::TestWorld fixture;
-    ASSERT_TRUE(SceneLoader::load_file(fixture.world(), scenes[game::kGameScene]));
+    testing_support::GameWorld fixture;
+    ASSERT_TRUE(fixture.load_game_scene());
     engine::GameObject* car = fixture.world().find("car01");
     ASSERT_NE(car, nullptr);
     EXPECT_EQ(car->tag(), "car01");

@@ -19,10 +19,6 @@ using traffic_testing::TrafficRig;
 
 class PlayerStatusTest : public TrafficRig {
 protected:
-    void SetUp() override {
-        GameControl::accelFwd = GameControl::accelBack = GameControl::steerAmount = 0.0f;
-        GameControl::brake = GameControl::shift = false;
-    }
     void scene(int mode) {
         build(json::array({
             lane("a", {{0, 0}, {0, 300}}, 40),

@@ -7,10 +7,8 @@
 #include <cmath>
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
-#include <memory>
 #include <string>
 
-#include "app/runner/game_session.h"
 #include "platform/core/game_object.h"
 #include "platform/nav/nav_agent.h"
 #include "platform/traffic/traffic_driver.h"
@@ -19,7 +17,7 @@
 #include "platform/ui/button.h"
 #include "population/ai_character_control.h"
 #include "population/ai_contoller.h"
-#include "support/test_world.h"
+#include "support/game_world.h"
 #include "vehicle/evacuation.h"
 
 namespace {
@@ -65,22 +63,17 @@ float gap_between(const engine::Transform& a, const engine::Transform& b) {
 class RoadSharingTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        config.data_dir = data.path();
-        config.content_dir = GAME_CONTENT_DIR;
-        config.seed = 11;
-        config.settings.ads_load_seconds = 600;  // no interstitial over the controls
-        session = std::make_unique<game::GameSession>(config);
-        ASSERT_TRUE(session->start(2));
+        scene.config.seed = 11;
+        scene.config.settings.ads_load_seconds = 600;  // no interstitial over the controls
+        ASSERT_TRUE(scene.start());
         game::AIContoller::manager->maxVehicles = 0;  // only the cars placed here
         game::AIContoller::manager->maxHumans = 0;
         frames(2);
         ASSERT_EQ(engine::press_control(world(), "button_back"), "");
         frames(1);
     }
-    engine::World& world() { return session->world(); }
-    void frames(int n) {
-        for (int i = 0; i < n; ++i) session->run_frame(kDelta);
-    }
+    engine::World& world() { return scene.world(); }
+    void frames(int n) { scene.frames(n, kDelta); }
     TrafficLane& lane(const std::string& name) {
         for (GameObject* o : world().objects_in_hierarchy_order()) {
             if (o->path() == "Traffic/lanes/" + name) return *o->get_component<TrafficLane>();
@@ -106,9 +99,7 @@ protected:
         return mind && !mind->fear;
     }
 
-    testing_support::TempDir data;
-    game::GameSession::Config config;
-    std::unique_ptr<game::GameSession> session;
+    testing_support::GameScene scene;
 };
 
 struct CrossingCase {

@@ -9,12 +9,11 @@
 #include <vector>
 
 #include "platform/core/game_object.h"
-#include "platform/scene_io/scene_loader.h"
 #include "platform/traffic/traffic_driver.h"
 #include "platform/traffic/traffic_lane.h"
 #include "platform/traffic/traffic_system.h"
 #include "platform/vehicle/vehicle_controller.h"
-#include "support/test_world.h"
+#include "support/game_world.h"
 
 namespace traffic_testing {
 
@@ -25,10 +24,6 @@ constexpr float kFrame = 0.02f;  // one frame is one physics step
 // Flat ground, and the game's own car templates to instantiate.
 class TrafficRig : public ::testing::Test {
 protected:
-    TrafficRig() : loader_({}, std::filesystem::path(GAME_CONTENT_DIR) / "templates") {
-        w.world().set_content(&loader_);
-    }
-
     engine::World& world() { return w.world(); }
 
     // `objects` beside the ground.
@@ -64,9 +59,7 @@ protected:
     }
 
     engine::TrafficLane* lane_at(const std::string& path) {
-        for (engine::GameObject* o : world().objects_in_hierarchy_order()) {
-            if (o->path() == path) return o->get_component<engine::TrafficLane>();
-        }
+        if (engine::GameObject* o = w.at(path)) return o->get_component<engine::TrafficLane>();
         ADD_FAILURE() << "no lane " << path;
         return nullptr;
     }
@@ -77,10 +70,7 @@ protected:
 
     void run(float seconds) { w.run_for(seconds, kFrame); }
 
-    testing_support::TestWorld w;
-
-private:
-    engine::SceneLoader loader_;
+    testing_support::GameWorld w;
 };
 
 }  // namespace traffic_testing

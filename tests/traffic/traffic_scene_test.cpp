@@ -8,12 +8,10 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <map>
-#include <memory>
 #include <set>
 #include <sstream>
 #include <string>
 
-#include "app/runner/game_session.h"
 #include "platform/core/game_object.h"
 #include "platform/input/input.h"
 #include "platform/traffic/traffic_driver.h"
@@ -23,8 +21,8 @@
 #include "platform/ui/button.h"
 #include "population/ai_contoller.h"
 #include "population/destroy_far_object.h"
+#include "support/game_world.h"
 #include "support/stand_in_walker.h"
-#include "support/test_world.h"
 #include "vehicle/aicar_randomcolor.h"
 
 namespace {
@@ -54,26 +52,20 @@ bool on_street(const glm::vec3& p) {
 class TrafficSceneTest : public ::testing::Test {
 protected:
     void start(int max_vehicles = -1, const std::filesystem::path& content = GAME_CONTENT_DIR) {
-        config.data_dir = data.path();
-        config.content_dir = content;
-        config.seed = 7;
-        session = std::make_unique<game::GameSession>(config);
-        ASSERT_TRUE(session->start(2));
+        scene.config.content_dir = content;
+        scene.config.seed = 7;
+        ASSERT_TRUE(scene.start());
         controller = AIContoller::manager.get();
         ASSERT_NE(controller, nullptr);
         if (max_vehicles >= 0) controller->maxVehicles = max_vehicles;
         frames(2);
         ASSERT_EQ(engine::press_control(world(), "button_back"), "");
     }
-    engine::World& world() { return session->world(); }
-    void frames(int n) {
-        for (int i = 0; i < n; ++i) session->run_frame(kDelta);
-    }
+    engine::World& world() { return scene.world(); }
+    void frames(int n) { scene.frames(n, kDelta); }
     std::vector<TrafficDriver*> cars() { return engine::traffic(world()).drivers(); }
 
-    testing_support::TempDir data;
-    game::GameSession::Config config;
-    std::unique_ptr<game::GameSession> session;
+    testing_support::GameScene scene;
     AIContoller* controller = nullptr;
 };
 
@@ -86,7 +78,7 @@ struct Track {
 
 TEST_F(TrafficSceneTest, CarsDriveTheirLanesForTwoMinutes) {
     start();
-    engine::Input& input = session->input();
+    engine::Input& input = scene.input();
     const engine::Transform& player = world().find("car01")->transform();
     std::map<const TrafficDriver*, Track> tracks;
     std::set<const TrafficDriver*> ever;
@@ -201,17 +193,17 @@ TEST_F(TrafficSceneTest, ACarStopsBehindThePlayersCarStandingInItsLane) {
 }
 
 TEST_F(TrafficSceneTest, KeyRReloadsTheSceneWithANewControllerWhateverTheStatus) {
-    config.settings.status_overlay = true;
+    scene.config.settings.status_overlay = true;
     start();
     frames(60);
     AIContoller* old = controller;
     ASSERT_GT(old->currentVehicles, 0);
     old->showStatus = false;
     testing_support::LogCapture log;
-    session->input().press_key(engine::Key::R);
+    scene.input().press_key(engine::Key::R);
     frames(1);
-    session->input().release_key(engine::Key::R);
-    session->input().begin_frame();  // the press was this frame's only
+    scene.input().release_key(engine::Key::R);
+    scene.input().begin_frame();  // the press was this frame's only
     frames(1);
     EXPECT_EQ(log.count("Scene 2 loaded"), 1);
     ASSERT_NE(AIContoller::manager.get(), nullptr);
@@ -278,18 +270,13 @@ TEST_F(TrafficSceneTest, CrowdedCityStaysSound) {
 
 TEST(TrafficSceneRepeat, TheSameSeedGivesTheSameTraffic) {
     auto run = [] {
-        testing_support::TempDir data;
-        game::GameSession::Config config;
-        config.data_dir = data.path();
-        config.content_dir = GAME_CONTENT_DIR;
-        config.seed = 11;
-        game::GameSession session(config);
-        EXPECT_TRUE(session.start(2));
-        session.run_frame(kDelta);
-        EXPECT_EQ(engine::press_control(session.world(), "button_back"), "");
-        for (int i = 0; i < 15 * 30; ++i) session.run_frame(kDelta);
+        testing_support::GameScene scene;
+        scene.config.seed = 11;
+        EXPECT_TRUE(scene.start({}, 1, kDelta));
+        EXPECT_EQ(engine::press_control(scene.world(), "button_back"), "");
+        scene.frames(15 * 30, kDelta);
         std::vector<glm::vec3> where;
-        for (const TrafficDriver* car : engine::traffic(session.world()).drivers()) {
+        for (const TrafficDriver* car : engine::traffic(scene.world()).drivers()) {
             where.push_back(car->transform().position());
         }
         return where;

@@ -8,13 +8,17 @@
 #include <ostream>
 #include <string>
 
+#include "ads/rotator_reclam.h"
+#include "control/game_control.h"
 #include "economy/menugarage.h"
 #include "economy/money.h"
+#include "platform/core/shared_values.h"
 #include "platform/core/world.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/render/material.h"
 #include "platform/ui/button.h"
 #include "platform/vehicle/vehicle_controller.h"
+#include "shared/value_groups.h"
 #include "vehicle_game/game_rig.h"
 
 namespace {
@@ -53,12 +57,6 @@ std::string car_live_json(const std::string& more_fields = "") {
 
 class CarLifeTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        car_live::health = 100.0f;
-        money::money1 = 900.0f;
-        money::crystal1 = 0.0f;
-    }
-
     // A floating car at the origin among `objects`; one frame run, so its
     // body has joined physics and its set-up is done.
     void build_floating(const std::string& objects = "") {
@@ -89,12 +87,7 @@ protected:
 
     // Frames of one physics step until `done`, at most `seconds` of game time.
     bool run_until(const std::function<bool()>& done, double seconds = 3.0) {
-        const double end = rig.world().time().time + seconds;
-        while (!done()) {
-            if (rig.world().time().time > end) return false;
-            rig.t.frames(1, kStep);
-        }
-        return true;
+        return rig.t.run_until(done, seconds, kStep);
     }
 
     bool game_over_shown() const {
@@ -579,8 +572,18 @@ TEST_F(CarRestartTest, RestartStartsTheGameOverFromScratch) {
     const bool remont_before = life->remont;
     body->set_velocity({3, 0, 11});  // the wreck still rolling
     body->set_angular_velocity({0, 0.5f, 0});
+    // What the restart must leave: the player's relay, the garage's prompt, a pending ad.
+    game::GameControl::accelFwd = 0.5f;
+    game::GameControl::driving = true;
+    menugarage::nocoins = true;
+    game::rotator_reclam::reclam_on_hard = true;
 
     ASSERT_EQ(engine::press_control(rig.world(), "button_restart"), "");
+    EXPECT_EQ(game::GameControl::accelFwd, 0.5f);
+    EXPECT_TRUE(game::GameControl::driving);
+    EXPECT_TRUE(menugarage::nocoins);
+    EXPECT_TRUE(game::rotator_reclam::reclam_on_hard);
+    engine::SharedValues::reset_group(game::value_group::kSession);
     EXPECT_EQ(body->velocity(), glm::vec3(0.0f)) << "at rest on the spawn point";
     EXPECT_EQ(body->angular_velocity(), glm::vec3(0.0f));
 

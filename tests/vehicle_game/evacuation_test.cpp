@@ -23,8 +23,6 @@ constexpr float kDt = 1.0f / 64.0f;
 
 class EvacuationTest : public ::testing::Test {
 protected:
-    void SetUp() override { rotator_reclam::reclam_on_easy = false; }
-
     evacuation& build(float reloadtime) {
         std::ostringstream scene;
         scene << R"({"objects": [

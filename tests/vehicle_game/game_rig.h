@@ -9,19 +9,13 @@
 #include "platform/core/world.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/collision.h"
-#include "platform/scene_io/scene_loader.h"
-#include "support/test_world.h"
+#include "support/game_world.h"
 
 namespace testing_support {
 
-// A test world (game catalog, real physics) that instantiates the game's own
-// templates from content/templates.
+// The game's test world (see GameWorld) with a look-up that fails loudly.
 class GameRig {
 public:
-    GameRig() : loader_({}, std::filesystem::path(GAME_CONTENT_DIR) / "templates") {
-        t.world().set_content(&loader_);
-    }
-
     engine::World& world() { return t.world(); }
 
     engine::GameObject& find(const std::string& name) {
@@ -30,10 +24,7 @@ public:
         return *object;
     }
 
-    TestWorld t;
-
-private:
-    engine::SceneLoader loader_;
+    GameWorld t;
 };
 
 // Records what physics reports to the object it sits on.

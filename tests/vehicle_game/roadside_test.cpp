@@ -27,8 +27,6 @@ constexpr float kDt = 1.0f / 64.0f;
 
 class BeaconTest : public ::testing::Test {
 protected:
-    void SetUp() override { rotator_reclam::reclam_on_easy = false; }
-
     Migalka& build(const std::string& fields) {
         rig.t.build(R"({"objects": [
             {"name": "car01", "children": [{"name": "sirena"}],

@@ -43,12 +43,7 @@ protected:
     }
 
     bool run_until(const std::function<bool()>& done, double seconds = 3.0) {
-        const double end = rig.world().time().time + seconds;
-        while (!done()) {
-            if (rig.world().time().time > end) return false;
-            rig.t.frames(1, kStep);
-        }
-        return true;
+        return rig.t.run_until(done, seconds, kStep);
     }
 
     bool hit() const { return !contacts->impact_speeds.empty(); }

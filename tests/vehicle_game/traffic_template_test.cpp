@@ -4,30 +4,25 @@
 
 #include <set>
 
-#include "app/runner/game_session.h"
 #include "platform/render/mesh_renderer.h"
-#include "support/test_world.h"
+#include "support/game_world.h"
 
 namespace {
 
 TEST(TrafficCarTemplateTest, CopiesTakeTheirOwnColoursFromTheList) {
-    testing_support::TempDir data;
-    game::GameSession::Config config;
-    config.data_dir = data.path();
-    config.content_dir = GAME_CONTENT_DIR;
-    game::GameSession session(config);
-    ASSERT_TRUE(session.start(2));
+    testing_support::GameScene scene;
+    ASSERT_TRUE(scene.start());
     std::set<const engine::Material*> materials;
     std::set<std::array<float, 3>> colours;
     std::vector<engine::GameObject*> cars;
     for (int i = 0; i < 12; ++i) {
-        engine::GameObject* car = session.world().instantiate(
+        engine::GameObject* car = scene.world().instantiate(
             "traffic_car", {static_cast<float>(i) * 5.0f, 0.2f, -1300.0f}, glm::quat(1, 0, 0, 0));
         ASSERT_NE(car, nullptr);
         EXPECT_EQ(car->tag(), "Vehicle");
         cars.push_back(car);
     }
-    session.run_frame(1.0f / 60.0f);
+    scene.frames(1);
     for (engine::GameObject* object : cars) {
         auto* body = object->transform()
                          .children()
@@ -41,7 +36,7 @@ TEST(TrafficCarTemplateTest, CopiesTakeTheirOwnColoursFromTheList) {
     }
     EXPECT_EQ(materials.size(), 12u) << "each car paints its own copy";
     EXPECT_GE(colours.size(), 3u) << "colours are drawn from the list";
-    EXPECT_EQ(session.world().assets().get<engine::Material>("car_paint_white")->color,
+    EXPECT_EQ(scene.world().assets().get<engine::Material>("car_paint_white")->color,
               glm::vec4(0.9f, 0.9f, 0.9f, 1.0f))
         << "the shared material keeps its colour";
 }

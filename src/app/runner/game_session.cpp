@@ -9,6 +9,7 @@
 #include "platform/between_frames.h"
 #include "platform/core/json_input.h"
 #include "platform/core/log.h"
+#include "platform/core/shared_values.h"
 #include "platform/nav/nav_mesh.h"
 #include "platform/net/http_get.h"
 #include "platform/os/read_file.h"
@@ -56,6 +57,8 @@ GameSession::GameSession(const Config& config)
     : prefs_(config.data_dir),
       loader_(scene_list(config.content_dir), config.content_dir / "templates"),
       world_(with_game_classes(registry_), config.seed) {
+    // Whatever an earlier session in this process left behind is no part of this run.
+    engine::SharedValues::reset_all();
     engine::install_platform_assets(world_.assets(), config.content_dir, config.headless);
     world_.set_prefs(&prefs_);
     world_.set_input(&input_);
