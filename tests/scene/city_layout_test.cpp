@@ -12,8 +12,8 @@
 
 #include "app/runner/game_session.h"
 #include "platform/core/game_object.h"
+#include "platform/mesh/mesh_filter.h"
 #include "platform/physics/collider.h"
-#include "platform/render/mesh_filter.h"
 #include "platform/traffic/traffic_lane.h"
 #include "platform/traffic/traffic_system.h"
 #include "support/test_world.h"
