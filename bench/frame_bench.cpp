@@ -32,16 +32,10 @@
 #include <string_view>
 #include <vector>
 
+#include "callgrind_scope.h"
 #include "instruction_counter.h"
 #include "platform/core/class_registry.h"
 #include "platform/core/world.h"
-
-#if __has_include(<valgrind/callgrind.h>)
-#include <valgrind/callgrind.h>
-#define FRAME_BENCH_HAS_CALLGRIND 1
-#else
-#define FRAME_BENCH_HAS_CALLGRIND 0
-#endif
 
 namespace {
 
@@ -56,26 +50,6 @@ constexpr float kLongWait = 1000.0f;  // [Units: s]
 // under kLongWait of game time.
 constexpr int kMaxFramesPerRoundWaiting = 2000;
 constexpr int kMaxFramesPerRound = 20000;
-
-bool under_valgrind() {
-#if FRAME_BENCH_HAS_CALLGRIND
-    return RUNNING_ON_VALGRIND != 0;
-#else
-    return false;
-#endif
-}
-
-void toggle_callgrind_collection() {
-#if FRAME_BENCH_HAS_CALLGRIND
-    CALLGRIND_TOGGLE_COLLECT;
-#endif
-}
-
-void dump_callgrind_stats([[maybe_unused]] const std::string& key) {
-#if FRAME_BENCH_HAS_CALLGRIND
-    CALLGRIND_DUMP_STATS_AT(key.c_str());
-#endif
-}
 
 // ---- Test components ---------------------------------------------------------
 
@@ -178,11 +152,13 @@ FrameCost measure(Scenario& s, const Settings& settings,
     const int rounds = settings.quick ? 1 : settings.rounds;
     for (int r = 0; r < rounds; ++r) {
         counter.start();
-        toggle_callgrind_collection();
-        const auto t0 = Clock::now();
-        s.frames(cost.frames_per_round);
-        const auto t1 = Clock::now();
-        toggle_callgrind_collection();
+        Clock::time_point t0, t1;
+        {
+            const bench_support::CallgrindScope collect;
+            t0 = Clock::now();
+            s.frames(cost.frames_per_round);
+            t1 = Clock::now();
+        }
         const std::optional<double> instructions = counter.stop();
         cost.ns = std::min(cost.ns, elapsed_ns(t0, t1) / cost.frames_per_round);
         if (instructions) {
@@ -191,7 +167,7 @@ FrameCost measure(Scenario& s, const Settings& settings,
                 cost.instructions ? std::min(*cost.instructions, per_frame) : per_frame;
         }
     }
-    dump_callgrind_stats(s.key);
+    bench_support::dump_callgrind(s.key);
     return cost;
 }
 
@@ -326,7 +302,8 @@ private:
     Settings settings_;
     engine::ClassRegistry registry_;
     bench_support::InstructionCounter counter_{
-        under_valgrind() ? "running under valgrind: read callgrind's dumps instead" : ""};
+        bench_support::under_valgrind() ? "running under valgrind: read callgrind's dumps instead"
+                                        : ""};
     std::vector<Row> rows_;
 };
 
@@ -398,13 +375,13 @@ int main(int argc, char** argv) {
         std::printf("instructions: CPU counter (perf_event_open, user space only)\n");
     } else {
         std::printf("instructions: n/a, %s\n", bench.counter().why_unavailable().c_str());
-        if (!under_valgrind()) {
+        if (!bench_support::under_valgrind()) {
             std::printf(
                 "  only time figures below; for instruction counts run --quick under "
                 "callgrind (see the top of bench/frame_bench.cpp)\n");
         }
     }
-    if (under_valgrind()) {
+    if (bench_support::under_valgrind()) {
         std::printf("under valgrind: time figures are valgrind's, not the machine's\n");
     } else if (settings.quick) {
         std::printf("quick run: time figures are rough\n");

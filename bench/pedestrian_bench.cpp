@@ -31,14 +31,8 @@
 #include <string>
 #include <vector>
 
-#if __has_include(<valgrind/callgrind.h>)
-#include <valgrind/callgrind.h>
-#define PEDESTRIAN_BENCH_HAS_CALLGRIND 1
-#else
-#define PEDESTRIAN_BENCH_HAS_CALLGRIND 0
-#endif
-
 #include "app/runner/game_session.h"
+#include "callgrind_scope.h"
 #include "instruction_counter.h"
 #include "platform/core/world.h"
 #include "platform/nav/nav_agent.h"
@@ -49,18 +43,6 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 constexpr float kDt = 1.0f / 60.0f;
-
-void toggle_callgrind() {
-#if PEDESTRIAN_BENCH_HAS_CALLGRIND
-    CALLGRIND_TOGGLE_COLLECT;
-#endif
-}
-
-void dump_callgrind([[maybe_unused]] const std::string& key) {
-#if PEDESTRIAN_BENCH_HAS_CALLGRIND
-    CALLGRIND_DUMP_STATS_AT(key.c_str());
-#endif
-}
 
 struct Figures {
     double instructions = 0;  // per frame, mean; 0 without a counter
@@ -125,16 +107,16 @@ Figures measure_frames(Session& s, int frames, bench_support::InstructionCounter
                        const std::string& key) {
     std::vector<double> ms;
     double instructions = 0;
-    toggle_callgrind();
-    for (int i = 0; i < frames; ++i) {
-        const auto t0 = Clock::now();
-        counter.start();
-        s.session->run_frame(kDt);
-        instructions += counter.stop().value_or(0.0);
-        ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+    {
+        const bench_support::CallgrindScope collect(key);
+        for (int i = 0; i < frames; ++i) {
+            const auto t0 = Clock::now();
+            counter.start();
+            s.session->run_frame(kDt);
+            instructions += counter.stop().value_or(0.0);
+            ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+        }
     }
-    toggle_callgrind();
-    dump_callgrind(key);
     return summarise(ms, instructions, frames);
 }
 
@@ -166,32 +148,32 @@ Figures measure_crowd_alone(Session& s, int frames, bench_support::InstructionCo
     const float extents[3] = {2, 4, 2};
     std::vector<double> ms;
     double instructions = 0;
-    toggle_callgrind();
-    for (int f = 0; f < frames; ++f) {
-        const auto t0 = Clock::now();
-        counter.start();
-        for (int idx : agents) {
-            const dtCrowdAgent* a = crowd->getAgent(idx);
-            if (a->targetState >= DT_CROWDAGENT_TARGET_REQUESTING &&
-                a->targetState <= DT_CROWDAGENT_TARGET_WAITING_FOR_PATH) {
-                continue;
+    {
+        const bench_support::CallgrindScope collect(key);
+        for (int f = 0; f < frames; ++f) {
+            const auto t0 = Clock::now();
+            counter.start();
+            for (int idx : agents) {
+                const dtCrowdAgent* a = crowd->getAgent(idx);
+                if (a->targetState >= DT_CROWDAGENT_TARGET_REQUESTING &&
+                    a->targetState <= DT_CROWDAGENT_TARGET_WAITING_FOR_PATH) {
+                    continue;
+                }
+                if (glm::length(glm::vec3(a->nvel[0], a->nvel[1], a->nvel[2])) >= 0.1f) continue;
+                const glm::vec3 target(draw(lo.x, hi.x), draw(lo.y, hi.y), draw(lo.z, hi.z));
+                const engine::NavMeshHit hit = nav.sample_position(target, radius, 1);
+                if (!hit.hit) continue;
+                dtPolyRef ref = 0;
+                float nearest[3];
+                nav.query()->findNearestPoly(&hit.position.x, extents, &nav.walk_filter(), &ref,
+                                             nearest);
+                if (ref) crowd->requestMoveTarget(idx, ref, nearest);
             }
-            if (glm::length(glm::vec3(a->nvel[0], a->nvel[1], a->nvel[2])) >= 0.1f) continue;
-            const glm::vec3 target(draw(lo.x, hi.x), draw(lo.y, hi.y), draw(lo.z, hi.z));
-            const engine::NavMeshHit hit = nav.sample_position(target, radius, 1);
-            if (!hit.hit) continue;
-            dtPolyRef ref = 0;
-            float nearest[3];
-            nav.query()->findNearestPoly(&hit.position.x, extents, &nav.walk_filter(), &ref,
-                                         nearest);
-            if (ref) crowd->requestMoveTarget(idx, ref, nearest);
+            crowd->update(kDt, nullptr);
+            instructions += counter.stop().value_or(0.0);
+            ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
         }
-        crowd->update(kDt, nullptr);
-        instructions += counter.stop().value_or(0.0);
-        ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
     }
-    toggle_callgrind();
-    dump_callgrind(key);
     return summarise(ms, instructions, frames);
 }
 

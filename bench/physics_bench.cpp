@@ -35,6 +35,7 @@
 #include <string_view>
 #include <vector>
 
+#include "callgrind_scope.h"
 #include "instruction_counter.h"
 #include "platform/core/class_registry.h"
 #include "platform/core/world.h"
@@ -45,13 +46,6 @@
 #include "platform/physics/rigidbody.h"
 #include "platform/scene_io/scene_loader.h"
 #include "platform/vehicle/vehicle_classes.h"
-
-#if __has_include(<valgrind/callgrind.h>)
-#include <valgrind/callgrind.h>
-#define PHYSICS_BENCH_HAS_CALLGRIND 1
-#else
-#define PHYSICS_BENCH_HAS_CALLGRIND 0
-#endif
 
 namespace {
 
@@ -279,35 +273,17 @@ struct Row {
     Cost engine;
 };
 
-bool under_valgrind() {
-#if PHYSICS_BENCH_HAS_CALLGRIND
-    return RUNNING_ON_VALGRIND != 0;
-#else
-    return false;
-#endif
-}
-
-void toggle_callgrind_collection() {
-#if PHYSICS_BENCH_HAS_CALLGRIND
-    CALLGRIND_TOGGLE_COLLECT;
-#endif
-}
-
-void dump_callgrind_stats([[maybe_unused]] const std::string& key) {
-#if PHYSICS_BENCH_HAS_CALLGRIND
-    CALLGRIND_DUMP_STATS_AT(key.c_str());
-#endif
-}
-
 // One round of `steps` steps, folded into the best so far: noise only ever adds.
 template <class Step>
 void round(Step&& step, int steps, Cost& cost, bench_support::InstructionCounter& counter) {
     counter.start();
-    toggle_callgrind_collection();
-    const auto t0 = Clock::now();
-    for (int i = 0; i < steps; ++i) step();
-    const auto t1 = Clock::now();
-    toggle_callgrind_collection();
+    Clock::time_point t0, t1;
+    {
+        const bench_support::CallgrindScope collect;
+        t0 = Clock::now();
+        for (int i = 0; i < steps; ++i) step();
+        t1 = Clock::now();
+    }
     const std::optional<double> instructions = counter.stop();
     cost.ns = std::min(cost.ns, std::chrono::duration<double, std::nano>(t1 - t0).count() /
                                     static_cast<double>(steps));
@@ -329,11 +305,11 @@ void measure_pair(RawStep&& raw, EngineStep&& engine, const Settings& settings,
     const int rounds = settings.quick ? 1 : settings.rounds;
     const int steps = settings.quick ? 20 : settings.steps_per_round;
     for (int r = 0; r < rounds; ++r) round(raw, steps, row.raw, counter);
-    dump_callgrind_stats("bullet_" + key);
+    bench_support::dump_callgrind("bullet_" + key);
     for (int r = 0; r < rounds; ++r) round(engine, steps, row.engine, counter);
-    dump_callgrind_stats("engine_" + key);
+    bench_support::dump_callgrind("engine_" + key);
     // Timing rounds interleaved once more (callgrind gets its counts above).
-    if (!under_valgrind()) {
+    if (!bench_support::under_valgrind()) {
         for (int r = 0; r < rounds; ++r) {
             round(raw, steps, row.raw, counter);
             round(engine, steps, row.engine, counter);
@@ -417,7 +393,7 @@ int main(int argc, char** argv) {
         round([&] { car_world.frame(); }, settings.quick ? 20 : settings.steps_per_round, frame,
               counter);
     }
-    dump_callgrind_stats("frame_car");
+    bench_support::dump_callgrind("frame_car");
     std::printf("\nfor reference, a whole run_frame(0.02) of the car scene: %.0f ns\n", frame.ns);
     if (settings.quick) {
         std::printf("\ncallgrind dumps: bullet_<key> and engine_<key>, %d steps each; keys:", 20);

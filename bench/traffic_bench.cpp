@@ -12,6 +12,12 @@
 // Pedestrians are stand-ins until the game's own land: a kinematic capsule
 // with a despawner, listed in humansTemplates as the game's will be; they
 // cost physics and despawn checks, no behaviour.
+//
+// Instructions come from the CPU's counter where there is one, else n/a.
+// Then callgrind counts them: each case's measured frames go into a dump of
+// their own (city_<vehicles>_<pedestrians>, driving_<n>, parked_<n>):
+//   valgrind --tool=callgrind --collect-atstart=no --callgrind-out-file=cg.out
+//       build/release/bench/traffic_bench --quick        (one command line)
 
 #include <algorithm>
 #include <chrono>
@@ -24,6 +30,7 @@
 #include <vector>
 
 #include "app/runner/game_session.h"
+#include "callgrind_scope.h"
 #include "instruction_counter.h"
 #include "platform/core/frame_profile.h"
 #include "platform/core/game_object.h"
@@ -91,7 +98,11 @@ public:
     City(const City&) = delete;
     City& operator=(const City&) = delete;
 
-    Frames measure(int count, bench_support::InstructionCounter& counter) {
+    // With a dump key, callgrind collects these frames into a dump of that name.
+    Frames measure(int count, bench_support::InstructionCounter& counter,
+                   const std::string& dump_key = "") {
+        std::optional<bench_support::CallgrindScope> collect;
+        if (!dump_key.empty()) collect.emplace(dump_key);
         Frames f;
         engine::TrafficSystem& traffic = engine::traffic(session_->world());
         const auto began = Clock::now();
@@ -112,6 +123,7 @@ public:
         }
         f.instructions = counter.stop();
         f.wall = seconds_since(began);
+        collect.reset();
         return f;
     }
 
@@ -175,7 +187,8 @@ int main(int argc, char** argv) {
     std::optional<Frames> empty;
     for (const auto& c : cases) {
         City city(content, c[0], c[1]);
-        Frames f = city.measure(frames, counter);
+        Frames f = city.measure(frames, counter,
+                                "city_" + std::to_string(c[0]) + "_" + std::to_string(c[1]));
         std::printf("\n%d/%d vehicles/pedestrians (alive: %d/%d)\n", c[0], c[1], city.vehicles(),
                     city.humans());
         print_row("frame", f.total);
@@ -193,10 +206,10 @@ int main(int argc, char** argv) {
     std::printf("\nper vehicle per frame, over the empty city:\n");
     for (const int vehicles : {40, 100}) {
         City city(content, vehicles, 0);
-        const Frames driving = city.measure(frames, counter);
+        const Frames driving = city.measure(frames, counter, "driving_" + std::to_string(vehicles));
         city.park_every_car();
         city.measure(60, counter);  // let them come to rest
-        const Frames parked = city.measure(frames, counter);
+        const Frames parked = city.measure(frames, counter, "parked_" + std::to_string(vehicles));
         const double n = static_cast<double>(city.vehicles());
         const double car_us = (mean(driving.total) - mean(empty->total)) * 1e3 / n;
         const double bare_us = (mean(parked.total) - mean(empty->total)) * 1e3 / n;

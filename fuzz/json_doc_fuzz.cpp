@@ -10,6 +10,7 @@
 
 #include "fuzz_support.h"
 #include "platform/core/json_doc.h"
+#include "platform/core/json_input.h"
 #include "support/json_doc_compare.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

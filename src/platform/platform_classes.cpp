@@ -5,6 +5,7 @@
 #include "platform/audio/audio_clip.h"
 #include "platform/cameras/camera_classes.h"
 #include "platform/character/character_classes.h"
+#include "platform/mesh/mesh_classes.h"
 #include "platform/nav/nav_classes.h"
 #include "platform/physics/physics_classes.h"
 #include "platform/render/material.h"
@@ -17,6 +18,7 @@ namespace engine {
 
 void register_platform_classes(ClassRegistry& registry) {
     register_ui_classes(registry);
+    register_mesh_classes(registry);
     register_render_classes(registry);
     register_camera_classes(registry);
     register_audio_classes(registry);

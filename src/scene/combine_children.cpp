@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "platform/core/world.h"
-#include "platform/render/mesh.h"
-#include "platform/render/mesh_filter.h"
+#include "platform/mesh/mesh.h"
+#include "platform/mesh/mesh_filter.h"
 #include "platform/render/mesh_renderer.h"
 
 namespace game {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "audio/audio_world.h"
+#include "support/scoped_env.h"
 #include "support/test_world.h"
 
 namespace {
@@ -22,6 +23,7 @@ using engine::AudioClip;
 using engine::AudioMixer;
 using engine::AudioSource;
 using testing_support::LogCapture;
+using testing_support::ScopedEnv;
 
 constexpr float kDt = 1.0f / 60.0f;
 
@@ -340,28 +342,6 @@ TEST_F(MixerTest, GainChangeRampsOverTheBuffer) {
 }
 
 // ---- The device ----------------------------------------------------------------
-
-// Sets an environment variable for the life of the object.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const char* value) : name_(name) {
-        if (const char* old = std::getenv(name)) old_ = old;
-        setenv(name, value, 1);
-    }
-    ~ScopedEnv() {
-        if (old_) {
-            setenv(name_, old_->c_str(), 1);
-        } else {
-            unsetenv(name_);
-        }
-    }
-    ScopedEnv(const ScopedEnv&) = delete;
-    ScopedEnv& operator=(const ScopedEnv&) = delete;
-
-private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
 
 struct ClampCase {
     const char* label;

@@ -8,12 +8,12 @@
 #include <vector>
 
 #include "platform/core/world.h"
+#include "platform/mesh/mesh_classes.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/physics_classes.h"
 #include "platform/physics/physics_queries.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigidbody.h"
-#include "platform/render/render_classes.h"
 #include "platform/scene_io/scene_loader.h"
 
 namespace physics_testing {
@@ -59,7 +59,7 @@ class PhysicsTest : public ::testing::Test {
 protected:
     PhysicsTest() {
         engine::register_physics_classes(registry_);
-        engine::register_render_classes(registry_);
+        engine::register_mesh_classes(registry_);
         world_ = std::make_unique<engine::World>(registry_);
         engine::PhysicsWorld::install(*world_);
     }

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "physics/physics_fixture.h"
-#include "platform/render/mesh_filter.h"
+#include "platform/mesh/mesh_filter.h"
 #include "support/test_world.h"
 
 namespace physics_testing {

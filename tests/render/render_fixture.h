@@ -7,19 +7,21 @@
 #include <vector>
 
 #include "platform/core/world.h"
+#include "platform/mesh/mesh_classes.h"
+#include "platform/mesh/mesh_filter.h"
 #include "platform/render/camera.h"
-#include "platform/render/mesh_filter.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/render_classes.h"
 #include "platform/scene_io/scene_loader.h"
 
 namespace render_testing {
 
-// A headless world with only the render classes, so it stands apart from
+// A headless world with only the mesh and render classes, so it stands apart from
 // whichever catalog the game registers them in.
 class RenderWorld {
 public:
     RenderWorld() {
+        engine::register_mesh_classes(registry_);
         engine::register_render_classes(registry_);
         world_ = std::make_unique<engine::World>(registry_);
         world_->screen() = {1280, 720};

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "platform/core/game_object.h"
+#include "platform/mesh/mesh_filter.h"
 #include "platform/physics/collider.h"
-#include "platform/render/mesh_filter.h"
 #include "platform/traffic/traffic_lane.h"
 #include "platform/traffic/traffic_system.h"
 #include "support/game_world.h"

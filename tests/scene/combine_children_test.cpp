@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/render/mesh_filter.h"
+#include "platform/mesh/mesh_filter.h"
 #include "platform/render/mesh_renderer.h"
 #include "support/test_world.h"
 

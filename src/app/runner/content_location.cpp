@@ -1,11 +1,10 @@
 #include "app/runner/content_location.h"
 
-#include <SDL.h>
-
 #include <string>
 #include <system_error>
 
 #include "platform/core/log.h"
+#include "platform/os/paths.h"
 
 namespace game {
 
@@ -15,17 +14,10 @@ std::vector<std::filesystem::path> content_candidates(const std::filesystem::pat
 }
 
 std::optional<std::filesystem::path> locate_content() {
-    char* base = SDL_GetBasePath();
-    if (!base) {
-        engine::log::write(std::string("Cannot tell where the game is installed: ") +
-                           SDL_GetError());
-        return std::nullopt;
-    }
-    // SDL's base path ends in a separator; drop it so parent_path() climbs.
-    const std::filesystem::path executable_dir = std::filesystem::path(base).parent_path();
-    SDL_free(base);
+    const std::optional<std::filesystem::path> executable_dir = engine::executable_dir();
+    if (!executable_dir) return std::nullopt;
     std::string looked;
-    for (const std::filesystem::path& candidate : content_candidates(executable_dir)) {
+    for (const std::filesystem::path& candidate : content_candidates(*executable_dir)) {
         std::error_code error;
         if (std::filesystem::is_regular_file(candidate / "scenes" / "list.json", error)) {
             return candidate;

@@ -1,7 +1,5 @@
 #include "app/runner/game_session.h"
 
-#include <SDL.h>
-
 #include <cstdlib>
 
 #include "app/catalog/game_classes.h"
@@ -12,6 +10,7 @@
 #include "platform/core/shared_values.h"
 #include "platform/nav/nav_mesh.h"
 #include "platform/net/http_get.h"
+#include "platform/os/paths.h"
 #include "platform/os/read_file.h"
 #include "platform/physics/physics_world.h"
 #include "platform/platform_classes.h"
@@ -128,20 +127,7 @@ engine::GameObject* GameSession::WatchedContent::instantiate(engine::World& worl
 }
 
 std::filesystem::path default_data_dir() {
-    // SDL picks the platform's per-user data folder and creates it.
-    char* path = SDL_GetPrefPath("garage-drive", "garage-drive");
-    if (!path) {
-        // Say where that is: a relative name means nothing to someone reading the log later.
-        std::error_code ec;
-        std::filesystem::path fallback = std::filesystem::absolute("save", ec);
-        if (ec) fallback = "save";
-        engine::log::write(std::string("No user data folder (") + SDL_GetError() +
-                           "); saving progress in " + fallback.string());
-        return fallback;
-    }
-    std::filesystem::path folder(path);
-    SDL_free(path);
-    return folder;
+    return engine::user_data_dir("garage-drive", "garage-drive");
 }
 
 std::filesystem::path default_cache_dir() {

@@ -16,7 +16,7 @@ nlohmann::json dump_state(const engine::World& world, const engine::PrefStore& p
             if (!info) continue;
             json fields = json::object();
             for (const engine::FieldInfo& field : info->fields)
-                fields[field.name] = field.read(*component);
+                field.read(*component, engine::JsonOut(fields[field.name]));
             components[info->name] = std::move(fields);
         }
         objects.push_back({{"path", object->path()},
@@ -34,7 +34,7 @@ nlohmann::json dump_state(const engine::World& world, const engine::PrefStore& p
         if (info->class_values.empty()) continue;
         json values = json::object();
         for (const engine::ClassValueInfo& value : info->class_values)
-            values[value.name] = value.read();
+            value.read(engine::JsonOut(values[value.name]));
         statics[info->name] = std::move(values);
     }
     json stored = json::object();

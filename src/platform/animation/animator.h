@@ -59,10 +59,9 @@ struct FieldCodec<NamedValues<V>> {
         values.entries.clear();
         for (const auto& [key, item] : v.members()) FieldCodec<V>::assign(values[key], item, refs);
     }
-    static nlohmann::json read(const NamedValues<V>& values) {
-        nlohmann::json out = nlohmann::json::object();
-        for (const auto& [key, item] : values.entries) out[key] = FieldCodec<V>::read(item);
-        return out;
+    static void read(const NamedValues<V>& values, JsonOut out) {
+        out.set_empty_object();
+        for (const auto& [key, item] : values.entries) FieldCodec<V>::read(item, out.member(key));
     }
 };
 

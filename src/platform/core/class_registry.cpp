@@ -1,7 +1,6 @@
 #include "platform/core/class_registry.h"
 
 #include <cassert>
-#include <nlohmann/json.hpp>
 
 namespace engine {
 
@@ -54,10 +53,14 @@ void FieldCodec<CallArgument>::assign(CallArgument& a, const JsonValue& v, const
     }
 }
 
-nlohmann::json FieldCodec<CallArgument>::read(const CallArgument& a) {
-    if (const float* f = std::get_if<float>(&a)) return *f;
-    if (const bool* b = std::get_if<bool>(&a)) return *b;
-    return nullptr;
+void FieldCodec<CallArgument>::read(const CallArgument& a, JsonOut out) {
+    if (const float* f = std::get_if<float>(&a)) {
+        out.set_float(*f);
+    } else if (const bool* b = std::get_if<bool>(&a)) {
+        out.set_bool(*b);
+    } else {
+        out.set_null();
+    }
 }
 
 const ClassInfo* ClassRegistry::find(std::string_view name) const {

@@ -3,7 +3,6 @@
 #include <functional>
 #include <map>
 #include <memory>
-#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <string_view>
 #include <typeindex>
@@ -24,13 +23,13 @@ struct FieldInfo {
     // Empty when the value fits the field, else what was wrong.
     std::function<std::string(const JsonValue&, const FieldChecks&)> check;
     std::function<void(Component&, const JsonValue&, const FieldLinks&)> assign;
-    std::function<nlohmann::json(const Component&)> read;
+    std::function<void(const Component&, JsonOut)> read;
 };
 
 // A class-wide value, shown in state dumps.
 struct ClassValueInfo {
     std::string name;
-    std::function<nlohmann::json()> read;
+    std::function<void(JsonOut)> read;
 };
 
 // Three fields of a control that together name an operation to call: the
@@ -86,15 +85,17 @@ public:
             [member](Component& c, const JsonValue& value, const FieldLinks& refs) {
                 Codec::assign(static_cast<T&>(c).*member, value, refs);
             },
-            [member](const Component& c) { return Codec::read(static_cast<const T&>(c).*member); },
+            [member](const Component& c, JsonOut out) {
+                Codec::read(static_cast<const T&>(c).*member, out);
+            },
         });
         return *this;
     }
 
     template <class V>
     ClassBuilder& class_value(std::string name, V* value) {
-        info_.class_values.push_back(
-            ClassValueInfo{std::move(name), [value] { return FieldCodec<V>::read(*value); }});
+        info_.class_values.push_back(ClassValueInfo{
+            std::move(name), [value](JsonOut out) { FieldCodec<V>::read(*value, out); }});
         return *this;
     }
 
@@ -155,7 +156,7 @@ struct FieldCodec<CallArgument> {
     static std::string type_name() { return "number or bool"; }
     static std::string check(const JsonValue& v, const FieldChecks&);
     static void assign(CallArgument& a, const JsonValue& v, const FieldLinks&);
-    static nlohmann::json read(const CallArgument& a);
+    static void read(const CallArgument& a, JsonOut out);
 };
 
 // Component classes by name. Each class registers once, through a static

@@ -6,7 +6,6 @@
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 #include <map>
-#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -17,6 +16,7 @@
 #include "platform/core/game_object.h"
 #include "platform/core/handle.h"
 #include "platform/core/json_doc.h"
+#include "platform/core/json_out.h"
 
 namespace engine {
 
@@ -34,7 +34,9 @@ struct FieldLinks {
     const AssetLibrary* assets = nullptr;
 };
 
-// How one C++ field type reads from and writes to scene JSON.
+// How one C++ field type reads from scene JSON (check, then assign) and writes its value out
+// (read, for state dumps). Only the project's own document view and writer appear here, so the
+// component headers that include this stay clear of the JSON library.
 template <class V>
 struct FieldCodec;
 
@@ -51,7 +53,7 @@ struct FieldCodec<float> {
         return codec_detail::expect(v.is_number(), "a number");
     }
     static void assign(float& f, const JsonValue& v, const FieldLinks&) { f = v.get<float>(); }
-    static nlohmann::json read(float f) { return f; }
+    static void read(float f, JsonOut out) { out.set_float(f); }
 };
 
 template <>
@@ -61,7 +63,7 @@ struct FieldCodec<int> {
         return codec_detail::expect(v.is_int(), "a whole number that fits an int");
     }
     static void assign(int& i, const JsonValue& v, const FieldLinks&) { i = v.get<int>(); }
-    static nlohmann::json read(int i) { return i; }
+    static void read(int i, JsonOut out) { out.set_int(i); }
 };
 
 template <>
@@ -71,7 +73,7 @@ struct FieldCodec<bool> {
         return codec_detail::expect(v.is_boolean(), "true or false");
     }
     static void assign(bool& b, const JsonValue& v, const FieldLinks&) { b = v.get<bool>(); }
-    static nlohmann::json read(bool b) { return b; }
+    static void read(bool b, JsonOut out) { out.set_bool(b); }
 };
 
 template <>
@@ -83,7 +85,7 @@ struct FieldCodec<std::string> {
     static void assign(std::string& s, const JsonValue& v, const FieldLinks&) {
         s.assign(v.string());
     }
-    static nlohmann::json read(const std::string& s) { return s; }
+    static void read(const std::string& s, JsonOut out) { out.set_string(s); }
 };
 
 // Vectors and colours, written as arrays of N numbers.
@@ -101,10 +103,9 @@ struct FieldCodec<glm::vec<N, float, glm::defaultp>> {
     static void assign(Vec& p, const JsonValue& v, const FieldLinks&) {
         for (int i = 0; i < N; ++i) p[i] = v[static_cast<std::size_t>(i)].get<float>();
     }
-    static nlohmann::json read(const Vec& p) {
-        nlohmann::json out = nlohmann::json::array();
-        for (int i = 0; i < N; ++i) out.push_back(p[i]);
-        return out;
+    static void read(const Vec& p, JsonOut out) {
+        out.set_empty_array();
+        for (int i = 0; i < N; ++i) out.append().set_float(p[i]);
     }
 };
 
@@ -121,8 +122,12 @@ struct FieldCodec<Handle<GameObject>> {
         GameObject* target = v.is_null() ? nullptr : refs.object(v.string());
         h = target ? target->handle() : Handle<GameObject>();
     }
-    static nlohmann::json read(const Handle<GameObject>& h) {
-        return h ? nlohmann::json(h->path()) : nlohmann::json(nullptr);
+    static void read(const Handle<GameObject>& h, JsonOut out) {
+        if (h) {
+            out.set_string(h->path());
+        } else {
+            out.set_null();
+        }
     }
 };
 
@@ -141,8 +146,12 @@ struct FieldCodec<Handle<T>> {
         T* component = target ? target->get_component<T>() : nullptr;
         h = component ? component->template handle_as<T>() : Handle<T>();
     }
-    static nlohmann::json read(const Handle<T>& h) {
-        return h ? nlohmann::json(h->game_object().path()) : nlohmann::json(nullptr);
+    static void read(const Handle<T>& h, JsonOut out) {
+        if (h) {
+            out.set_string(h->game_object().path());
+        } else {
+            out.set_null();
+        }
     }
 };
 
@@ -162,8 +171,12 @@ struct FieldCodec<std::shared_ptr<T>> {
     static void assign(std::shared_ptr<T>& asset, const JsonValue& v, const FieldLinks& refs) {
         asset = v.is_null() || !refs.assets ? nullptr : refs.assets->get<T>(v.string());
     }
-    static nlohmann::json read(const std::shared_ptr<T>& asset) {
-        return asset ? nlohmann::json(asset->name) : nlohmann::json(nullptr);
+    static void read(const std::shared_ptr<T>& asset, JsonOut out) {
+        if (asset) {
+            out.set_string(asset->name);
+        } else {
+            out.set_null();
+        }
     }
 };
 
@@ -185,10 +198,9 @@ struct FieldCodec<std::vector<V>> {
         std::size_t i = 0;
         for (const JsonValue item : v.elements()) FieldCodec<V>::assign(list[i++], item, refs);
     }
-    static nlohmann::json read(const std::vector<V>& list) {
-        nlohmann::json out = nlohmann::json::array();
-        for (const V& item : list) out.push_back(FieldCodec<V>::read(item));
-        return out;
+    static void read(const std::vector<V>& list, JsonOut out) {
+        out.set_empty_array();
+        for (const V& item : list) FieldCodec<V>::read(item, out.append());
     }
 };
 
@@ -203,7 +215,7 @@ struct FieldCodec<E> {
     static void assign(E& e, const JsonValue& v, const FieldLinks&) {
         e = static_cast<E>(v.get<int>());
     }
-    static nlohmann::json read(E e) { return static_cast<int>(e); }
+    static void read(E e, JsonOut out) { out.set_int(static_cast<int>(e)); }
 };
 
 }  // namespace engine
@@ -235,10 +247,9 @@ struct FieldCodec<std::map<std::string, V, std::less<>>> {
             FieldCodec<V>::assign(map[std::string(key)], item, refs);
         }
     }
-    static nlohmann::json read(const std::map<std::string, V, std::less<>>& map) {
-        nlohmann::json out = nlohmann::json::object();
-        for (const auto& [key, item] : map) out[key] = FieldCodec<V>::read(item);
-        return out;
+    static void read(const std::map<std::string, V, std::less<>>& map, JsonOut out) {
+        out.set_empty_object();
+        for (const auto& [key, item] : map) FieldCodec<V>::read(item, out.member(key));
     }
 };
 

@@ -8,7 +8,7 @@
 #include <type_traits>
 #include <vector>
 
-#include "platform/core/json_input.h"
+#include "platform/core/json_text.h"
 
 // A parsed JSON document stored flat: every value is one node of one array and every string
 // sits in one buffer, so reading a scene of thousands of objects allocates a few times rather

@@ -10,17 +10,12 @@
 #include <string_view>
 #include <type_traits>
 
-// Parsing and quoting JSON that came from outside the program: a file a user may have edited,
-// truncated or filled with junk. Nothing here throws or recurses without a bound.
+#include "platform/core/json_text.h"
+
+// Parsing and quoting JSON that came from outside the program into the JSON library's documents:
+// a file a user may have edited, truncated or filled with junk. Nothing here throws or recurses
+// without a bound.
 namespace engine {
-
-// Arrays and objects nested deeper than this are refused before parsing: everything that walks
-// a document afterwards (checkers, builders, messages) recurses, and our own files stay far below.
-inline constexpr int kMaxJsonDepth = 128;
-
-// The byte where `text` opens its (max_depth + 1)-th nested array or object, if it does. Brackets
-// inside strings do not count.
-std::optional<std::size_t> find_excess_nesting(std::string_view text, int max_depth);
 
 // A JSON whole number that fits an int without wrapping.
 inline bool is_json_int(const nlohmann::json& v) {
@@ -30,16 +25,7 @@ inline bool is_json_int(const nlohmann::json& v) {
     return i >= INT_MIN && i <= INT_MAX;
 }
 
-// "line L, column C" of a byte offset.
-std::string line_and_column(std::string_view text, std::size_t byte);
-
-// Shortens untrusted text for a log line: at most `max_bytes` (cut on a UTF-8 boundary, "..."
-// added) with control characters shown as '?'.
-std::string clip_text(std::string_view text, std::size_t max_bytes = 40);
-
 namespace json_input_detail {
-void append_clipped(std::string& out, std::string_view text, std::size_t budget);
-
 template <class Json>
 void append_prefix(std::string& out, const Json& value, std::size_t end) {
     // Each level writes at least one byte, so the budget bounds the recursion too.
@@ -112,16 +98,6 @@ std::string describe_json(const Json& value, std::size_t max_bytes = 40) {
     }
     return std::string(value.type_name()) + " " + prefix;
 }
-
-template <class Json>
-struct JsonParse {
-    std::optional<Json> document;
-    std::string error;  // what is wrong and where, when there is no document
-};
-
-// Turns the parser's report into "syntax error at line 3, column 18 (...)" or "number overflow
-// parsing '1e999' at line 1, column 7", quoting at most a short piece of the input.
-std::string parse_failure(std::string_view text, std::size_t byte, std::string_view report);
 
 // Parses untrusted text into a document, or says what is wrong and where. Catches every error
 // the library can raise (syntax, invalid UTF-8, numbers beyond the number type's range).

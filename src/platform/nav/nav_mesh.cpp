@@ -17,9 +17,9 @@
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
+#include "platform/mesh/mesh.h"
+#include "platform/mesh/mesh_filter.h"
 #include "platform/nav/nav_surface.h"
-#include "platform/render/mesh.h"
-#include "platform/render/mesh_filter.h"
 
 namespace engine {
 namespace {

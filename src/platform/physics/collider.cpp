@@ -6,10 +6,10 @@
 #include <cmath>
 
 #include "platform/core/world.h"
+#include "platform/mesh/mesh_filter.h"
 #include "platform/physics/bullet_math.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigidbody.h"
-#include "platform/render/mesh_filter.h"
 
 namespace engine {
 namespace {

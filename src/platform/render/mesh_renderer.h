@@ -5,8 +5,8 @@
 
 #include "platform/core/class_registry.h"
 #include "platform/core/component.h"
+#include "platform/mesh/mesh.h"
 #include "platform/render/material.h"
-#include "platform/render/mesh.h"
 
 namespace engine {
 

@@ -7,7 +7,7 @@
 
 #include "platform/core/game_object.h"
 #include "platform/core/world.h"
-#include "platform/render/mesh_filter.h"
+#include "platform/mesh/mesh_filter.h"
 #include "platform/render/mesh_renderer.h"
 
 namespace engine {

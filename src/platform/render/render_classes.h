@@ -4,7 +4,7 @@
 
 namespace engine {
 
-// "MeshFilter", "MeshRenderer", "Camera", "Light" and "RenderSettings".
+// "MeshRenderer", "ParticleBurst", "Camera", "Light" and "RenderSettings".
 void register_render_classes(ClassRegistry& registry);
 
 }  // namespace engine

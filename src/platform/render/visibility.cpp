@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "platform/core/log.h"
+#include "platform/mesh/mesh_filter.h"
 #include "platform/render/camera.h"
 #include "platform/render/lighting.h"
-#include "platform/render/mesh_filter.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/render_scene.h"
 

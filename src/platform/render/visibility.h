@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/core/world.h"
-#include "platform/render/mesh.h"
+#include "platform/mesh/mesh.h"
 
 namespace engine {
 

@@ -29,11 +29,12 @@ void FieldCodec<ButtonCall>::assign(ButtonCall& call, const JsonValue& v, const 
     FieldCodec<CallArgument>::assign(call.argument, v.find_or_null("argument"), refs);
 }
 
-nlohmann::json FieldCodec<ButtonCall>::read(const ButtonCall& call) {
-    return {{"target", FieldCodec<Handle<GameObject>>::read(call.target)},
-            {"component", call.component},
-            {"operation", call.operation},
-            {"argument", FieldCodec<CallArgument>::read(call.argument)}};
+void FieldCodec<ButtonCall>::read(const ButtonCall& call, JsonOut out) {
+    out.set_empty_object();
+    FieldCodec<Handle<GameObject>>::read(call.target, out.member("target"));
+    out.member("component").set_string(call.component);
+    out.member("operation").set_string(call.operation);
+    FieldCodec<CallArgument>::read(call.argument, out.member("argument"));
 }
 
 void Button::describe(ClassBuilder<Button>& c) {

@@ -26,7 +26,7 @@ struct FieldCodec<ButtonCall> {
     static std::string type_name() { return "operation call"; }
     static std::string check(const JsonValue& v, const FieldChecks& refs);
     static void assign(ButtonCall& call, const JsonValue& v, const FieldLinks& refs);
-    static nlohmann::json read(const ButtonCall& call);
+    static void read(const ButtonCall& call, JsonOut out);
 };
 
 // A user-interface control. Its object is named after what it does

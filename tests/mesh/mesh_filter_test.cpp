@@ -1,4 +1,4 @@
-#include "platform/render/mesh_filter.h"
+#include "platform/mesh/mesh_filter.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "render_fixture.h"
+#include "render/render_fixture.h"
 #include "support/test_world.h"
 
 namespace {

@@ -6,12 +6,13 @@
 
 #include "platform/core/class_registry.h"
 #include "platform/core/component.h"
-#include "platform/render/mesh.h"
+#include "platform/mesh/mesh.h"
 
 namespace engine {
 
-// The mesh its object's MeshRenderer draws: one of the procedural shapes,
-// built in awake(), or a mesh code sets.
+// The mesh of its object: what its MeshRenderer draws, a mesh collider's
+// shape, navigation's input. One of the procedural shapes, built in awake(),
+// or a mesh code sets.
 //
 // `shape` and what `size` means for it:
 //   "box"       size = the box's width, height and depth

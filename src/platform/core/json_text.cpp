@@ -1,4 +1,4 @@
-#include "platform/core/json_input.h"
+#include "platform/core/json_text.h"
 
 namespace engine {
 

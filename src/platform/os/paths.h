@@ -1,0 +1,17 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string_view>
+
+namespace engine {
+
+// The per-user folder where `app` of `organization` keeps its data, created if missing. When
+// the system gives none, the log says why and "save" under the working folder stands in.
+std::filesystem::path user_data_dir(std::string_view organization, std::string_view app);
+
+// The folder holding the running executable, without a trailing separator; none (with a log
+// line) when the system cannot tell.
+std::optional<std::filesystem::path> executable_dir();
+
+}  // namespace engine
