@@ -62,6 +62,8 @@ struct ScreenSize {
 //      scene change
 //   8. AFTER_PRESENT, once a window has shown the frame (after_present(); the
 //      audio mixer)
+// Within each pass, components run by their class's update order, then in
+// the order they started (see Component).
 // With a profile set, every numbered part and every service is timed.
 class World {
 public:
