@@ -104,17 +104,16 @@ public:
         std::optional<bench_support::CallgrindScope> collect;
         if (!dump_key.empty()) collect.emplace(dump_key);
         Frames f;
-        engine::TrafficSystem& traffic = engine::traffic(session_->world());
         const auto began = Clock::now();
         counter.start();
         for (int i = 0; i < count; ++i) {
-            traffic.profile() = {};
             const auto t = Clock::now();
             session_->run_frame(kDelta);
             const double total = seconds_since(t);
             const double physics = profile_.last_frame("physics") / 1e6;  // [Units: s]
             const double visibility = profile_.last_frame("visibility") / 1e6;
-            const double ai = traffic.profile().driving + traffic.profile().spawning;
+            const double ai =
+                (profile_.last_frame("traffic") + profile_.last_frame("traffic_spawning")) / 1e6;
             f.total.push_back(total * 1e3);
             f.physics.push_back(physics * 1e3);
             f.ai.push_back(ai * 1e3);

@@ -10,6 +10,7 @@ if(NOT EXISTS "${GAME_WEB_DEPS}/lib/libSDL2.a")
 endif()
 
 list(FILTER ENGINE_SOURCES EXCLUDE REGEX "/net/http_get\\.cpp$")
+list(FILTER ENGINE_SOURCES EXCLUDE REGEX "/app/gl_window\\.cpp$")
 list(FILTER GAME_SOURCES EXCLUDE REGEX "/runner/windowed_runner\\.cpp$")
 
 # Debian's header-only libraries, without the rest of the host's include folder.

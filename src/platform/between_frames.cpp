@@ -5,9 +5,12 @@
 
 namespace engine {
 
-void run_between_frames(World& world) {
-    world.service<Net>().deliver_completed();
-    world.service<AdNetworks>().deliver_due();
+void join_between_frames(World& world) {
+    // The services are looked up each frame: a world makes them on first use.
+    world.phases().join(FramePhase::between_frames, "net",
+                        [&world](float) { world.service<Net>().deliver_completed(); });
+    world.phases().join(FramePhase::between_frames, "ads",
+                        [&world](float) { world.service<AdNetworks>().deliver_due(); });
 }
 
 }  // namespace engine

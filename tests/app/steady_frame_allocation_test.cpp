@@ -17,6 +17,7 @@
 #include <string>
 
 #include "app/runner/run_setup.h"
+#include "platform/app/frame_driver.h"
 #include "population/ai_character_control.h"
 #include "population/ai_contoller.h"
 #include "support/test_world.h"
@@ -127,12 +128,9 @@ TEST_P(SteadyFrameAllocationTest, SteadyFramesAllocateNothing) {
     game::GameSession& session = *run.session;
     ASSERT_TRUE(session.start(2));
 
-    const float dt = 1.0f / 60.0f;
-    auto frame = [&] {
-        session.input().begin_frame();
-        ASSERT_TRUE(run.feed_script(dt));
-        session.run_frame(dt);
-    };
+    // The headless runner's frames: 1/60 s each, fed by the script.
+    engine::FrameDriver driver(run, {});
+    auto frame = [&] { ASSERT_TRUE(driver.frame()); };
     while (session.world().time().time < c.warm_up) frame();
 
     // The population is in: pedestrians wander and act, traffic drives.

@@ -190,6 +190,44 @@ TEST(NavAgentTest, WalksAcrossTheCrossingToItsDestinationWithARealPendingPath) {
     EXPECT_GT(glm::length(agent.desired_velocity()), 1.0f);
 }
 
+TEST(NavAgentTest, TheCrowdStepsOnlyInFramesWhereSomeAgentRuns) {
+    TestWorld t;
+    t.build(walkways_json());
+    auto& walker = t.world().create_object("walker");
+    walker.transform().set_position({-15, 0.25f, 0});
+    auto& walking = walker.add_component<NavAgent>();
+    auto& bystander = t.world().create_object("bystander");
+    bystander.transform().set_position({-19, 0.25f, 0});
+    auto& standing = bystander.add_component<NavAgent>();
+    t.frames(1);
+    ASSERT_TRUE(walking.set_destination({18.5f, 0.25f, 30.0f}));
+    t.frames(30);
+    // Where the crowd has its agents, west to east: the bystander, the walker.
+    auto crowd_xs = [&t] {
+        std::vector<engine::CrowdMember> members;
+        navigation(t.world()).agents_in({-100, -100}, {100, 100}, members);
+        std::vector<float> xs;
+        for (const auto& m : members) xs.push_back(m.position.x);
+        std::sort(xs.begin(), xs.end());
+        return xs;
+    };
+    ASSERT_EQ(crowd_xs().size(), 2u);
+
+    walking.set_enabled(false);
+    standing.set_enabled(false);
+    const std::vector<float> held = crowd_xs();
+    t.frames(10);
+    EXPECT_EQ(crowd_xs(), held) << "no agent runs: the crowd holds still";
+
+    // Any agent that runs steps the whole crowd, the disabled walker with it,
+    // before the agents' late_update() reads it.
+    standing.set_enabled(true);
+    t.frames(10);
+    EXPECT_GT(crowd_xs()[1], held[1] + 0.5f);
+    EXPECT_FLOAT_EQ(walker.transform().position().x, held[1])
+        << "a disabled agent's object stays where its last update put it";
+}
+
 TEST(NavAgentTest, OffMeshAgentAndUnreachableTargetsAreRefused) {
     TestWorld t;
     LogCapture log;

@@ -53,11 +53,11 @@ TestWorld::TestWorld() {
     engine::PhysicsWorld::install(*world_);
     world_->set_prefs(prefs_.get());
     world_->set_input(&input_);
+    engine::join_between_frames(*world_);
 }
 
 void TestWorld::frames(int count, float delta) {
     for (int i = 0; i < count; ++i) {
-        engine::run_between_frames(*world_);
         world_->run_frame(delta);
     }
 }
@@ -65,7 +65,6 @@ void TestWorld::frames(int count, float delta) {
 void TestWorld::run_for(double seconds, float delta) {
     const double end = world_->time().time + seconds;
     while (world_->time().time < end - 1e-9) {
-        engine::run_between_frames(*world_);
         world_->run_frame(delta);
     }
 }

@@ -63,6 +63,14 @@ GameSession::GameSession(const Config& config)
     world_.set_input(&input_);
     world_.set_content(&content_);
     world_.screen() = config.screen;
+    // The touches first, against the screen the player saw: an ad that ends
+    // between these frames still takes the finger that came down on it.
+    world_.phases().join(engine::FramePhase::between_frames, "ad_overlay", [this](float) {
+        if (world_.service<engine::AdNetworks>().overlay().take_pointers(input_, world_.screen())) {
+            ui_.cancel_all(input_);
+        }
+    });
+    engine::join_between_frames(world_);
     world_.phases().join(engine::FramePhase::input, "ui",
                          [this](float) { ui_.process_pointers(world_); });
     engine::PhysicsWorld::install(world_);
@@ -93,15 +101,7 @@ void GameSession::configure_services(engine::World& world, const Config& config)
     }
 }
 
-void GameSession::run_frame(float delta_seconds) {
-    // The touches first, against the screen the player saw: an ad that
-    // ends between these frames still takes the finger that came down on it.
-    if (world_.service<engine::AdNetworks>().overlay().take_pointers(input_, world_.screen())) {
-        ui_.cancel_all(input_);
-    }
-    engine::run_between_frames(world_);
-    world_.run_frame(delta_seconds);
-}
+void GameSession::run_frame(float delta_seconds) { world_.run_frame(delta_seconds); }
 
 void GameSession::draw_with(std::function<void()> draw) {
     world_.phases().leave(render_task_);

@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "app/runner/run_setup.h"
+#include "platform/app/frame_driver.h"
 #include "platform/core/log.h"
 #include "platform/os/open_url.h"
 
@@ -54,15 +55,14 @@ int run_headless(const Options& options) {
     auto prepared = prepare_run(options);
     if (const int* exit_code = std::get_if<int>(&prepared)) return *exit_code;
     PreparedRun& run = std::get<PreparedRun>(prepared);
-    GameSession& session = *run.session;
 
-    // Without a time limit the run is a game someone watches: pace it to the clock.
+    // Every frame exactly --dt long; without a time limit the run is a game
+    // someone watches: pace it to the clock.
+    engine::FrameDriver driver(run, {true, options.dt, run.settings.max_frame_delta});
     const bool paced = !options.seconds;
     auto next_frame = std::chrono::steady_clock::now();
     while (!signals.requested() && !run.time_is_up(options)) {
-        session.input().begin_frame();
-        if (!run.feed_script(options.dt)) return 1;
-        session.run_frame(options.dt);
+        if (!driver.frame()) return 1;
         if (paced) {
             next_frame += std::chrono::duration_cast<std::chrono::steady_clock::duration>(
                 std::chrono::duration<double>(options.dt));

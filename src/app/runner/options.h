@@ -7,6 +7,8 @@
 #include <variant>
 #include <vector>
 
+#include "platform/app/frame_driver.h"
+
 namespace game {
 
 // The program's command line. These options are the contract of the
@@ -39,10 +41,8 @@ struct Options {
     // Windowed runs
     std::optional<std::pair<int, int>> window_size;  // default from the settings
     bool fullscreen = false;
-    struct Screenshot {
-        std::filesystem::path file;
-        double seconds;  // the first frame drawn at or after this on the run's clock
-    };
+    // Of the first frame drawn at or after `seconds` on the run's clock.
+    using Screenshot = engine::FrameDriver::Screenshot;
     std::vector<Screenshot> screenshots;
     bool dt_given = false;  // --dt on the command line: frames of exactly that length
     bool help = false;

@@ -82,6 +82,11 @@ bool PreparedRun::time_is_up(const Options& options) const {
     return options.seconds && session->world().time().unscaled_time >= *options.seconds;
 }
 
+engine::FrameTiming windowed_timing(const Options& options, const engine::Settings& settings) {
+    return {options.dt_given || options.seconds || !options.screenshots.empty(), options.dt,
+            settings.max_frame_delta};
+}
+
 int finish_run(PreparedRun& run, const Options& options) {
     if (run.profile) {
         run.session->world().set_profile(nullptr);

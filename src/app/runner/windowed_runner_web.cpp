@@ -8,22 +8,17 @@
 
 #include <algorithm>
 #include <array>
-#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "app/runner/run_setup.h"
 #include "app/runner/state_dump.h"
-#include "app/runner/window_frame_input.h"
 #include "app/runner/windowed_runner.h"
 #include "platform/ads/ad_networks.h"
-#include "platform/audio/audio_mixer.h"
-#include "platform/core/log.h"
-#include "platform/input/sdl_input.h"
+#include "platform/app/frame_driver.h"
+#include "platform/app/window_frame.h"
 #include "platform/net/http_get.h"
-#include "platform/render/gl_renderer.h"
-#include "platform/ui/ui_backend.h"
 #include "platform/ui/ui_layout.h"
 
 namespace game {
@@ -48,16 +43,9 @@ PageSize page_size() {
 // Everything one page's run owns, alive from main() until the tab closes.
 struct WebRun {
     PreparedRun run;
-    SDL_Window* window = nullptr;
-    SDL_GLContext context = nullptr;
-    std::unique_ptr<engine::GlRenderer> renderer;  // made once the context is current
-    engine::UiBackend ui_backend;
-    engine::AudioMixer mixer;
-    engine::SdlInput sdl_input;
+    engine::WindowFrame window;
+    std::unique_ptr<engine::FrameDriver> driver;
     PageSize page;
-    bool fixed_frames = false;
-    float fixed_dt = 1.0f / 60.0f;
-    std::chrono::steady_clock::time_point last = std::chrono::steady_clock::now();
     // The page's answers to game_state_json() and game_ui_json(), kept until the next call.
     std::string state_json;
     std::string ui_json;
@@ -70,12 +58,6 @@ struct WebRun {
     std::vector<std::shared_ptr<engine::HttpRequest>> page_gets;
     std::string get_json;
 
-    engine::ScreenSize drawable_size() const {
-        int width = 0;
-        int height = 0;
-        SDL_GL_GetDrawableSize(window, &width, &height);
-        return {std::max(width, 1), std::max(height, 1)};
-    }
     void frame();
 };
 
@@ -88,32 +70,18 @@ bool unlocks_sound(const SDL_Event& event) {
            event.type == SDL_KEYDOWN;
 }
 
+// The browser's animation frame: the canvas follows the page, then the frame.
 void WebRun::frame() {
     const double began = emscripten_get_now();
-    GameSession& session = *run.session;
-    engine::World& world = session.world();
-    // The canvas follows the page: its size, rotation and pixel ratio.
+    // Its size, rotation and pixel ratio.
     if (const PageSize now = page_size(); !(now == page)) {
         page = now;
-        SDL_SetWindowSize(window, page.width, page.height);
+        SDL_SetWindowSize(window.window().sdl(), page.width, page.height);
     }
-    read_window_input(window, drawable_size(), sdl_input, ui_backend, session,
-                      [&](const SDL_Event& event) {
-                          if (unlocks_sound(event) && !mixer.is_open()) mixer.open();
-                      });
-
-    const auto now = std::chrono::steady_clock::now();
-    const float measured = std::chrono::duration<float>(now - last).count();
-    last = now;
-    const float dt = fixed_frames ? fixed_dt : std::min(measured, run.settings.max_frame_delta);
-    if (!run.feed_script(dt)) {
+    if (!driver->frame()) {
         emscripten_cancel_main_loop();
         return;
     }
-    ui_backend.begin_frame();
-    session.run_frame(dt);
-    ui_backend.end_frame();
-    mixer.update(world);
     frame_ms[frames++ % kFrameHistory] = emscripten_get_now() - began;
 }
 
@@ -129,45 +97,20 @@ int run_windowed(const Options& options) {
     if (const int* exit_code = std::get_if<int>(&prepared)) return *exit_code;
     auto web = std::make_unique<WebRun>();
     web->run = std::move(std::get<PreparedRun>(prepared));
-    web->fixed_frames = options.dt_given || options.seconds;
-    web->fixed_dt = options.dt;
-
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        engine::log::write(std::string("Cannot start the video system: ") + SDL_GetError());
-        return 1;
-    }
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
-    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     web->page = page_size();
-    web->window = SDL_CreateWindow(
-        "Garage Drive", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, web->page.width,
-        web->page.height, SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-    if (!web->window) {
-        engine::log::write(std::string("Cannot open the canvas: ") + SDL_GetError());
+    if (!web->window.open({"Garage Drive", web->page.width, web->page.height}, web->run.world())) {
         return 1;
     }
-    web->context = SDL_GL_CreateContext(web->window);
-    if (!web->context) {
-        engine::log::write(std::string("Cannot create a WebGL 2 context: ") + SDL_GetError());
-        return 1;
-    }
-
-    web->renderer = std::make_unique<engine::GlRenderer>();
     GameSession& session = *web->run.session;
-    engine::World& world = session.world();
-    world.screen() = web->drawable_size();
-    web->ui_backend.init(web->window, web->context);
-    session.draw_with([run = web.get()] {
-        engine::World& w = run->run.session->world();
-        run->renderer->render(w);
-        run->run.session->ui().draw(w);
-        engine::draw_ad_overlay(w.service<engine::AdNetworks>().overlay(), w);
+    session.draw_with(
+        [run = web.get()] { run->window.draw(run->run.session->world(), run->run.session->ui()); });
+    web->window.on_event([mixer = &web->window.mixer()](const SDL_Event& event) {
+        if (unlocks_sound(event) && !mixer->is_open()) mixer->open();
     });
+    // The page's own screenshots, if any, are the browser's business.
+    web->driver = std::make_unique<engine::FrameDriver>(
+        web->run, windowed_timing(options, web->run.settings));
+    web->driver->show_in(web->window, {});
     session.prefs().on_saved(persist_store);
     persist_store();  // a store set aside at start-up goes to IndexedDB too
 

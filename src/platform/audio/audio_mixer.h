@@ -15,7 +15,7 @@ class World;
 // mixer; everything else runs on the main thread and locks the device around
 // each change of the voice list.
 //
-// Per frame, after World::run_frame: update(world).
+// Per frame, in the world's after_present phase (a window's frame joins it): update(world).
 class AudioMixer {
 public:
     static constexpr int kChannels = 2;

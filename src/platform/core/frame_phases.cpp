@@ -8,18 +8,26 @@ namespace engine {
 
 const char* phase_name(FramePhase phase) {
     switch (phase) {
+        case FramePhase::between_frames:
+            return "between_frames";
         case FramePhase::input:
             return "input";
+        case FramePhase::before_fixed_update:
+            return "before_fixed_update";
         case FramePhase::before_physics:
             return "before_physics";
         case FramePhase::physics_step:
             return "physics_step";
         case FramePhase::after_physics:
             return "after_physics";
+        case FramePhase::before_late_update:
+            return "before_late_update";
         case FramePhase::before_render:
             return "before_render";
         case FramePhase::render:
             return "render";
+        case FramePhase::after_present:
+            return "after_present";
     }
     return "?";
 }
@@ -45,7 +53,8 @@ void FramePhases::run(FramePhase phase, float dt, FrameProfile* profile) {
             continue;
         }
         if (list[i].slot_owner != profile) {
-            list[i].slot = profile->slot(list[i].service, FrameProfile::Group::service);
+            list[i].slot =
+                profile->slot(list[i].service, FrameProfile::Group::service, phase_name(phase));
             list[i].slot_owner = profile;
         }
         const int slot = list[i].slot;

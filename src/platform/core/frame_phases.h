@@ -10,17 +10,26 @@ namespace engine {
 
 class FrameProfile;
 
-// Points of the frame that services (input, physics, navigation, traffic,
-// audio, drawing) join, each in the order it joined. See World for the frame.
+// Points of the frame that services (input, deliveries, physics, traffic,
+// navigation, drawing, audio) join, each in the order it joined. In frame
+// order; see World for the frame.
 enum class FramePhase : std::uint8_t {
-    input,           // once a frame, first: the frame's touches reach the UI
-    before_physics,  // every fixed step, after fixed_update()
-    physics_step,    // every fixed step: the simulation and its contact reports
-    after_physics,   // every fixed step, after the contacts
-    before_render,   // once a frame, after late_update()
-    render,          // once a frame: culling and drawing, before on_gui()
+    // Once a frame, first: the ad on the screen as last drawn takes the touches
+    // it covers, then what the platform finished between frames comes in.
+    between_frames,
+    input,                // once a frame: the touches left reach the UI
+    before_fixed_update,  // every fixed step, before fixed_update(): the traffic's drivers
+    before_physics,       // every fixed step, after fixed_update()
+    physics_step,         // every fixed step: the simulation and its contact reports
+    after_physics,        // every fixed step, after the contacts
+    before_late_update,   // once a frame, after the routines: the crowd steps
+    before_render,        // once a frame, after late_update()
+    render,               // once a frame: culling and drawing, before on_gui()
+    // Once a frame, after the window showed it (World::after_present): the
+    // mixer, which headless runs do not have.
+    after_present,
 };
-inline constexpr std::size_t kFramePhaseCount = 6;
+inline constexpr std::size_t kFramePhaseCount = 10;
 const char* phase_name(FramePhase phase);
 
 // The services joined to each phase. A service keeps the id it got to leave

@@ -11,17 +11,19 @@ namespace engine {
 // Wall time per frame of the frame's parts and of each service, over a run:
 // give a World one (World::set_profile) and read percentiles or the report
 // at the end. Each line sums what it measured within a frame (a service of a
-// fixed-step phase runs once per step), so the figures are per frame.
+// fixed-step phase runs once per step), so the figures are per frame. A
+// service's line sits under the part it runs in.
 class FrameProfile {
 public:
     using Clock = std::chrono::steady_clock;
     enum class Group { part, service };
 
-    // The line named `name` in `group`, made on first use.
-    int slot(std::string_view name, Group group);
-    void add(int slot, Clock::duration spent) {
-        lines_[static_cast<std::size_t>(slot)].now += spent;
-    }
+    // The line named `name` in `group` (for a service: under the part named
+    // `part`), made on first use.
+    int slot(std::string_view name, Group group, std::string_view part = {});
+    // Between end_frame() and the next begin_frame() (after the window showed
+    // the frame), the time counts in the frame just ended.
+    void add(int slot, Clock::duration spent);
 
     void begin_frame();
     void end_frame();
@@ -32,7 +34,8 @@ public:
     double percentile(std::string_view name, double p) const;
     // [Units: µs] a line's cost in the last whole frame; 0 for an unknown line.
     double last_frame(std::string_view name) const;
-    // One line per part, then per service: name, p50, p99 and the first
+    // One line per part in the order the parts were made (the frame's
+    // order), each followed by its services: name, p50, p99 and the first
     // frame, in µs.
     std::string report() const;
 
@@ -40,6 +43,7 @@ private:
     struct Line {
         std::string name;
         Group group = Group::part;
+        std::string part;                  // a service's part
         Clock::duration now{};             // this frame so far
         std::vector<std::int64_t> frames;  // [Units: ns] one per frame
     };

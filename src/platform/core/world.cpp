@@ -28,6 +28,7 @@ void World::run_frame(float delta_seconds) {
     if (profile_) profile_->begin_frame();
     {
         const ProfileScope whole(profile_, part_slots_[kFrame]);
+        run_phase(FramePhase::between_frames, delta_seconds, kBetweenFrames);
         run_phase(FramePhase::input, delta_seconds, kInput);
 
         time_.unscaled_delta_time = delta_seconds;
@@ -47,6 +48,7 @@ void World::run_frame(float delta_seconds) {
         while (fixed_accumulator_ >= Time::kFixedDeltaTime - 1e-7) {
             fixed_accumulator_ -= Time::kFixedDeltaTime;
             time_.delta_time = Time::kFixedDeltaTime;  // what fixed_update() reads
+            run_phase(FramePhase::before_fixed_update, Time::kFixedDeltaTime, kBeforeFixedUpdate);
             run_timed_pass(fixed_update_pass_, kFixedUpdate);
             run_phase(FramePhase::before_physics, Time::kFixedDeltaTime, kBeforePhysics);
             run_phase(FramePhase::physics_step, Time::kFixedDeltaTime, kPhysicsStep);
@@ -59,6 +61,7 @@ void World::run_frame(float delta_seconds) {
             const ProfileScope part(profile_, part_slots_[kRoutines]);
             routines_.run_due();
         }
+        run_phase(FramePhase::before_late_update, frame_delta, kBeforeLateUpdate);
         run_timed_pass(late_update_pass_, kLateUpdate);
         run_phase(FramePhase::before_render, frame_delta, kBeforeRender);
         run_phase(FramePhase::render, frame_delta, kRender);
@@ -77,13 +80,33 @@ void World::run_frame(float delta_seconds) {
     if (profile_) profile_->end_frame();
 }
 
+void World::after_present() {
+    run_phase(FramePhase::after_present, time_.delta_time, kAfterPresent);
+}
+
 void World::set_profile(FrameProfile* profile) {
     profile_ = profile;
     if (!profile_) return;
-    static constexpr const char* kPartNames[kPartCount] = {
-        "frame",         "input",         "starts", "fixed_update", "before_physics",
-        "physics_step",  "after_physics", "update", "routines",     "late_update",
-        "before_render", "render",        "on_gui", "destroy",      "scene_change"};
+    // In the frame's order: the report lists them so.
+    static constexpr const char* kPartNames[kPartCount] = {"frame",
+                                                           "between_frames",
+                                                           "input",
+                                                           "starts",
+                                                           "before_fixed_update",
+                                                           "fixed_update",
+                                                           "before_physics",
+                                                           "physics_step",
+                                                           "after_physics",
+                                                           "update",
+                                                           "routines",
+                                                           "before_late_update",
+                                                           "late_update",
+                                                           "before_render",
+                                                           "render",
+                                                           "on_gui",
+                                                           "destroy",
+                                                           "scene_change",
+                                                           "after_present"};
     for (int i = 0; i < kPartCount; ++i) {
         part_slots_[static_cast<std::size_t>(i)] =
             profile_->slot(kPartNames[i], FrameProfile::Group::part);

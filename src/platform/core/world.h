@@ -48,16 +48,20 @@ struct ScreenSize {
 // services components reach through it.
 //
 // The frame, in order (run_frame); services join the phases in capitals:
-//   0. INPUT (the UI takes the frame's touches)
+//   0. BETWEEN_FRAMES (touches on a shown ad, then HTTP and ad deliveries),
+//      INPUT (the UI takes the frame's touches)
 //   1. start() for components created since the last frame
-//   2. fixed steps of Time::kFixedDeltaTime, each: fixed_update(),
-//      BEFORE_PHYSICS, PHYSICS_STEP (the step and its contacts), AFTER_PHYSICS
+//   2. fixed steps of Time::kFixedDeltaTime, each: BEFORE_FIXED_UPDATE (the
+//      traffic's drivers), fixed_update(), BEFORE_PHYSICS, PHYSICS_STEP (the
+//      step and its contacts), AFTER_PHYSICS
 //   3. update()
 //   4. routines and delayed calls whose wait is over, in launch order
-//   5. late_update()
+//   5. BEFORE_LATE_UPDATE (the crowd), late_update()
 //   6. BEFORE_RENDER, RENDER, then on_gui()
 //   7. destruction of what was destroyed during the frame; then a requested
 //      scene change
+//   8. AFTER_PRESENT, once a window has shown the frame (after_present(); the
+//      audio mixer)
 // Within each pass, components run by their class's update order, then in
 // the order they started (see Component).
 // With a profile set, every numbered part and every service is timed.
@@ -69,6 +73,9 @@ public:
     ~World();
 
     void run_frame(float delta_seconds);
+    // The frame's last phase, for runners with a window to call once it has
+    // shown the frame; timed into the frame just run.
+    void after_present();
 
     // Objects
     GameObject& create_object(std::string name, Transform* parent = nullptr);
@@ -220,20 +227,24 @@ private:
     // The profile's lines of the frame's parts; see set_profile.
     enum Part {
         kFrame,
+        kBetweenFrames,
         kInput,
         kStarts,
+        kBeforeFixedUpdate,
         kFixedUpdate,
         kBeforePhysics,
         kPhysicsStep,
         kAfterPhysics,
         kUpdate,
         kRoutines,
+        kBeforeLateUpdate,
         kLateUpdate,
         kBeforeRender,
         kRender,
         kOnGui,
         kDestroy,
         kSceneChange,
+        kAfterPresent,
         kPartCount
     };
     std::array<int, kPartCount> part_slots_{};

@@ -46,9 +46,15 @@ void NavAgent::describe(ClassBuilder<NavAgent>& c) {
 
 NavAgent::~NavAgent() = default;
 
-void NavAgent::start() { join(); }
+void NavAgent::start() {
+    navigation(world()).add(*this);
+    join();
+}
 
-void NavAgent::on_destroy() { leave(); }
+void NavAgent::on_destroy() {
+    navigation(world()).remove(*this);
+    leave();
+}
 
 bool NavAgent::current() const {
     if (index_ < 0) return false;
@@ -218,7 +224,6 @@ float NavAgent::remaining_distance() const {
 
 void NavAgent::late_update() {
     NavMesh& nav = navigation(world());
-    nav.step_crowd();
     if (!current()) return;
     const dtCrowdAgent& a = *nav.crowd()->getAgent(index_);
     if (more_legs_ && !stopped_ && a.targetState == DT_CROWDAGENT_TARGET_VALID &&

@@ -19,6 +19,7 @@
 #include "platform/core/world.h"
 #include "platform/mesh/mesh.h"
 #include "platform/mesh/mesh_filter.h"
+#include "platform/nav/nav_agent.h"
 #include "platform/nav/nav_surface.h"
 
 namespace engine {
@@ -88,9 +89,15 @@ NavMesh& navigation(World& world) { return world.service<NavMesh>(); }
 NavMesh::NavMesh(World& world) : world_(world), walk_filter_(std::make_unique<dtQueryFilter>()) {
     // Agents walk every area.
     walk_filter_->setIncludeFlags(0xffff);
+    crowd_task_ = world_.phases().join(FramePhase::before_late_update, "crowd",
+                                       [this](float) { step_crowd(); });
 }
 
-NavMesh::~NavMesh() = default;
+NavMesh::~NavMesh() { world_.phases().leave(crowd_task_); }
+
+void NavMesh::add(NavAgent& agent) { agents_.push_back(&agent); }
+
+void NavMesh::remove(NavAgent& agent) { std::erase(agents_, &agent); }
 
 void NavMesh::add(NavSurface& surface) {
     surfaces_.push_back(&surface);
@@ -485,10 +492,11 @@ void NavMesh::agents_in(const glm::vec2& lower, const glm::vec2& upper,
 }
 
 void NavMesh::step_crowd() {
-    const Time& time = world_.time();
-    if (stepped_frame_ == time.frame_count) return;
-    stepped_frame_ = time.frame_count;
-    if (crowd_ && time.delta_time > 0.0f) crowd_->update(time.delta_time, nullptr);
+    // As if the first agent to run stepped it: no running agent, no step.
+    const bool agent_runs = std::any_of(agents_.begin(), agents_.end(),
+                                        [](const NavAgent* a) { return a->active_and_enabled(); });
+    const float dt = world_.time().delta_time;
+    if (agent_runs && crowd_ && dt > 0.0f) crowd_->update(dt, nullptr);
 }
 
 }  // namespace engine

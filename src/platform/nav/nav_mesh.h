@@ -8,6 +8,8 @@
 #include <memory>
 #include <vector>
 
+#include "platform/core/frame_phases.h"
+
 class dtCrowd;
 class dtNavMesh;
 class dtNavMeshQuery;
@@ -15,6 +17,7 @@ class dtQueryFilter;
 
 namespace engine {
 
+class NavAgent;
 class NavSurface;
 class World;
 
@@ -114,8 +117,10 @@ public:
     dtCrowd* crowd() { return crowd_.get(); }
     const dtNavMeshQuery* query() const { return query_.get(); }
     const dtQueryFilter& walk_filter() const { return *walk_filter_; }
-    // Steps the crowd once per frame; later calls in the same frame do nothing.
-    void step_crowd();
+    // Started agents register, so the crowd steps only in frames where one
+    // of them runs its late_update().
+    void add(NavAgent& agent);
+    void remove(NavAgent& agent);
     // Changes whenever a new mesh (and crowd) replaces the old one.
     std::uint32_t generation() const { return generation_; }
 
@@ -161,7 +166,11 @@ private:
     std::unique_ptr<dtNavMeshQuery, QueryDeleter> query_;
     std::unique_ptr<dtCrowd, CrowdDeleter> crowd_;
     std::unique_ptr<dtQueryFilter> walk_filter_;
-    std::uint64_t stepped_frame_ = UINT64_MAX;
+    // In the frame's before_late_update phase: the agents' late_update()
+    // then reads where the crowd put them.
+    void step_crowd();
+    FramePhases::TaskId crowd_task_;
+    std::vector<NavAgent*> agents_;
     std::uint32_t generation_ = 0;
     long triangulations_ = 0;
     NavTriangulation triangulation_;  // of the mesh as built, made on first ask

@@ -1,7 +1,6 @@
 #include "platform/traffic/traffic_driver.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
@@ -75,6 +74,7 @@ void TrafficDriver::awake() {
 }
 
 void TrafficDriver::start() {
+    traffic(world()).start_driving(*this);
     if (VehicleController* car = get_component<VehicleController>()) {
         vehicle_ = car->handle_as<VehicleController>();
         car->input_from_driver = true;
@@ -122,10 +122,9 @@ void TrafficDriver::choose_next() {
     }
 }
 
-void TrafficDriver::fixed_update() {
+void TrafficDriver::drive() {
     VehicleController* car = vehicle_.get();
     if (!car) return;
-    const auto began = std::chrono::steady_clock::now();
     speed_ = car->forward_speed() / kKmhPerMs;
     if (player_status_) {
         drive_from_relay(*car);
@@ -136,8 +135,6 @@ void TrafficDriver::fixed_update() {
     } else {
         drive_lanes(*car, world().time().delta_time);
     }
-    traffic(world()).profile().driving +=
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
 }
 
 void TrafficDriver::drive_from_relay(VehicleController& car) {

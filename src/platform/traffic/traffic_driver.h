@@ -33,9 +33,6 @@ class VehicleController;
 // relay instead (see TrafficSystem::set_player_vehicle).
 class TrafficDriver : public Component {
 public:
-    // Before the vehicle controller reads the input it writes.
-    static constexpr int kUpdateOrder = -10;
-
     float look_ahead = 3.0f;       // [Units: m] [Limit: > 0] pursuit distance at a crawl
     float look_ahead_time = 0.5f;  // [Units: s] added per m/s of speed
     float deceleration = 3.0f;     // [Units: m/s²] [Limit: > 0] planned braking
@@ -55,9 +52,12 @@ public:
 
     void awake();
     void start();
-    void fixed_update();
     void on_collision_enter(const Collision& collision);
     void on_destroy();
+    // One fixed step's driving, before any fixed_update() (so before the
+    // vehicle controller reads the input it writes); the traffic system
+    // runs it for every started driver.
+    void drive();
 
     // Puts the driver on `lane`, `along` metres from its start.
     void place_on(TrafficLane& lane, float along);

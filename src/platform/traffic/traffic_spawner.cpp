@@ -1,7 +1,6 @@
 #include "platform/traffic/traffic_spawner.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
@@ -49,10 +48,12 @@ void TrafficSpawner::update() {
     if (timer_ > 0.0f) return;
     timer_ += std::max(interval, 0.01f);
     if (timer_ < 0.0f) timer_ = 0.0f;
-    const auto began = std::chrono::steady_clock::now();
+    // The traffic's other line, beside its drivers' phase: the spawner runs in the update pass.
+    FrameProfile* profile = world().profile();
+    const ProfileScope timed(
+        profile,
+        profile ? profile->slot("traffic_spawning", FrameProfile::Group::service, "update") : -1);
     spawn_now();
-    traffic(world()).profile().spawning +=
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
 }
 
 int TrafficSpawner::spawn_now() {

@@ -76,7 +76,25 @@ void TrafficSystem::remove(TrafficLane& lane) {
     spans_.erase(&lane);
 }
 
-void TrafficSystem::remove(TrafficDriver& driver) { std::erase(drivers_, &driver); }
+TrafficSystem::TrafficSystem(World& world) : world_(world) {
+    drive_task_ = world_.phases().join(FramePhase::before_fixed_update, "traffic",
+                                       [this](float) { drive_all(); });
+}
+
+TrafficSystem::~TrafficSystem() { world_.phases().leave(drive_task_); }
+
+void TrafficSystem::drive_all() {
+    // Drivers start only between steps and leave only at the frame's end.
+    const std::size_t count = driving_.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        if (driving_[i]->active_and_enabled()) driving_[i]->drive();
+    }
+}
+
+void TrafficSystem::remove(TrafficDriver& driver) {
+    std::erase(drivers_, &driver);
+    std::erase(driving_, &driver);
+}
 
 TrafficSystem::LanePoint TrafficSystem::nearest_lane(const glm::vec3& position,
                                                      const glm::vec3& heading) const {

@@ -6,6 +6,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/core/frame_phases.h"
 #include "platform/core/handle.h"
 #include "platform/nav/nav_mesh.h"
 
@@ -20,7 +21,11 @@ class TrafficLane;
 // drivers join and leave it themselves.
 class TrafficSystem {
 public:
-    explicit TrafficSystem(World& world) : world_(world) {}
+    // Joins the frame's before_fixed_update phase, where the drivers drive.
+    explicit TrafficSystem(World& world);
+    ~TrafficSystem();
+    TrafficSystem(const TrafficSystem&) = delete;
+    TrafficSystem& operator=(const TrafficSystem&) = delete;
 
     void add(TrafficLane& lane) {
         lanes_.push_back(&lane);
@@ -28,6 +33,9 @@ public:
     }
     void remove(TrafficLane& lane);
     void add(TrafficDriver& driver) { drivers_.push_back(&driver); }
+    // A started driver drives every fixed step while it is enabled, the
+    // drivers in the order they started.
+    void start_driving(TrafficDriver& driver) { driving_.push_back(&driver); }
     void remove(TrafficDriver& driver);
     const std::vector<TrafficLane*>& lanes() const { return lanes_; }
     const std::vector<TrafficDriver*>& drivers() const { return drivers_; }
@@ -45,14 +53,6 @@ public:
     // takes the first one out. Null takes it out.
     void set_player_vehicle(TrafficDriver* driver);
     TrafficDriver* player_vehicle() const { return player_vehicle_.get(); }
-
-    // Seconds of wall-clock time the drivers and the spawner took since the
-    // last reset: the vehicle AI's share of a frame, for benchmarks.
-    struct Profile {
-        double driving = 0.0;   // [Units: s]
-        double spawning = 0.0;  // [Units: s]
-    };
-    Profile& profile() { return profile_; }
 
     // A traffic car, other than `except`, within `radius` of `point`.
     bool car_near(const glm::vec3& point, float radius,
@@ -84,12 +84,14 @@ public:
 
 private:
     std::vector<CrossingSpan> spans_over_crossings(const TrafficLane& lane) const;
+    void drive_all();
 
     World& world_;
     std::vector<TrafficLane*> lanes_;
     std::vector<TrafficDriver*> drivers_;
+    std::vector<TrafficDriver*> driving_;  // started, in start order
+    FramePhases::TaskId drive_task_;
     Handle<TrafficDriver> player_vehicle_;
-    Profile profile_;
     std::uint32_t crossings_generation_ = 0;
     std::vector<NavSurfaceBox> crossings_;  // every crossing, for the lanes' spans
     bool crossings_read_ = false;
