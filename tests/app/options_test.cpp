@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
+
+#include "platform/prefs/pref_store.h"
 
 namespace {
 
@@ -15,6 +19,22 @@ std::string joined(const Args& args) {
     std::string out;
     for (const std::string& a : args) out += a + " ";
     return out;
+}
+
+// A command line of `--pref` options, `count` different keys.
+Args prefs_args(std::size_t count) {
+    Args args;
+    for (std::size_t i = 0; i < count; ++i) {
+        args.push_back("--pref");
+        args.push_back("k" + std::to_string(i) + "=1");
+    }
+    return args;
+}
+
+std::vector<std::pair<std::string, float>> prefs_of(std::size_t count) {
+    std::vector<std::pair<std::string, float>> prefs;
+    for (std::size_t i = 0; i < count; ++i) prefs.emplace_back("k" + std::to_string(i), 1.0f);
+    return prefs;
 }
 
 void expect_same(const Options& got, const Options& want) {
@@ -62,6 +82,22 @@ TEST(OptionsTest, GoodCommandLines) {
         {{"--pref", "money1=250", "--pref", "crystal1=-1.5", "--pref", "money1=3"},
          [](Options& o) {
              o.prefs = {{"money1", 250.0f}, {"crystal1", -1.5f}, {"money1", 3.0f}};
+         }},
+        {{"--pref", std::string(engine::PrefStore::kMaxKeyBytes, 'k') + "=1"},
+         [](Options& o) {
+             o.prefs = {{std::string(engine::PrefStore::kMaxKeyBytes, 'k'), 1.0f}};
+         }},
+        {prefs_args(engine::PrefStore::kMaxKeys),
+         [](Options& o) { o.prefs = prefs_of(engine::PrefStore::kMaxKeys); }},
+        // The same key again is no new key.
+        {[] {
+             Args args = prefs_args(engine::PrefStore::kMaxKeys);
+             args.insert(args.end(), {"--pref", "k0=2"});
+             return args;
+         }(),
+         [](Options& o) {
+             o.prefs = prefs_of(engine::PrefStore::kMaxKeys);
+             o.prefs.emplace_back("k0", 2.0f);
          }},
         {{"--dump-state", "out.json"}, [](Options& o) { o.dump_state_file = "out.json"; }},
         {{"--help"}, [](Options& o) { o.help = true; }},
@@ -127,6 +163,9 @@ TEST(OptionsTest, BadCommandLinesNameTheOption) {
         {{"--pref", "novalue"}, "--pref"},
         {{"--pref", "=3"}, "--pref"},
         {{"--pref", "money1=lots"}, "--pref"},
+        {{"--pref", std::string(engine::PrefStore::kMaxKeyBytes + 1, 'k') + "=1"}, "--pref"},
+        {{"--pref", std::string(130 * 1000, '\x01') + "=1"}, "--pref"},
+        {prefs_args(engine::PrefStore::kMaxKeys + 1), "--pref"},
         {{"--data-dir", ""}, "--data-dir"},
     };
     for (const Case& c : cases) {

@@ -309,6 +309,103 @@ TEST_F(PrefStoreTest, KeyThatIsNotUtf8IsRefused) {
     EXPECT_EQ(PrefStore(folder_).values(), (Values{{"caf\xc3\xa9", 2.0f}, {"money_save", 900.0f}}));
 }
 
+// Control characters take six bytes each in the file (\u00XX): the worst case of a key's size.
+std::string control_key(std::size_t bytes, char tag) {
+    std::string key(bytes, '\x01');
+    key[0] = tag;
+    return key;
+}
+
+TEST_F(PrefStoreTest, KeysBeyondTheLimitsAreRefusedAndTheStoreStaysReadable) {
+    PrefStore store(folder_);
+    store.set_float("money_save", 900.0f);
+    const std::string longest = control_key(PrefStore::kMaxKeyBytes, 'a');
+    store.set_float(longest, 1.0f);
+
+    struct Case {
+        const char* name;
+        std::string key;
+    };
+    const Case refused[] = {
+        {"one byte too long", control_key(PrefStore::kMaxKeyBytes + 1, 'b')},
+        {"far too long", control_key(130 * 1000, 'c')},
+    };
+    for (const Case& c : refused) {
+        SCOPED_TRACE(c.name);
+        LogCapture log;
+        store.set_float(c.key, 2.0f);
+        ASSERT_EQ(log.lines().size(), 1u) << log.joined();
+        EXPECT_TRUE(contains(log.lines()[0], "longer than")) << log.joined();
+        EXPECT_LT(log.lines()[0].size(), 400u) << "the key is not quoted whole";
+        EXPECT_FALSE(store.has_key(c.key));
+    }
+
+    // What the store once lost the progress to: many huge keys, each written with the rest.
+    {
+        LogCapture log;
+        for (char tag = 'A'; tag <= 'Z'; ++tag) store.set_float(control_key(130 * 1000, tag), 1.0f);
+        EXPECT_EQ(log.lines().size(), 26u) << log.joined();
+    }
+    EXPECT_EQ(PrefStore(folder_).values(), (Values{{longest, 1.0f}, {"money_save", 900.0f}}));
+}
+
+TEST_F(PrefStoreTest, KeysPastTheCountAreRefusedButKnownKeysStillChange) {
+    // One key short of the count, written by hand: one more fits, the next does not.
+    Values on_disk;
+    nlohmann::json values = nlohmann::json::object();
+    for (std::size_t i = 0; i + 1 < PrefStore::kMaxKeys; ++i) {
+        const std::string key = "key" + std::to_string(i);
+        values[key] = 1;
+        on_disk.emplace(key, 1.0f);
+    }
+    fs::create_directories(folder_);
+    write_bytes(folder_ / "prefs.json", nlohmann::json{{"version", 1}, {"values", values}}.dump());
+
+    PrefStore store(folder_);
+    LogCapture log;
+    store.set_float("last", 1.0f);
+    EXPECT_TRUE(log.lines().empty()) << log.joined();
+    store.set_float("one_too_many", 1.0f);
+    ASSERT_EQ(log.lines().size(), 1u) << log.joined();
+    EXPECT_TRUE(contains(log.lines()[0], std::to_string(PrefStore::kMaxKeys))) << log.joined();
+    EXPECT_FALSE(store.has_key("one_too_many"));
+
+    log.clear();
+    store.set_float("key0", 5.0f);
+    EXPECT_TRUE(log.lines().empty()) << log.joined();
+    on_disk["key0"] = 5.0f;
+    on_disk["last"] = 1.0f;
+    EXPECT_EQ(PrefStore(folder_).values(), on_disk);
+}
+
+TEST_F(PrefStoreTest, SaveLargerThanTheReaderAcceptsIsRefusedAndKeepsTheOldStore) {
+    // A compact hand-written store just inside the reader's limit grows past it when rewritten
+    // indented, one short key after another.
+    std::string text = R"({"version":1,"values":{)";
+    for (int i = 0; i < 200; ++i) text += "\"k" + std::to_string(i) + "\":1,";
+    const std::string tail = R"(":1}})";
+    const std::size_t big_key = PrefStore::kMaxFileBytes - text.size() - 1 - tail.size();
+    text += '"' + std::string(big_key, 'x') + tail;
+    ASSERT_EQ(text.size(), PrefStore::kMaxFileBytes);
+    fs::create_directories(folder_);
+    write_bytes(folder_ / "prefs.json", text);
+
+    {
+        LogCapture log;
+        PrefStore store(folder_);
+        ASSERT_TRUE(log.lines().empty()) << log.joined();
+        ASSERT_EQ(store.values().size(), 201u);
+        store.set_float("k0", 2.0f);
+        ASSERT_EQ(log.lines().size(), 1u) << log.joined();
+        EXPECT_TRUE(contains(log.lines()[0], "cannot save")) << log.joined();
+        EXPECT_TRUE(contains(log.lines()[0], std::to_string(PrefStore::kMaxFileBytes)))
+            << log.joined();
+        EXPECT_EQ(store.get_float("k0"), 2.0f) << "kept in memory";
+    }
+    EXPECT_EQ(names_in(folder_), (std::set<std::string>{"prefs.json"}));
+    EXPECT_TRUE(read_bytes(folder_ / "prefs.json") == text) << "the old store is untouched";
+}
+
 // ---------------------------------------------------------------------------------------------
 // Unreadable stores
 
@@ -720,6 +817,56 @@ INSTANTIATE_TEST_SUITE_P(
                      file_moved_away},
         WriteBreaker{"DiskFull", EFBIG, limit_file_size, lift_file_size_limit, file_in_place}),
     [](const ::testing::TestParamInfo<WriteBreaker>& info) { return info.param.name; });
+
+// Whatever stops the unreadable file from moving aside, the store must not save over it.
+TEST_F(PrefStoreTest, UnreadableStoreThatCannotBeMovedAsideIsKeptAndNothingIsSaved) {
+    struct Case {
+        const char* name;
+        // Returns an empty string once the file cannot be moved, else why that is impossible.
+        std::function<std::string()> block;
+        std::function<void()> unblock;  // run once the store is open
+    };
+    const Case cases[] = {
+        {"every aside name taken",
+         [this] {
+             for (int slot = 1; slot <= PrefStore::kAsideSlots; ++slot) {
+                 std::ofstream(folder_ / ("prefs.json.unreadable-" + std::to_string(slot)));
+             }
+             return std::string();
+         },
+         [] {}},
+        {"folder read-only at start", [this] { return make_read_only(folder_); },
+         [this] { make_writable(folder_); }},
+    };
+    const std::string broken = R"({"version": 1, "values": {"money_save": 12)";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(folder_);
+        fs::create_directories(folder_);
+        write_bytes(folder_ / "prefs.json", broken);
+        const std::string why = c.block();
+        if (!why.empty()) {  // only the last case may be impossible for this user
+            make_writable(folder_);
+            GTEST_SKIP() << why;
+        }
+        const std::set<std::string> names = names_in(folder_);
+
+        LogCapture log;
+        PrefStore store(folder_);
+        c.unblock();
+        EXPECT_FALSE(store.saving());
+        store.set_float("money_save", 900.0f);
+        store.delete_all();
+        store.set_float("money_save", 950.0f);
+
+        ASSERT_EQ(log.lines().size(), 1u) << log.joined();
+        EXPECT_TRUE(contains(log.lines()[0], "could not be moved aside")) << log.joined();
+        EXPECT_TRUE(contains(log.lines()[0], "does not save")) << log.joined();
+        EXPECT_EQ(store.get_float("money_save"), 950.0f) << "it still works in memory";
+        EXPECT_EQ(read_bytes(folder_ / "prefs.json"), broken);
+        EXPECT_EQ(names_in(folder_), names);
+    }
+}
 
 TEST_F(PrefStoreTest, FolderThatCannotBeCreatedKeepsValuesInMemory) {
     fs::create_directories(root_);

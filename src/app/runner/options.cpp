@@ -4,6 +4,11 @@
 #include <cmath>
 #include <functional>
 #include <map>
+#include <set>
+#include <string>
+#include <utility>
+
+#include "platform/prefs/pref_store.h"
 
 namespace game {
 
@@ -56,6 +61,7 @@ bool parse_size(const std::string& text, int& width, int& height) {
 
 std::variant<Options, std::string> parse_options(const std::vector<std::string>& args) {
     Options options;
+    std::set<std::string> pref_keys;
     using Reader = std::function<std::string(const std::string&)>;
     const std::map<std::string, Reader> with_value{
         {"--seconds",
@@ -121,7 +127,17 @@ std::variant<Options, std::string> parse_options(const std::vector<std::string>&
              if (eq == std::string::npos || eq == 0 || !parse_number(v.substr(eq + 1), value)) {
                  return std::string("must be KEY=NUMBER");
              }
-             options.prefs.emplace_back(v.substr(0, eq), value);
+             // The store would refuse these one by one in the log; here they stop the run.
+             if (eq > engine::PrefStore::kMaxKeyBytes) {
+                 return "the key must be at most " +
+                        std::to_string(engine::PrefStore::kMaxKeyBytes) + " bytes";
+             }
+             std::string key = v.substr(0, eq);
+             if (pref_keys.insert(key).second && pref_keys.size() > engine::PrefStore::kMaxKeys) {
+                 return "more than " + std::to_string(engine::PrefStore::kMaxKeys) +
+                        " different keys";
+             }
+             options.prefs.emplace_back(std::move(key), value);
              return std::string();
          }},
         {"--spawn",

@@ -7,26 +7,17 @@
 
 #include <cerrno>
 #include <cmath>
-#include <cstdint>
-#include <cstdio>
-#include <nlohmann/json.hpp>
 #include <string>
 #include <system_error>
 #include <utility>
-#include <vector>
 
-#include "platform/core/json_input.h"
+#include "platform/core/json_text.h"
 #include "platform/core/log.h"
 #include "platform/os/read_file.h"
+#include "platform/prefs/pref_file.h"
 
 namespace engine {
 namespace {
-
-// Floats are kept as floats all the way to the text, so the file holds the shortest decimal that
-// reads back to the same bits ("0.1", not "0.10000000149011612"), and a number too large for a
-// float fails to parse instead of silently becoming infinity.
-using Json = nlohmann::basic_json<std::map, std::vector, std::string, bool, std::int64_t,
-                                  std::uint64_t, float>;
 
 // Temporary files are "prefs.json.tmp-PID-N": unique per write, so two processes never share
 // one, and recognisable, so the folder's lock holder can clear what a killed writer left.
@@ -45,11 +36,6 @@ int rename_no_replace(const char* from, const char* to) {
     return ::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE);
 #endif
 }
-
-// Set-aside slots tried before giving up; reaching this means something is badly wrong anyway.
-constexpr int kMaxAsideSlots = 10000;
-// Saved progress is a few kilobytes; anything far bigger is not ours and is not worth reading.
-constexpr std::size_t kMaxFileBytes = std::size_t{16} << 20;
 
 std::string os_error(int err) { return std::error_code(err, std::generic_category()).message(); }
 
@@ -105,48 +91,6 @@ int write_all(int fd, std::string_view bytes) {
         bytes.remove_prefix(static_cast<std::size_t>(written));
     }
     return 0;
-}
-
-// Parses the file text; returns an empty string on success, else why the text was refused.
-std::string parse_store(const std::string& text, std::map<std::string, float, std::less<>>& out) {
-    JsonParse<Json> parsed = parse_json<Json>(text);
-    if (!parsed.document) return "not valid JSON: " + parsed.error;
-    const Json& doc = *parsed.document;
-    if (!doc.is_object()) return "not a JSON object";
-
-    const auto version = doc.find("version");
-    if (version == doc.end()) return "no version";
-    if (!version->is_number_integer() ||
-        version->get<std::int64_t>() != PrefStore::kFormatVersion) {
-        return "unsupported version " + describe_json(*version);
-    }
-
-    const auto values = doc.find("values");
-    if (values == doc.end() || !values->is_object()) return "no \"values\" object";
-
-    std::map<std::string, float, std::less<>> loaded;
-    for (const auto& [key, value] : values->items()) {
-        if (!value.is_number()) {
-            return "value of \"" + clip_text(key) + "\" is not a number but " +
-                   describe_json(value);
-        }
-        const float number = value.get<float>();
-        if (!std::isfinite(number))
-            return "value of \"" + clip_text(key) + "\" is not a finite float";
-        loaded.emplace(key, number);
-    }
-    out = std::move(loaded);
-    return {};
-}
-
-// Keys end up as JSON strings, which must be UTF-8; the encoder is the authority on that.
-bool is_valid_utf8(std::string_view key) {
-    try {
-        (void)Json(std::string(key)).dump();
-        return true;
-    } catch (const Json::exception&) {
-        return false;
-    }
 }
 
 // Reasons quote the file's bytes; a log line must stay one printable line whatever they were.
@@ -233,13 +177,25 @@ float PrefStore::get_float(std::string_view key, float default_value) const {
 }
 
 void PrefStore::set_float(std::string_view key, float value) {
-    if (!std::isfinite(value)) {
-        log::write("prefs: refused to set \"" + std::string(key) + "\" to " +
-                   std::to_string(value) + ": not a finite number");
+    // The key is checked first: a log line must not carry a key of any size.
+    if (key.size() > kMaxKeyBytes) {
+        log::write("prefs: refused to set \"" + clip_text(key) + "\": the key is " +
+                   std::to_string(key.size()) + " bytes, longer than " +
+                   std::to_string(kMaxKeyBytes));
         return;
     }
-    if (!is_valid_utf8(key)) {
+    if (!pref_file::is_valid_utf8(key)) {
         log::write("prefs: refused to set a key that is not valid UTF-8");
+        return;
+    }
+    if (!std::isfinite(value)) {
+        log::write("prefs: refused to set \"" + clip_text(key) + "\" to " + std::to_string(value) +
+                   ": not a finite number");
+        return;
+    }
+    if (values_.size() >= kMaxKeys && !has_key(key)) {
+        log::write("prefs: refused to set \"" + clip_text(key) + "\": the store holds " +
+                   std::to_string(kMaxKeys) + " keys already");
         return;
     }
     values_.insert_or_assign(std::string(key), value);
@@ -270,16 +226,15 @@ void PrefStore::load() {
         case FileRead::Status::kOk:
             break;
     }
-    const std::string reason = parse_store(read.text, values_);
+    const std::string reason = pref_file::parse(read.text, values_);
     if (!reason.empty()) set_aside(reason);
 }
 
 void PrefStore::set_aside(std::string_view reason) {
-    const std::string head =
-        "prefs: " + file_.string() + " is unreadable (" + printable(reason) + ")";
+    const std::string unreadable = file_.string() + " is unreadable (" + printable(reason) + ")";
     if (!saving_) {
         // The folder belongs to another instance; what to do with the file is its call.
-        log::write(head + "; starting empty");
+        log::write("prefs: " + unreadable + "; starting empty");
         return;
     }
     // The unreadable file may still be worth recovering by hand, so it is kept under the first
@@ -287,7 +242,7 @@ void PrefStore::set_aside(std::string_view reason) {
     std::filesystem::path aside;
     int err = 0;
     bool moved = false;
-    for (int slot = 1; slot <= kMaxAsideSlots && !moved && err == 0; ++slot) {
+    for (int slot = 1; slot <= kAsideSlots && !moved && err == 0; ++slot) {
         aside = file_;
         aside += std::string(kAsideSuffix) + std::to_string(slot);
         if (rename_no_replace(file_.c_str(), aside.c_str()) == 0) {
@@ -310,10 +265,12 @@ void PrefStore::set_aside(std::string_view reason) {
 
     if (moved) {
         sync_folder(folder_);
-        log::write(head + "; moved it to " + aside.string() + ", starting empty");
+        log::write("prefs: " + unreadable + "; moved it to " + aside.string() + ", starting empty");
     } else {
+        // A save now would replace the file, and the progress that may still be in it.
         const std::string why = err != 0 ? os_error(err) : "no free name";
-        log::write(head + " and could not be moved aside (" + why + "), starting empty");
+        stop_saving(unreadable + " and could not be moved aside (" + why +
+                    "); leaving it in place");
     }
 }
 
@@ -343,16 +300,8 @@ void PrefStore::save() {
     };
 
     std::string text;
-    try {
-        Json doc = Json::object();
-        doc["version"] = kFormatVersion;
-        Json& out = doc["values"] = Json::object();
-        for (const auto& [key, value] : values_) out[key] = value;
-        text = doc.dump(2);
-        text += '\n';
-    } catch (const Json::exception& e) {
-        fail("encoding", e.what());
-        return;
+    if (const std::string error = pref_file::encode(values_, text); !error.empty()) {
+        return fail("encoding", error);
     }
 
     // Everything goes through the folder's descriptor so the rename and the folder sync act on the

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -22,13 +23,23 @@ class PrefStore {
 public:
     static constexpr std::string_view kFileName = "prefs.json";
     static constexpr int kFormatVersion = 1;
+    // The largest file the reader accepts; a save that would be larger is refused, so the store
+    // never writes what its next start would set aside.
+    static constexpr std::size_t kMaxFileBytes = std::size_t{16} << 20;
+    // Keys are short names. The set calls refuse longer keys and keys past the count, which keeps
+    // any store they can build far inside kMaxFileBytes even when every byte of every key grows
+    // six times in the file (\u00XX).
+    static constexpr std::size_t kMaxKeyBytes = 256;
+    static constexpr std::size_t kMaxKeys = 1024;
+    // Names "prefs.json.unreadable-1" up to this are tried for an unreadable file.
+    static constexpr int kAsideSlots = 10000;
 
     // Opens the store kept in `folder`; creates the folder when needed. A missing file is an
     // empty store. A file whose bytes are not a store (or that is not a file at all) is moved
     // aside as "prefs.json.unreadable-N" (the first N not yet taken) and the store starts empty.
-    // A file that is there but cannot be read (permissions, an I/O error) may still hold the
-    // player's progress: it is left alone and this store runs without saving, as it does when
-    // another store holds the folder's lock.
+    // A file that is there but cannot be read (permissions, an I/O error), or an unreadable one
+    // that cannot be moved aside, may still hold the player's progress: it is left alone and this
+    // store runs without saving, as it does when another store holds the folder's lock.
     explicit PrefStore(std::filesystem::path folder);
 
     PrefStore(const PrefStore&) = delete;
@@ -39,8 +50,9 @@ public:
     bool has_key(std::string_view key) const;
     float get_float(std::string_view key, float default_value = 0.0f) const;
 
-    // Reaches the disk before returning. Non-finite values and keys that are not valid UTF-8 are
-    // refused with a log line and leave the store unchanged.
+    // Reaches the disk before returning. Non-finite values, keys that are not valid UTF-8 or
+    // longer than kMaxKeyBytes, and a new key once the store holds kMaxKeys are refused with a
+    // log line and leave the store unchanged.
     void set_float(std::string_view key, float value);
 
     // Removes every key with a single write.
