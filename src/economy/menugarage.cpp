@@ -108,7 +108,7 @@ void menugarage::describe(engine::ClassBuilder<menugarage>& c) {
         .field("camera", &menugarage::camera)
         .field("garage_light", &menugarage::garage_light)
         .field("Day_light_for_garage", &menugarage::Day_light_for_garage)
-        .field("blackout", &menugarage::blackout)
+        .template_field("blackout", &menugarage::blackout)
         .field("car01mat", &menugarage::car01mat)
         .field("Button_turn_cam_left", &menugarage::Button_turn_cam_left)
         .field("Button_turn_cam_right", &menugarage::Button_turn_cam_right)

@@ -22,7 +22,7 @@ void show(const engine::Handle<engine::GameObject>& object, bool shown) {
 void moneta::describe(engine::ClassBuilder<moneta>& c) {
     c.field("monetamodel", &moneta::monetamodel)
         .field("crystalmodel", &moneta::crystalmodel)
-        .field("ring_sound_destroy", &moneta::ring_sound_destroy)
+        .template_field("ring_sound_destroy", &moneta::ring_sound_destroy)
         .field("random_chance", &moneta::random_chance)
         .field("crystal_change", &moneta::crystal_change)
         .field("money_change", &moneta::money_change)

@@ -42,8 +42,8 @@ void AICharacterControl::describe(engine::ClassBuilder<AICharacterControl>& c) {
         .field("talk_mode", &AICharacterControl::talk_mode)
         .field("talk_timer", &AICharacterControl::talk_timer)
         .field("my_right_hand", &AICharacterControl::my_right_hand)
-        .field("bootle_pref", &AICharacterControl::bootle_pref)
-        .field("phone_pref", &AICharacterControl::phone_pref)
+        .template_field("bootle_pref", &AICharacterControl::bootle_pref)
+        .template_field("phone_pref", &AICharacterControl::phone_pref)
         .field("this_my_bootle", &AICharacterControl::this_my_bootle)
         .field("this_my_phone", &AICharacterControl::this_my_phone);
 }

@@ -9,8 +9,8 @@
 namespace game {
 
 void pedestrian_effects::describe(engine::ClassBuilder<pedestrian_effects>& c) {
-    c.field("hit_effect", &pedestrian_effects::hit_effect)
-        .field("blood_effect", &pedestrian_effects::blood_effect)
+    c.template_field("hit_effect", &pedestrian_effects::hit_effect)
+        .template_field("blood_effect", &pedestrian_effects::blood_effect)
         .field("body", &pedestrian_effects::body);
 }
 

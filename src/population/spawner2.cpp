@@ -8,8 +8,8 @@ namespace game {
 
 void Spawner2::describe(engine::ClassBuilder<Spawner2>& c) {
     c.field("spawn_points", &Spawner2::spawn_points)
-        .field("enemy_templates", &Spawner2::enemy_templates)
-        .field("amount_enemy", &Spawner2::amount_enemy)
+        .template_field("enemy_templates", &Spawner2::enemy_templates)
+        .field("amount_enemy", &Spawner2::amount_enemy, {0.0, Spawner2::kMaxAmount})
         .field("i", &Spawner2::i);
 }
 

@@ -11,7 +11,7 @@
 namespace game {
 
 void crash_feedback::describe(engine::ClassBuilder<crash_feedback>& c) {
-    c.field("sparks", &crash_feedback::sparks)
+    c.template_field("sparks", &crash_feedback::sparks)
         .field("camera", &crash_feedback::camera)
         .field("min_speed", &crash_feedback::min_speed);
 }

@@ -13,7 +13,7 @@ constexpr const char* kWaterTag = "water";
 }  // namespace
 
 void water_splash::describe(engine::ClassBuilder<water_splash>& c) {
-    c.field("splash", &water_splash::splash).field("drag", &water_splash::drag);
+    c.template_field("splash", &water_splash::splash).field("drag", &water_splash::drag);
 }
 
 void water_splash::on_trigger_enter(engine::Collider& other) {

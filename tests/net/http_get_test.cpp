@@ -1,10 +1,15 @@
 #include "platform/net/http_get.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "platform/core/component.h"
 #include "platform/core/world.h"
@@ -16,6 +21,27 @@ namespace {
 using testing_support::LocalHttpsServer;
 using testing_support::TempDir;
 using testing_support::TestWorld;
+
+// Keeps letting go of any reader blocked opening `fifo` (each open of the
+// write end wakes it to an empty file) once `after` has passed, until it goes:
+// a fault then leaves a failed test, not a hung suite.
+class FifoRescue {
+public:
+    FifoRescue(std::filesystem::path fifo, std::chrono::milliseconds after)
+        : thread_([fifo = std::move(fifo), after](std::stop_token stop) {
+              const auto from = std::chrono::steady_clock::now() + after;
+              while (!stop.stop_requested()) {
+                  if (std::chrono::steady_clock::now() >= from) {
+                      const int fd = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+                      if (fd >= 0) ::close(fd);
+                  }
+                  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+              }
+          }) {}
+
+private:
+    std::jthread thread_;
+};
 
 // A component whose routine fetches one address and notes when it resumed.
 class Fetcher : public engine::Component {
@@ -115,6 +141,56 @@ TEST_F(HttpGetTest, FailuresCompleteWithAnErrorText) {
         EXPECT_TRUE(f.request->body().empty() || f.request->status() >= 300);
         EXPECT_NE(f.request->error().find(c.reason), std::string::npos) << f.request->error();
     }
+}
+
+// A certificate file the settings name may be anything at all: what cannot
+// be read fails the GET with a reason.
+TEST_F(HttpGetTest, ACertificateFileThatCannotBeReadFailsTheGet) {
+    LocalHttpsServer server(dir.path());
+    ASSERT_TRUE(server.running());
+    const std::filesystem::path folder = dir.path() / "ca_folder";
+    std::filesystem::create_directory(folder);
+    const std::filesystem::path missing = dir.path() / "ca_missing.pem";
+    for (const std::filesystem::path& ca : {folder, missing}) {
+        SCOPED_TRACE(ca.string());
+        trust(ca);
+        const Fetcher& f = fetch(server.url("/"));
+        EXPECT_NE(f.request->error().find("cannot read the certificate file " + ca.string()),
+                  std::string::npos)
+            << f.request->error();
+        EXPECT_TRUE(f.request->body().empty());
+    }
+}
+
+// A FIFO is refused without a worker blocking on it, so the GET fails at once
+// and the world, and with it the game, can go.
+TEST_F(HttpGetTest, AFifoForCertificatesFailsTheGetAndTheWorldStillGoesAtOnce) {
+    LocalHttpsServer server(dir.path());
+    ASSERT_TRUE(server.running());
+    const std::filesystem::path fifo = dir.path() / "ca_fifo.pem";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const FifoRescue rescue(fifo, std::chrono::seconds(6));  // outlives the world below
+    auto world = std::make_unique<TestWorld>();
+    engine::Net& net = world->world().service<engine::Net>();
+    engine::NetConfig config;
+    config.ca_file = fifo.string();
+    net.configure(config);
+    auto request = net.get(server.url("/"));
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    while (!request->done().done() && std::chrono::steady_clock::now() < give_up) {
+        world->frames(1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ASSERT_TRUE(request->done().done());
+    EXPECT_NE(request->error().find("cannot read the certificate file " + fifo.string()),
+              std::string::npos)
+        << request->error();
+
+    // A second GET still under way when the world goes.
+    net.get(server.url("/"));
+    const auto began = std::chrono::steady_clock::now();
+    world.reset();
+    EXPECT_LT(std::chrono::steady_clock::now() - began, std::chrono::seconds(3));
 }
 
 TEST_F(HttpGetTest, ASlowServerTimesOutWhileFramesGoOn) {

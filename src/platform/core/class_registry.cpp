@@ -11,6 +11,23 @@ const FieldInfo* ClassInfo::field(std::string_view field_name) const {
     return nullptr;
 }
 
+bool in_range(const JsonValue& value, const FieldRange& range) {
+    if (!value.is_number()) return false;
+    // NaN compares false both ways, so it falls outside.
+    const double x = value.get<double>();
+    return x >= range.min && x <= range.max;
+}
+
+std::string format_range(const FieldRange& range) {
+    auto text = [](double x) {
+        std::string t = std::to_string(x);
+        t.erase(t.find_last_not_of('0') + 1);
+        if (t.back() == '.') t.pop_back();
+        return t;
+    };
+    return text(range.min) + ".." + text(range.max);
+}
+
 std::string check_call(const ClassInfo& info, std::string_view operation,
                        const CallArgument& argument) {
     const std::string name = info.name + "." + std::string(operation);

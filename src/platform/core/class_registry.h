@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <typeindex>
 #include <unordered_map>
 #include <variant>
@@ -24,7 +25,22 @@ struct FieldInfo {
     std::function<std::string(const JsonValue&, const FieldChecks&)> check;
     std::function<void(Component&, const JsonValue&, const FieldLinks&)> assign;
     std::function<void(const Component&, JsonOut)> read;
+    // The value names templates (a name or a list of names) that the
+    // component instantiates; the loader follows these to refuse a template
+    // that ends up instantiating itself.
+    bool names_templates = false;
 };
+
+// The range a counted field accepts, both ends included.
+struct FieldRange {
+    double min;
+    double max;
+};
+
+// Whether a number value lies in `range`; false for a non-number.
+bool in_range(const JsonValue& value, const FieldRange& range);
+// "0..500"
+std::string format_range(const FieldRange& range);
 
 // A class-wide value, shown in state dumps.
 struct ClassValueInfo {
@@ -89,6 +105,34 @@ public:
                 Codec::read(static_cast<const T&>(c).*member, out);
             },
         });
+        return *this;
+    }
+
+    // A field naming templates this component instantiates.
+    template <class V>
+    requires std::is_same_v<V, std::string> || std::is_same_v<V, std::vector<std::string>>
+        ClassBuilder& template_field(std::string name, V T::*member) {
+        field(std::move(name), member);
+        info_.fields.back().names_templates = true;
+        return *this;
+    }
+
+    // A number field limited to `range`: a count read from a file must not
+    // ask for more than the game can hold (nor infinity or NaN).
+    template <class V>
+    requires std::is_arithmetic_v<V> ClassBuilder& field(std::string name, V T::*member,
+                                                         FieldRange range) {
+        field(std::move(name), member);
+        FieldInfo& info = info_.fields.back();
+        info.type_name += " in " + format_range(range);
+        info.check = [plain = std::move(info.check), range](const JsonValue& value,
+                                                            const FieldChecks& refs) {
+            std::string problem = plain(value, refs);
+            if (problem.empty() && !in_range(value, range)) {
+                problem = "out of range " + format_range(range);
+            }
+            return problem;
+        };
         return *this;
     }
 

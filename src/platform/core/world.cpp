@@ -254,7 +254,21 @@ GameObject* World::instantiate(std::string_view template_name, const glm::vec3& 
         log::write("instantiate: no content is loaded, cannot build " + std::string(template_name));
         return nullptr;
     }
-    return content_->instantiate(*this, template_name, position, rotation);
+    if (template_instances_.size() >= kMaxTemplateInstances) {
+        std::erase_if(template_instances_, [](const Handle<GameObject>& h) { return !h; });
+        if (template_instances_.size() >= kMaxTemplateInstances) {
+            if (!template_cap_logged_) {
+                log::write("instantiate: " + std::to_string(kMaxTemplateInstances) +
+                           " objects made from templates are alive; no more are made (" +
+                           std::string(template_name) + " and later)");
+                template_cap_logged_ = true;
+            }
+            return nullptr;
+        }
+    }
+    GameObject* built = content_->instantiate(*this, template_name, position, rotation);
+    if (built) template_instances_.push_back(built->handle());
+    return built;
 }
 
 // Components that a callback may add or destroy do not disturb the walk: it

@@ -92,8 +92,13 @@ public:
     // Goes at the end of the frame with its children, or `delay` game seconds later.
     void destroy(GameObject& object, float delay = 0.0f);
     void destroy(Component& component);
+    // Null (logged) when the content cannot build it, or while
+    // kMaxTemplateInstances made from templates are still alive.
     GameObject* instantiate(std::string_view template_name, const glm::vec3& position,
                             const glm::quat& rotation);
+    // Far above what play keeps alive (traffic, pedestrians, effects): a
+    // runaway chain of templates stops here instead of at the end of memory.
+    static constexpr std::size_t kMaxTemplateInstances = 20000;
 
     // Contact reports from physics, after a step: each enabled component of
     // `target` that declares the callback gets it.
@@ -221,6 +226,9 @@ private:
     PrefStore* prefs_ = nullptr;
     Input* input_ = nullptr;
     SceneContent* content_ = nullptr;
+    // Roots built by instantiate; dead ones are dropped when the cap is reached.
+    std::vector<Handle<GameObject>> template_instances_;
+    bool template_cap_logged_ = false;
     ScreenSize screen_;
     FramePhases phases_;
     FrameProfile* profile_ = nullptr;

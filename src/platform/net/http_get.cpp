@@ -3,12 +3,14 @@
 #include <curl/curl.h>
 #include <dlfcn.h>
 
+#include <chrono>
 #include <cmath>
 #include <future>
 #include <mutex>
 
 #include "platform/core/log.h"
 #include "platform/core/world.h"
+#include "platform/os/read_file.h"
 
 namespace engine {
 namespace {
@@ -99,37 +101,76 @@ int on_progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
 
 long milliseconds(float seconds) { return std::lround(static_cast<double>(seconds) * 1000.0); }
 
+// The cancel flag reaches a transfer through the progress callback, which
+// libcurl calls at least once a second while it connects, shakes hands or
+// waits for data; this is time enough for every worker to see it. A worker
+// still busy after it is stuck outside libcurl's loop (where no flag can
+// reach it) and is left behind rather than waited for.
+constexpr auto kStopWait = std::chrono::milliseconds(2500);
+constexpr std::size_t kMaxCaFileBytes = std::size_t{4} << 20;
+
 }  // namespace
 
 Net::~Net() {
-    cancel_ = true;
-    workers_.clear();  // each jthread joins as it goes
+    shared_->cancel = true;
+    const auto give_up = std::chrono::steady_clock::now() + kStopWait;
+    std::size_t left = 0;
+    for (Worker& worker : workers_) {
+        while (!worker.ended->load() && std::chrono::steady_clock::now() < give_up) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        if (worker.ended->load()) {
+            worker.thread.join();
+        } else {
+            worker.thread.detach();
+            ++left;
+        }
+    }
+    if (left > 0) {
+        log::write("HTTP: " + std::to_string(left) +
+                   " GET thread(s) did not stop in time and were left to end on their own");
+    }
     // A load still under way would race the libraries' own clean-up at exit.
     if (curl_begun) curl_loading().wait();
 }
 
 void Net::start_transfer(const std::shared_ptr<HttpRequest>& request) {
     auto ended = std::make_shared<std::atomic<bool>>(false);
-    workers_.push_back({ended, std::jthread([this, request, config = config_, ended] {
-                            run_transfer(request, config);
+    workers_.push_back({ended, std::thread([request, config = config_, shared = shared_, ended] {
+                            run_transfer(request, config, *shared);
                             *ended = true;
                         })});
 }
 
-void Net::run_transfer(std::shared_ptr<HttpRequest> request, NetConfig config) {
+void Net::run_transfer(const std::shared_ptr<HttpRequest>& request, const NetConfig& config,
+                       Shared& shared) {
+    // Read here, not by OpenSSL: the reader refuses a FIFO or a device
+    // instead of blocking on it.
+    FileRead ca;
+    if (!config.ca_file.empty()) {
+        ca = read_file(config.ca_file, kMaxCaFileBytes);
+        if (ca.status != FileRead::Status::kOk) {
+            finish(shared,
+                   {request,
+                    "cannot read the certificate file " + config.ca_file + " (" + ca.error + ")",
+                    0,
+                    {}});
+            return;
+        }
+    }
     const Curl& api = curl_loading().get();
     if (!api.problem.empty()) {
-        finish({request, api.problem, 0, {}});
+        finish(shared, {request, api.problem, 0, {}});
         return;
     }
     CURL* curl = api.easy_init();
     if (!curl) {
-        finish({request, "cannot start a transfer", 0, {}});
+        finish(shared, {request, "cannot start a transfer", 0, {}});
         return;
     }
     Transfer transfer;
     transfer.max_body = config.max_body_bytes;
-    transfer.cancel = &cancel_;
+    transfer.cancel = &shared.cancel;
     char error_text[CURL_ERROR_SIZE] = {};
     api.easy_setopt(curl, CURLOPT_URL, request->url_.c_str());
     api.easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "https");
@@ -138,7 +179,8 @@ void Net::run_transfer(std::shared_ptr<HttpRequest> request, NetConfig config) {
     api.easy_setopt(curl, CURLOPT_MAXREDIRS, static_cast<long>(config.max_redirects));
     api.easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
     api.easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
-    if (!config.ca_file.empty()) api.easy_setopt(curl, CURLOPT_CAINFO, config.ca_file.c_str());
+    curl_blob ca_blob{ca.text.data(), ca.text.size(), CURL_BLOB_NOCOPY};  // outlives the handle
+    if (!config.ca_file.empty()) api.easy_setopt(curl, CURLOPT_CAINFO_BLOB, &ca_blob);
     api.easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
     api.easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, milliseconds(config.connect_timeout));
     api.easy_setopt(curl, CURLOPT_TIMEOUT_MS, milliseconds(config.total_timeout));
@@ -156,25 +198,31 @@ void Net::run_transfer(std::shared_ptr<HttpRequest> request, NetConfig config) {
     api.easy_cleanup(curl);
     std::string error;
     if (code != CURLE_OK) error = error_text[0] ? error_text : api.easy_strerror(code);
-    finish({request, std::move(error), status, std::move(transfer.body)});
+    finish(shared, {request, std::move(error), status, std::move(transfer.body)});
 }
 
-void Net::finish(Finished finished) {
+void Net::finish(Shared& shared, Finished finished) {
     if (finished.error.empty() && finished.status == 0) finished.error = "no answer";
-    std::lock_guard lock(mutex_);
-    finished_.push_back(std::move(finished));
+    std::lock_guard lock(shared.mutex);
+    shared.finished.push_back(std::move(finished));
 }
+
+void Net::finish(Finished finished) { finish(*shared_, std::move(finished)); }
 
 void Net::reap_workers() {
-    std::erase_if(workers_, [](const Worker& worker) { return worker.ended->load(); });
+    std::erase_if(workers_, [](Worker& worker) {
+        if (!worker.ended->load()) return false;
+        worker.thread.join();  // it has returned, or is about to
+        return true;
+    });
 }
 
 void Net::deliver_completed() {
     if (frames_delivered.fetch_add(1) == 1) curl_loading();
     std::vector<Finished> ready;
     {
-        std::lock_guard lock(mutex_);
-        ready.swap(finished_);
+        std::lock_guard lock(shared_->mutex);
+        ready.swap(shared_->finished);
     }
     hand_over(ready);
     reap_workers();

@@ -57,7 +57,9 @@ public:
     explicit Net(World& world);
     Net(const Net&) = delete;
     Net& operator=(const Net&) = delete;
-    // Aborts the GETs still running and waits for their threads.
+    // Aborts the GETs still running and waits a moment for their threads; a
+    // thread stuck past that is left to end on its own (logged), so a GET can
+    // never keep the game from exiting.
     ~Net();
 
     void configure(const NetConfig& config) { config_ = config; }
@@ -84,7 +86,6 @@ private:
     // The backend's half of get(), for an HTTPS address while the network is
     // up: http_get.cpp on a worker thread, http_get_web.cpp through the browser.
     void start_transfer(const std::shared_ptr<HttpRequest>& request);
-    void run_transfer(std::shared_ptr<HttpRequest> request, NetConfig config);
     void reap_workers();
     void finish(Finished finished);
     // Completes each request with its result (both backends' delivery).
@@ -99,12 +100,20 @@ private:
     std::vector<std::shared_ptr<Pending>> pending_;
     std::vector<Finished> finished_;
 #else
-    std::atomic<bool> cancel_{false};
-    std::mutex mutex_;
-    std::vector<Finished> finished_;  // guarded by mutex_
+    // What the workers share with the service. Each worker holds it too, so
+    // one left behind when the service goes never touches a Net that is gone.
+    struct Shared {
+        std::atomic<bool> cancel{false};
+        std::mutex mutex;
+        std::vector<Finished> finished;  // guarded by mutex
+    };
+    static void run_transfer(const std::shared_ptr<HttpRequest>& request, const NetConfig& config,
+                             Shared& shared);
+    static void finish(Shared& shared, Finished finished);
+    std::shared_ptr<Shared> shared_ = std::make_shared<Shared>();
     struct Worker {
         std::shared_ptr<std::atomic<bool>> ended;
-        std::jthread thread;
+        std::thread thread;
     };
     std::vector<Worker> workers_;
 #endif

@@ -1,5 +1,7 @@
 #include "platform/scene_io/scene_loader.h"
 
+#include <set>
+
 #include "platform/core/json_doc.h"
 #include "platform/core/log.h"
 #include "platform/core/string_hash.h"
@@ -227,6 +229,46 @@ private:
     std::vector<std::pair<JsonValue, const std::string*>> collected_;
 };
 
+// One place a document names a template its component instantiates.
+struct TemplateUse {
+    std::string object_path;
+    std::string_view class_name;
+    std::string_view field_name;
+    std::string_view template_name;
+};
+
+void collect_template_uses(const ClassRegistry& registry, const JsonValue& object,
+                           const std::string& parent_path, std::vector<TemplateUse>& uses) {
+    const std::string path = child_path(object.find("name")->string(), parent_path);
+    if (const auto components = object.find("components")) {
+        for (const auto& [class_name, fields] : components->members()) {
+            const ClassInfo* info = registry.find(class_name);
+            for (const auto& [field_name, value] : fields.members()) {
+                if (!info->field(field_name)->names_templates) continue;
+                auto use = [&](const JsonValue& name) {
+                    if (!name.string().empty()) {
+                        uses.push_back({path, class_name, field_name, name.string()});
+                    }
+                };
+                if (value.is_string()) use(value);
+                for (const JsonValue name : value.elements()) use(name);
+            }
+        }
+    }
+    if (const auto children = object.find("children")) {
+        for (const JsonValue child : children->elements())
+            collect_template_uses(registry, child, path, uses);
+    }
+}
+
+// Every template a checked document names, in file order.
+std::vector<TemplateUse> template_uses(const ClassRegistry& registry, const JsonDoc& document) {
+    std::vector<TemplateUse> uses;
+    for (const JsonValue object : document.root().find("objects")->elements())
+        collect_template_uses(registry, object, "", uses);
+    return uses;
+}
+
 struct Builder {
     World& world;
     StringMap<GameObject*> by_path;
@@ -375,20 +417,71 @@ bool SceneLoader::load_scene(World& world, int index) {
     return true;
 }
 
-GameObject* SceneLoader::instantiate(World& world, std::string_view template_name,
-                                     const glm::vec3& position, const glm::quat& rotation) {
-    auto cached = templates_.find(template_name);
-    if (cached == templates_.end()) {
-        const std::filesystem::path file = template_dir_ / (std::string(template_name) + ".json");
+const SceneLoader::Checked& SceneLoader::checked_template(World& world, std::string_view name) {
+    auto cached = checked_templates_.find(name);
+    if (cached == checked_templates_.end()) {
+        const std::filesystem::path file = template_dir_ / (std::string(name) + ".json");
         Checked checked = check_file(world.registry(), file, &world.assets());
         if (checked.document && root_count(*checked.document) != 1) {
             checked = {std::nullopt, file.string() + ": a template holds exactly one root object"};
         }
-        if (!checked.document) log::write("Template refused: " + checked.error);
-        cached = templates_.emplace(std::string(template_name), std::move(checked.document)).first;
+        cached = checked_templates_.emplace(std::string(name), std::move(checked)).first;
     }
-    if (!cached->second) return nullptr;
-    return build(world, *cached->second, Pose{position, rotation}).front();
+    return cached->second;
+}
+
+std::string SceneLoader::self_instantiation(World& world, const std::string& name) {
+    const ClassRegistry& registry = world.registry();
+    std::set<std::string, std::less<>> seen;
+    std::vector<std::string_view> chain;
+    // Whether `from` leads back to `name`; `chain` then holds the way there.
+    auto leads_back = [&](std::string_view from, auto& self) -> bool {
+        const Checked& checked = checked_template(world, from);
+        if (!checked.document) return false;  // refused on its own when instantiated
+        for (const TemplateUse& use : template_uses(registry, *checked.document)) {
+            chain.push_back(use.template_name);
+            if (use.template_name == name) return true;
+            if (seen.emplace(use.template_name).second && self(use.template_name, self)) {
+                return true;
+            }
+            chain.pop_back();
+        }
+        return false;
+    };
+    for (const TemplateUse& use :
+         template_uses(registry, *checked_template(world, name).document)) {
+        chain.assign({name, use.template_name});
+        const bool back = use.template_name == name || (seen.emplace(use.template_name).second &&
+                                                        leads_back(use.template_name, leads_back));
+        if (!back) continue;
+        std::string way;
+        for (const std::string_view step : chain)
+            way += (way.empty() ? "" : " -> ") + std::string(step);
+        return clip_text((template_dir_ / (name + ".json")).string() + ": object \"" +
+                             use.object_path + "\": component \"" + std::string(use.class_name) +
+                             "\", field \"" + std::string(use.field_name) +
+                             "\": the template instantiates itself (" + way + ")",
+                         kMaxMessageBytes);
+    }
+    return "";
+}
+
+GameObject* SceneLoader::instantiate(World& world, std::string_view template_name,
+                                     const glm::vec3& position, const glm::quat& rotation) {
+    auto decided = templates_.find(template_name);
+    if (decided == templates_.end()) {
+        const Checked& checked = checked_template(world, template_name);
+        const std::string error = checked.document
+                                      ? self_instantiation(world, std::string(template_name))
+                                      : checked.error;
+        if (!error.empty()) log::write("Template refused: " + error);
+        decided =
+            templates_
+                .emplace(std::string(template_name), error.empty() ? &*checked.document : nullptr)
+                .first;
+    }
+    if (!decided->second) return nullptr;
+    return build(world, *decided->second, Pose{position, rotation}).front();
 }
 
 }  // namespace engine

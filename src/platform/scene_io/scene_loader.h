@@ -26,6 +26,8 @@ namespace engine {
 // a key written twice in one object refuses the file with a message naming
 // the file, the object and the field;
 // so does a control whose bound component or operation does not resolve.
+// A template is refused when instantiating it would instantiate it again,
+// through the fields that name templates.
 // Components attach in the order the file lists them.
 class SceneLoader : public SceneContent {
 public:
@@ -69,9 +71,18 @@ public:
 
 private:
     std::vector<std::filesystem::path> scene_files_;
+    // A template file's own check, kept by name; not logged, since the walk
+    // below reads templates that may never be instantiated.
+    const Checked& checked_template(World& world, std::string_view name);
+    // Empty, or why `name` instantiates itself, directly or through the
+    // templates its fields name.
+    std::string self_instantiation(World& world, const std::string& name);
+
     std::filesystem::path template_dir_;
-    // Checked templates by name; empty for one that was refused (logged once).
-    std::map<std::string, std::optional<JsonDoc>, std::less<>> templates_;
+    std::map<std::string, Checked, std::less<>> checked_templates_;
+    // Templates by name once first instantiated: their document, or null for
+    // one that was refused (logged once).
+    std::map<std::string, const JsonDoc*, std::less<>> templates_;
     // Scenes that passed their check, by index.
     std::map<int, JsonDoc> scenes_;
 };
