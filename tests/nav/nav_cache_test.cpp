@@ -16,6 +16,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <limits>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -167,6 +168,12 @@ TEST(NavCacheTest, ATileThatDoesNotHoldTogetherIsRebuiltNotTrusted) {
         {"a detail mesh past the detail triangles",
          [](Tile& t) { t.detail(0).triBase = static_cast<unsigned>(t.header().detailTriCount); }},
         {"a detail triangle's corner past its mesh", [](Tile& t) { t.detail_tris()[0] = 200; }},
+        {"a ground polygon without detail triangles", [](Tile& t) { t.detail(0).triCount = 0; }},
+        {"a vertex that is not a number",
+         [](Tile& t) {
+             float* verts = reinterpret_cast<float*>(t.bytes.data() + sizeof(dtMeshHeader));
+             verts[0] = std::numeric_limits<float>::quiet_NaN();
+         }},
         {"fewer detail meshes than ground polygons",
          [](Tile& t) {
              // The size still adds up: the bytes of one detail mesh move to the detail vertices.

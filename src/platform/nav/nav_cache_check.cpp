@@ -37,9 +37,13 @@ TileLayout layout_of(const dtMeshHeader& h) {
     return at;
 }
 
-bool finite(const float* values, int count) {
-    for (int i = 0; i < count; ++i) {
-        if (!std::isfinite(values[i])) return false;
+// Far beyond any level, and small enough that Detour's squared distances stay finite: a
+// nearest-point search whose every distance is infinite or NaN ends without a point.
+constexpr float kMaxCoordinate = 1e7f;  // [Units: m]
+
+bool in_reach(const float* values, std::uint64_t count) {
+    for (std::uint64_t i = 0; i < count; ++i) {
+        if (!(std::fabs(values[i]) <= kMaxCoordinate)) return false;
     }
     return true;
 }
@@ -68,6 +72,8 @@ const char* polygon_fault(const dtMeshHeader& h, const dtPoly& poly, int index,
             static_cast<std::uint64_t>(h.detailTriCount)) {
         return "a detail mesh outside the detail arrays";
     }
+    // The nearest point on a polygon is searched on its detail triangles.
+    if (detail.triCount == 0) return "a polygon without detail triangles";
     // A detail triangle's corner is a polygon vertex, or after those one of the detail vertices.
     const int corners = poly.vertCount + detail.vertCount;
     for (unsigned t = 0; t < detail.triCount; ++t) {
@@ -98,11 +104,17 @@ const char* detour_tile_fault(const unsigned char* data, std::size_t size) {
     if (h.vertCount > 0xffff || h.polyCount >= 0xffff) return "more than a tile can index";
     const TileLayout at = layout_of(h);
     if (at.end != size) return "a size other than its counts lay out";
-    if (!finite(h.bmin, 3) || !finite(h.bmax, 3) || h.bmin[0] > h.bmax[0] ||
+    if (!in_reach(h.bmin, 3) || !in_reach(h.bmax, 3) || h.bmin[0] > h.bmax[0] ||
         h.bmin[1] > h.bmax[1] || h.bmin[2] > h.bmax[2] || !std::isfinite(h.bvQuantFactor)) {
         return "its bounds";
     }
 
+    if (!in_reach(reinterpret_cast<const float*>(data + at.verts),
+                  std::uint64_t{3} * static_cast<std::uint64_t>(h.vertCount)) ||
+        !in_reach(reinterpret_cast<const float*>(data + at.detail_verts),
+                  std::uint64_t{3} * static_cast<std::uint64_t>(h.detailVertCount))) {
+        return "a vertex out of reach";
+    }
     const auto* polys = reinterpret_cast<const dtPoly*>(data + at.polys);
     const auto* details = reinterpret_cast<const dtPolyDetail*>(data + at.detail_meshes);
     for (int p = 0; p < h.polyCount; ++p) {
