@@ -16,6 +16,7 @@ case "$(basename "$fuzzer")" in
                         "$content/materials.json" "$here/seeds/json"/*) ;;
   pref_store_fuzz) seeds=("$here/seeds/pref_store"/*) ;;
   input_script_fuzz) seeds=("$here/seeds/input_script"/*) ;;
+  nav_cache_fuzz) seeds=("$here/seeds/nav_cache"/*) ;;
   *) echo "run_fuzzer.sh: no seeds for $fuzzer" >&2; exit 2 ;;
 esac
 if [ -n "${FUZZ_CORPUS:-}" ]; then

@@ -20,7 +20,9 @@
 #include "platform/mesh/mesh.h"
 #include "platform/mesh/mesh_filter.h"
 #include "platform/nav/nav_agent.h"
+#include "platform/nav/nav_cache_check.h"
 #include "platform/nav/nav_surface.h"
+#include "platform/os/read_file.h"
 
 namespace engine {
 namespace {
@@ -29,6 +31,8 @@ constexpr char kCacheMagic[4] = {'N', 'A', 'V', 'C'};
 constexpr std::uint32_t kCacheVersion = 2;
 constexpr int kMaxArea = 30;
 constexpr float kMaxAgentRadius = 1.0f;  // [Units: m] the widest agent the crowd takes
+// The city's mesh is under a megabyte; a cache many times that is not one this game wrote.
+constexpr std::size_t kMaxCacheBytes = std::size_t{64} << 20;
 
 // A 64-bit word at a time (bytes for the tail), each step a bijection of the
 // running hash, so any one changed word changes the result; a megabyte of
@@ -78,6 +82,10 @@ std::uint64_t nav_input_hash(const std::vector<float>& vertices, const std::vect
     hash = hash_bytes(vertices.data(), vertices.size() * sizeof(float), hash);
     hash = hash_bytes(triangles.data(), triangles.size() * sizeof(int), hash);
     return hash_bytes(areas.data(), areas.size(), hash);
+}
+
+std::uint64_t nav_data_checksum(const unsigned char* data, std::size_t size) {
+    return hash_bytes(data, size, kHashSeed);
 }
 
 void NavMesh::NavMeshDeleter::operator()(dtNavMesh* mesh) const { dtFreeNavMesh(mesh); }
@@ -287,10 +295,11 @@ void NavMesh::DetourFree::operator()(unsigned char* data) const { dtFree(data); 
 bool NavMesh::install(DetourData data, std::size_t size) {
     if (!data || size == 0) return false;
     std::unique_ptr<dtNavMesh, NavMeshDeleter> mesh(dtAllocNavMesh());
-    // The mesh owns the data from here, also when init fails.
-    if (dtStatusFailed(mesh->init(data.release(), static_cast<int>(size), DT_TILE_FREE_DATA))) {
+    // The mesh owns the data once init succeeds; every failure returns before it takes it.
+    if (dtStatusFailed(mesh->init(data.get(), static_cast<int>(size), DT_TILE_FREE_DATA))) {
         return false;
     }
+    data.release();
     std::unique_ptr<dtNavMeshQuery, QueryDeleter> query(dtAllocNavMeshQuery());
     std::unique_ptr<dtCrowd, CrowdDeleter> crowd(dtAllocCrowd());
     if (dtStatusFailed(query->init(mesh.get(), 4096)) ||
@@ -315,20 +324,26 @@ void NavMesh::clear() {
 // File: magic, version, input hash, data size, data, hash_bytes of the data.
 NavMesh::DetourData NavMesh::read_cache(std::uint64_t hash, std::size_t& size) const {
     if (cache_file_.empty()) return nullptr;
-    std::ifstream in(cache_file_, std::ios::binary);
-    if (!in) return nullptr;
+    const std::string where = "NavMesh: cache " + cache_file_.string();
+    const FileRead read = read_file(cache_file_, kMaxCacheBytes);
+    if (read.status == FileRead::Status::kMissing) return nullptr;
+    if (read.status != FileRead::Status::kOk) {
+        log::write(where + " " + read.error + "; rebuilding");
+        return nullptr;
+    }
+    const std::string& file = read.text;
     char magic[4];
     std::uint32_t version = 0;
     std::uint64_t stored_hash = 0, stored_size = 0, checksum = 0;
-    in.read(magic, 4);
-    in.read(reinterpret_cast<char*>(&version), sizeof version);
-    in.read(reinterpret_cast<char*>(&stored_hash), sizeof stored_hash);
-    in.read(reinterpret_cast<char*>(&stored_size), sizeof stored_size);
-    const std::string where = "NavMesh: cache " + cache_file_.string();
-    if (!in || std::memcmp(magic, kCacheMagic, 4) != 0) {
+    constexpr std::size_t header =
+        sizeof magic + sizeof version + sizeof stored_hash + sizeof stored_size;
+    if (file.size() < header || std::memcmp(file.data(), kCacheMagic, 4) != 0) {
         log::write(where + " is not a navigation cache; rebuilding");
         return nullptr;
     }
+    std::memcpy(&version, file.data() + 4, sizeof version);
+    std::memcpy(&stored_hash, file.data() + 8, sizeof stored_hash);
+    std::memcpy(&stored_size, file.data() + 16, sizeof stored_size);
     if (version != kCacheVersion) {
         log::write(where + " is from another version of the game; rebuilding");
         return nullptr;
@@ -338,21 +353,25 @@ NavMesh::DetourData NavMesh::read_cache(std::uint64_t hash, std::size_t& size) c
         return nullptr;
     }
     // The data and its checksum must fit in what is left of the file.
-    std::error_code error;
-    const std::uintmax_t file_size = std::filesystem::file_size(cache_file_, error);
-    const std::uint64_t header = 4 + sizeof version + sizeof stored_hash + sizeof stored_size;
-    if (error || stored_size == 0 || file_size < header + sizeof checksum ||
-        stored_size > file_size - header - sizeof checksum) {
+    if (stored_size == 0 || file.size() < header + sizeof checksum ||
+        stored_size > file.size() - header - sizeof checksum) {
         log::write(where + " is damaged; rebuilding");
         return nullptr;
     }
     size = static_cast<std::size_t>(stored_size);
+    std::memcpy(&checksum, file.data() + header + size, sizeof checksum);
+    const auto* bytes = reinterpret_cast<const unsigned char*>(file.data() + header);
+    if (nav_data_checksum(bytes, size) != checksum) {
+        log::write(where + " is damaged; rebuilding");
+        return nullptr;
+    }
     DetourData data(static_cast<unsigned char*>(dtAlloc(size, DT_ALLOC_PERM)));
     if (!data) return nullptr;
-    in.read(reinterpret_cast<char*>(data.get()), static_cast<std::streamsize>(size));
-    in.read(reinterpret_cast<char*>(&checksum), sizeof checksum);
-    if (!in || hash_bytes(data.get(), size, kHashSeed) != checksum) {
-        log::write(where + " is damaged; rebuilding");
+    std::memcpy(data.get(), bytes, size);
+    // The checksum is no seal: anyone can write a matching one, so Detour's own counts and
+    // indices are checked before Detour trusts them.
+    if (const char* fault = detour_tile_fault(data.get(), size)) {
+        log::write(where + " is damaged (" + fault + "); rebuilding");
         return nullptr;
     }
     return data;
@@ -370,7 +389,7 @@ void NavMesh::write_cache(std::uint64_t hash, const std::vector<unsigned char>& 
     {
         std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
         const std::uint64_t size = data.size();
-        const std::uint64_t checksum = hash_bytes(data.data(), data.size(), kHashSeed);
+        const std::uint64_t checksum = nav_data_checksum(data.data(), data.size());
         out.write(kCacheMagic, 4);
         out.write(reinterpret_cast<const char*>(&kCacheVersion), sizeof kCacheVersion);
         out.write(reinterpret_cast<const char*>(&hash), sizeof hash);

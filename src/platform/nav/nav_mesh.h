@@ -75,7 +75,8 @@ enum class NavMeshSource { none, built, cache };
 // surfaces joined or left. With a cache file set, the built mesh is stored
 // there keyed by a hash of its input geometry and settings; a later build
 // with the same input reads it back instead. A cache whose key, size or
-// checksum does not match is ignored, rebuilt and written again.
+// checksum does not match, whose mesh data does not hold together, or that is
+// not a regular file of sensible size is ignored, rebuilt and written again.
 //
 // Areas are 0..30; bit i of an area mask selects area i.
 class NavMesh {
@@ -141,7 +142,7 @@ private:
     };
     using DetourData = std::unique_ptr<unsigned char, DetourFree>;
     bool build(const Input& input, std::vector<unsigned char>& data) const;
-    // Read straight into Detour's allocation: no copy of a megabyte on the way.
+    // Null when the file is missing, refused or damaged (logged).
     DetourData read_cache(std::uint64_t hash, std::size_t& size) const;
     void write_cache(std::uint64_t hash, const std::vector<unsigned char>& data) const;
     bool install(DetourData data, std::size_t size);
@@ -183,5 +184,7 @@ NavMesh& navigation(World& world);
 std::uint64_t nav_input_hash(const std::vector<float>& vertices, const std::vector<int>& triangles,
                              const std::vector<unsigned char>& areas,
                              const NavBuildSettings& settings);
+// Checksum of the mesh data, as the cache stores it after the data.
+std::uint64_t nav_data_checksum(const unsigned char* data, std::size_t size);
 
 }  // namespace engine
