@@ -4,11 +4,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <bit>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <fstream>
 #include <future>
+#include <limits>
 #include <ostream>
 #include <sstream>
 #include <string>
@@ -51,6 +53,26 @@ std::string wav_bytes(int rate, int channels, int frames, float value) {
     put_u32(out, data_bytes);
     const auto sample = static_cast<std::int16_t>(std::lround(value * 32767.0f));
     for (int i = 0; i < frames * channels; ++i) put_u16(out, static_cast<std::uint16_t>(sample));
+    return out.str();
+}
+
+// A 32-bit float mono WAV of `samples` at the mixer's rate.
+std::string float_wav_bytes(const std::vector<float>& samples) {
+    std::ostringstream out;
+    const auto data_bytes = static_cast<std::uint32_t>(samples.size() * 4);
+    out.write("RIFF", 4);
+    put_u32(out, 36 + data_bytes);
+    out.write("WAVEfmt ", 8);
+    put_u32(out, 16);
+    put_u16(out, 3);  // IEEE float
+    put_u16(out, 1);
+    put_u32(out, AudioClip::kSampleRate);
+    put_u32(out, AudioClip::kSampleRate * 4);
+    put_u16(out, 4);
+    put_u16(out, 32);
+    out.write("data", 4);
+    put_u32(out, data_bytes);
+    for (float v : samples) put_u32(out, std::bit_cast<std::uint32_t>(v));
     return out.str();
 }
 
@@ -180,6 +202,21 @@ TEST(SoundFileOverrideTest, FileTakesPrecedenceOverTheMadeClip) {
     ASSERT_TRUE(clip);
     ASSERT_EQ(clip->samples.size(), 2000u);
     EXPECT_NEAR(clip->samples[1000], 0.5f, 0.001f);
+}
+
+// Float files can hold values no sound has; the mixer gets full scale at most
+// and silence for what is not a number.
+TEST(FloatSoundFileTest, OutOfRangeAndNonFiniteSamplesStayWithinFullScale) {
+    constexpr float kInf = std::numeric_limits<float>::infinity();
+    constexpr float kNan = std::numeric_limits<float>::quiet_NaN();
+    const std::vector<float> written{0.5f, 3.0f, -3.0f, kInf, -kInf, kNan, 0.25f};
+    AudioWorld a;
+    write_file(a.content_dir() / "sounds" / "horn.wav", float_wav_bytes(written));
+    const auto clip = a.world().assets().get<AudioClip>("horn");
+    ASSERT_TRUE(clip);
+    ASSERT_EQ(clip->samples.size(), written.size());
+    const std::vector<float> heard{0.5f, 1.0f, -1.0f, 1.0f, -1.0f, 0.0f, 0.25f};
+    EXPECT_EQ(clip->samples, heard);
 }
 
 struct BrokenFileCase {

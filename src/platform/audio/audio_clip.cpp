@@ -401,8 +401,9 @@ bool decode_wav(std::string_view bytes, std::vector<float>& samples, std::string
         error = "the file holds no samples";
         return false;
     }
-    // Conversion may overshoot slightly on loud material; the mixer expects -1..1.
-    for (float& v : samples) v = std::clamp(v, -1.0f, 1.0f);
+    // Conversion may overshoot slightly on loud material, and a float file may
+    // hold anything; the mixer expects -1..1, and a NaN would spread through it.
+    for (float& v : samples) v = std::isnan(v) ? 0.0f : std::clamp(v, -1.0f, 1.0f);
     return true;
 }
 
