@@ -310,6 +310,35 @@ const std::vector<float>& synthesised(const std::string& name, const Synth& synt
     return found->second;
 }
 
+std::uint32_t read_u32le(const std::string& bytes, std::size_t at) {
+    std::uint32_t v = 0;
+    for (std::size_t i = 4; i-- > 0;) v = v << 8 | static_cast<std::uint8_t>(bytes[at + i]);
+    return v;
+}
+
+void write_u32le(std::string& bytes, std::size_t at, std::uint32_t v) {
+    for (std::size_t i = 0; i < 4; ++i) bytes[at + i] = static_cast<char>(v >> (8 * i));
+}
+
+// SDL allocates the size a chunk claims before reading it, so a few bytes
+// claiming 4 GB would cost 4 GB. Each claim is cut to the bytes that follow,
+// which decodes as SDL decodes any truncated file.
+void clip_chunk_sizes(std::string& file) {
+    constexpr std::size_t kRiffHeader = 12;  // "RIFF", size, "WAVE"
+    constexpr std::size_t kChunkHeader = 8;  // id, size
+    if (file.size() < kRiffHeader) return;
+    const auto room_after = [&file](std::size_t at) {
+        return static_cast<std::uint32_t>(std::min<std::size_t>(file.size() - at, UINT32_MAX));
+    };
+    if (read_u32le(file, 4) > room_after(8)) write_u32le(file, 4, room_after(8));
+    for (std::size_t at = kRiffHeader; at + kChunkHeader <= file.size();) {
+        const std::size_t body = at + kChunkHeader;
+        std::uint32_t claimed = read_u32le(file, at + 4);
+        if (claimed > room_after(body)) write_u32le(file, at + 4, claimed = room_after(body));
+        at = body + claimed + (claimed & 1u);  // chunks are padded to even sizes
+    }
+}
+
 std::shared_ptr<AudioClip> make_shared_clip(std::string_view name, std::vector<float> samples) {
     auto clip = std::make_shared<AudioClip>();
     clip->name = std::string(name);
@@ -333,7 +362,9 @@ bool decode_wav(std::string_view bytes, std::vector<float>& samples, std::string
         error = "the file is too long for a sound";
         return false;
     }
-    SDL_RWops* const stream = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    std::string file(bytes);
+    clip_chunk_sizes(file);
+    SDL_RWops* const stream = SDL_RWFromConstMem(file.data(), static_cast<int>(file.size()));
     SDL_AudioSpec source_format;
     Uint8* data = nullptr;
     Uint32 length = 0;
