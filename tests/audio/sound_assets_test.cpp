@@ -222,7 +222,7 @@ TEST(FloatSoundFileTest, OutOfRangeAndNonFiniteSamplesStayWithinFullScale) {
 struct BrokenFileCase {
     const char* label;
     std::string bytes;
-    const char* reason = "";  // a part of the log line, when the game (not SDL) words it
+    const char* reason = "";  // words the log line holds, when the game (not SDL) says why
 };
 
 void PrintTo(const BrokenFileCase& c, std::ostream* os) { *os << c.label; }
