@@ -1,10 +1,18 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <bit>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <fstream>
+#include <future>
+#include <limits>
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -18,19 +26,18 @@ using audio_testing::AudioWorld;
 using engine::AudioClip;
 using testing_support::LogCapture;
 
-void put_u32(std::ofstream& out, std::uint32_t v) {
+void put_u32(std::ostream& out, std::uint32_t v) {
     for (int i = 0; i < 4; ++i) out.put(static_cast<char>((v >> (8 * i)) & 0xff));
 }
 
-void put_u16(std::ofstream& out, std::uint16_t v) {
+void put_u16(std::ostream& out, std::uint16_t v) {
     out.put(static_cast<char>(v & 0xff));
     out.put(static_cast<char>(v >> 8));
 }
 
 // A 16-bit PCM WAV holding `frames` frames of `value` on every channel.
-void write_wav(const std::filesystem::path& file, int rate, int channels, int frames, float value) {
-    std::filesystem::create_directories(file.parent_path());
-    std::ofstream out(file, std::ios::binary);
+std::string wav_bytes(int rate, int channels, int frames, float value) {
+    std::ostringstream out;
     const auto data_bytes = static_cast<std::uint32_t>(frames * channels * 2);
     out.write("RIFF", 4);
     put_u32(out, 36 + data_bytes);
@@ -46,6 +53,36 @@ void write_wav(const std::filesystem::path& file, int rate, int channels, int fr
     put_u32(out, data_bytes);
     const auto sample = static_cast<std::int16_t>(std::lround(value * 32767.0f));
     for (int i = 0; i < frames * channels; ++i) put_u16(out, static_cast<std::uint16_t>(sample));
+    return out.str();
+}
+
+// A 32-bit float mono WAV of `samples` at the mixer's rate.
+std::string float_wav_bytes(const std::vector<float>& samples) {
+    std::ostringstream out;
+    const auto data_bytes = static_cast<std::uint32_t>(samples.size() * 4);
+    out.write("RIFF", 4);
+    put_u32(out, 36 + data_bytes);
+    out.write("WAVEfmt ", 8);
+    put_u32(out, 16);
+    put_u16(out, 3);  // IEEE float
+    put_u16(out, 1);
+    put_u32(out, AudioClip::kSampleRate);
+    put_u32(out, AudioClip::kSampleRate * 4);
+    put_u16(out, 4);
+    put_u16(out, 32);
+    out.write("data", 4);
+    put_u32(out, data_bytes);
+    for (float v : samples) put_u32(out, std::bit_cast<std::uint32_t>(v));
+    return out.str();
+}
+
+void write_file(const std::filesystem::path& file, const std::string& bytes) {
+    std::filesystem::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary) << bytes;
+}
+
+void write_wav(const std::filesystem::path& file, int rate, int channels, int frames, float value) {
+    write_file(file, wav_bytes(rate, channels, frames, value));
 }
 
 float peak(const std::vector<float>& samples) {
@@ -153,7 +190,9 @@ TEST_P(SoundFileTest, FileIsConvertedToMonoAtTheMixRate) {
 INSTANTIATE_TEST_SUITE_P(Formats, SoundFileTest,
                          ::testing::Values(WavCase{"mono_44k", 44100, 1, 4410, 0.5f},
                                            WavCase{"stereo_22k", 22050, 2, 4410, -0.25f},
-                                           WavCase{"mono_48k", 48000, 1, 9600, 0.7f}),
+                                           WavCase{"mono_48k", 48000, 1, 9600, 0.7f},
+                                           WavCase{"one_hertz", 1, 1, 20, 0.5f},
+                                           WavCase{"eight_channels", 8000, 8, 800, 0.3f}),
                          [](const auto& info) { return std::string(info.param.label); });
 
 TEST(SoundFileOverrideTest, FileTakesPrecedenceOverTheMadeClip) {
@@ -165,9 +204,25 @@ TEST(SoundFileOverrideTest, FileTakesPrecedenceOverTheMadeClip) {
     EXPECT_NEAR(clip->samples[1000], 0.5f, 0.001f);
 }
 
+// Float files can hold values no sound has; the mixer gets full scale at most
+// and silence for what is not a number.
+TEST(FloatSoundFileTest, OutOfRangeAndNonFiniteSamplesStayWithinFullScale) {
+    constexpr float kInf = std::numeric_limits<float>::infinity();
+    constexpr float kNan = std::numeric_limits<float>::quiet_NaN();
+    const std::vector<float> written{0.5f, 3.0f, -3.0f, kInf, -kInf, kNan, 0.25f};
+    AudioWorld a;
+    write_file(a.content_dir() / "sounds" / "horn.wav", float_wav_bytes(written));
+    const auto clip = a.world().assets().get<AudioClip>("horn");
+    ASSERT_TRUE(clip);
+    ASSERT_EQ(clip->samples.size(), written.size());
+    const std::vector<float> heard{0.5f, 1.0f, -1.0f, 1.0f, -1.0f, 0.0f, 0.25f};
+    EXPECT_EQ(clip->samples, heard);
+}
+
 struct BrokenFileCase {
     const char* label;
     std::string bytes;
+    const char* reason = "";  // words the log line holds, when the game (not SDL) says why
 };
 
 void PrintTo(const BrokenFileCase& c, std::ostream* os) { *os << c.label; }
@@ -190,6 +245,7 @@ TEST_P(BrokenSoundFileTest, PlaysSilenceAndSaysWhichFile) {
     EXPECT_EQ(peak(clip->samples), 0.0f);
     ASSERT_EQ(log.lines().size(), 1u);
     EXPECT_NE(log.lines()[0].find(file.string()), std::string::npos) << log.lines()[0];
+    EXPECT_NE(log.lines()[0].find(GetParam().reason), std::string::npos) << log.lines()[0];
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, BrokenSoundFileTest,
@@ -200,6 +256,22 @@ INSTANTIATE_TEST_SUITE_P(Files, BrokenSoundFileTest,
                                                std::string("RIFF\x24\x00\x00\x00WAVEfmt ", 16)}),
                          [](const auto& info) { return std::string(info.param.label); });
 
+// Valid files whose conversion to the mixer's format would take far more memory
+// than a sound may (a 1 Hz rate stretches every frame into 44100 samples), and
+// headers no recording has.
+INSTANTIATE_TEST_SUITE_P(
+    Headers, BrokenSoundFileTest,
+    ::testing::Values(
+        BrokenFileCase{"one_hertz_20_kB", wav_bytes(1, 1, 10000, 0.5f), "longer than"},
+        BrokenFileCase{"one_hertz_2_kB", wav_bytes(1, 1, 1000, 0.5f), "longer than"},
+        BrokenFileCase{"eight_channels_at_one_hertz", wav_bytes(1, 8, 150, 0.5f),
+                       "more memory than"},
+        BrokenFileCase{"no_rate", wav_bytes(0, 1, 100, 0.5f)},
+        BrokenFileCase{"no_channels", wav_bytes(44100, 0, 100, 0.5f)},
+        BrokenFileCase{"nine_channels", wav_bytes(44100, 9, 100, 0.5f), "channels"},
+        BrokenFileCase{"rate_of_a_megahertz", wav_bytes(1000000, 1, 100, 0.5f), "rate"}),
+    [](const auto& info) { return std::string(info.param.label); });
+
 TEST(EmptySoundFileTest, NoSamplesInAValidFileIsTreatedAsUnreadable) {
     AudioWorld a;
     write_wav(a.content_dir() / "sounds" / "quiet.wav", 44100, 1, 0, 0.0f);
@@ -208,6 +280,37 @@ TEST(EmptySoundFileTest, NoSamplesInAValidFileIsTreatedAsUnreadable) {
     ASSERT_TRUE(clip);
     EXPECT_FALSE(clip->samples.empty());
     EXPECT_TRUE(log.contains("quiet.wav"));
+}
+
+// Something other than a file where a sound should be: refused at once (a FIFO
+// must not wait for a writer), logged with the file, played as silence.
+TEST(SoundPathNotAFileTest, FifoAndFolderAreRefusedWithoutWaiting) {
+    for (const bool fifo : {true, false}) {
+        SCOPED_TRACE(fifo ? "fifo" : "folder");
+        AudioWorld a;
+        const std::filesystem::path file = a.content_dir() / "sounds" / "engine.wav";
+        std::filesystem::create_directories(file.parent_path());
+        if (fifo) {
+            ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
+        } else {
+            std::filesystem::create_directory(file);
+        }
+        LogCapture log;
+        auto loading = std::async(std::launch::async,
+                                  [&a] { return a.world().assets().get<AudioClip>("engine"); });
+        if (loading.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
+            ADD_FAILURE() << "loading the sound waits on the FIFO";
+            // Opening the writer end lets the blocked reader see end of file.
+            const int writer = ::open(file.c_str(), O_WRONLY | O_NONBLOCK);
+            if (writer >= 0) ::close(writer);
+        }
+        const auto clip = loading.get();
+        ASSERT_TRUE(clip);
+        EXPECT_EQ(clip->samples.size(), static_cast<std::size_t>(AudioClip::kSampleRate / 10));
+        EXPECT_EQ(peak(clip->samples), 0.0f);
+        ASSERT_EQ(log.lines().size(), 1u);
+        EXPECT_NE(log.lines()[0].find(file.string()), std::string::npos) << log.lines()[0];
+    }
 }
 
 // ---- Unknown names -------------------------------------------------------------

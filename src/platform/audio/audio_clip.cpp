@@ -9,8 +9,10 @@
 #include <map>
 #include <memory>
 #include <numbers>
+#include <string>
 
 #include "platform/core/log.h"
+#include "platform/os/read_file.h"
 
 namespace engine {
 namespace {
@@ -20,6 +22,16 @@ constexpr float kTwoPi = 2.0f * std::numbers::pi_v<float>;
 // Sounds are effects and loops, not music; this keeps a stray huge file from
 // taking the game's memory (about three minutes of 16-bit stereo).
 constexpr std::size_t kMaxWavBytes = std::size_t{32} << 20;
+// Room for the chunks around the samples (names, cue points).
+constexpr std::size_t kMaxWavFileBytes = kMaxWavBytes + (std::size_t{1} << 20);
+// What the samples may become at the mixer's rate: the longest file above,
+// and the buffer SDL converts in (from 1 Hz it asks for some 100000 bytes of
+// room for each byte of the file).
+constexpr std::uint64_t kMaxClipSeconds = 200;
+constexpr std::uint64_t kMaxConvertBytes = std::uint64_t{256} << 20;
+// Beyond 7.1 surround, and beyond any recorder's rate, a header is damage.
+constexpr int kMaxChannels = 8;
+constexpr int kMaxSourceRate = 384000;  // [Units: Hz]
 
 std::size_t sample_count(float seconds) {
     return static_cast<std::size_t>(std::lround(seconds * kRate));
@@ -298,6 +310,35 @@ const std::vector<float>& synthesised(const std::string& name, const Synth& synt
     return found->second;
 }
 
+std::uint32_t read_u32le(const std::string& bytes, std::size_t at) {
+    std::uint32_t v = 0;
+    for (std::size_t i = 4; i-- > 0;) v = v << 8 | static_cast<std::uint8_t>(bytes[at + i]);
+    return v;
+}
+
+void write_u32le(std::string& bytes, std::size_t at, std::uint32_t v) {
+    for (std::size_t i = 0; i < 4; ++i) bytes[at + i] = static_cast<char>(v >> (8 * i));
+}
+
+// SDL allocates the size a chunk claims before reading it, so a few bytes
+// claiming 4 GB would cost 4 GB. Each claim is cut to the bytes that follow,
+// which decodes as SDL decodes any truncated file.
+void clip_chunk_sizes(std::string& file) {
+    constexpr std::size_t kRiffHeader = 12;  // "RIFF", size, "WAVE"
+    constexpr std::size_t kChunkHeader = 8;  // id, size
+    if (file.size() < kRiffHeader) return;
+    const auto room_after = [&file](std::size_t at) {
+        return static_cast<std::uint32_t>(std::min<std::size_t>(file.size() - at, UINT32_MAX));
+    };
+    if (read_u32le(file, 4) > room_after(8)) write_u32le(file, 4, room_after(8));
+    for (std::size_t at = kRiffHeader; at + kChunkHeader <= file.size();) {
+        const std::size_t body = at + kChunkHeader;
+        std::uint32_t claimed = read_u32le(file, at + 4);
+        if (claimed > room_after(body)) write_u32le(file, at + 4, claimed = room_after(body));
+        at = body + claimed + (claimed & 1u);  // chunks are padded to even sizes
+    }
+}
+
 std::shared_ptr<AudioClip> make_shared_clip(std::string_view name, std::vector<float> samples) {
     auto clip = std::make_shared<AudioClip>();
     clip->name = std::string(name);
@@ -316,12 +357,30 @@ const std::vector<std::string>& synthesised_sound_names() {
     return names;
 }
 
-bool read_wav(const std::filesystem::path& file, std::vector<float>& samples, std::string& error) {
+bool decode_wav(std::string_view bytes, std::vector<float>& samples, std::string& error) {
+    if (bytes.size() > kMaxWavFileBytes) {
+        error = "the file is too long for a sound";
+        return false;
+    }
+    std::string file(bytes);
+    clip_chunk_sizes(file);
+    SDL_RWops* const stream = SDL_RWFromConstMem(file.data(), static_cast<int>(file.size()));
     SDL_AudioSpec source_format;
     Uint8* data = nullptr;
     Uint32 length = 0;
-    if (!SDL_LoadWAV(file.string().c_str(), &source_format, &data, &length)) {
+    if (!stream || !SDL_LoadWAV_RW(stream, 1, &source_format, &data, &length)) {
         error = SDL_GetError();
+        return false;
+    }
+    std::unique_ptr<Uint8, decltype(&SDL_FreeWAV)> owned(data, &SDL_FreeWAV);
+    if (source_format.channels < 1 || source_format.channels > kMaxChannels) {
+        error = std::to_string(source_format.channels) + " channels; a sound has 1 to " +
+                std::to_string(kMaxChannels);
+        return false;
+    }
+    if (source_format.freq < 1 || source_format.freq > kMaxSourceRate) {
+        error = "a rate of " + std::to_string(source_format.freq) + " Hz; a sound has 1 to " +
+                std::to_string(kMaxSourceRate);
         return false;
     }
     // One conversion of format, channel count and rate. (An SDL_AudioStream
@@ -329,40 +388,54 @@ bool read_wav(const std::filesystem::path& file, std::vector<float>& samples, st
     const Uint32 frame_bytes =
         SDL_AUDIO_BITSIZE(source_format.format) / 8u * source_format.channels;
     const Uint32 whole = frame_bytes > 0 ? length - length % frame_bytes : 0;
-    SDL_AudioCVT cvt;
-    bool ok = whole > 0;
-    if (!ok) {
+    if (whole == 0) {
         error = "the file holds no samples";
-    } else if (static_cast<std::size_t>(whole) > kMaxWavBytes) {
+        return false;
+    }
+    if (static_cast<std::size_t>(whole) > kMaxWavBytes) {
         error = "the file is too long for a sound";
-        ok = false;
-    } else if (SDL_BuildAudioCVT(&cvt, source_format.format, source_format.channels,
-                                 source_format.freq, AUDIO_F32SYS, 1, AudioClip::kSampleRate) < 0) {
+        return false;
+    }
+    // A low rate stretches each frame into many samples: bound what the file
+    // becomes, and the room SDL converts it in, before converting.
+    const std::uint64_t frames = whole / frame_bytes;
+    const std::uint64_t clip_samples =
+        frames * AudioClip::kSampleRate / static_cast<std::uint64_t>(source_format.freq);
+    if (clip_samples > kMaxClipSeconds * AudioClip::kSampleRate) {
+        error = "it plays longer than " + std::to_string(kMaxClipSeconds) + " s";
+        return false;
+    }
+    SDL_AudioCVT cvt;
+    if (SDL_BuildAudioCVT(&cvt, source_format.format, source_format.channels, source_format.freq,
+                          AUDIO_F32SYS, 1, AudioClip::kSampleRate) < 0) {
         error = SDL_GetError();
-        ok = false;
-    } else {
-        std::vector<Uint8> buffer(static_cast<std::size_t>(whole) *
-                                  static_cast<std::size_t>(cvt.len_mult));
-        std::copy(data, data + whole, buffer.begin());
-        cvt.buf = buffer.data();
-        cvt.len = static_cast<int>(whole);
-        if (SDL_ConvertAudio(&cvt) == 0) {
-            const auto* converted = reinterpret_cast<const float*>(buffer.data());
-            samples.assign(converted,
-                           converted + static_cast<std::size_t>(cvt.len_cvt) / sizeof(float));
-        } else {
-            error = SDL_GetError();
-            ok = false;
-        }
+        return false;
     }
-    SDL_FreeWAV(data);
-    if (ok && samples.empty()) {
+    const std::uint64_t work_bytes =
+        std::uint64_t{whole} * static_cast<std::uint64_t>(cvt.len_mult);
+    if (work_bytes > kMaxConvertBytes) {
+        error = "converting it takes more memory than " + std::to_string(kMaxConvertBytes >> 20) +
+                " MB";
+        return false;
+    }
+    std::vector<Uint8> buffer(static_cast<std::size_t>(work_bytes));
+    std::copy(data, data + whole, buffer.begin());
+    cvt.buf = buffer.data();
+    cvt.len = static_cast<int>(whole);
+    if (SDL_ConvertAudio(&cvt) != 0) {
+        error = SDL_GetError();
+        return false;
+    }
+    const auto* converted = reinterpret_cast<const float*>(buffer.data());
+    samples.assign(converted, converted + static_cast<std::size_t>(cvt.len_cvt) / sizeof(float));
+    if (samples.empty()) {
         error = "the file holds no samples";
-        ok = false;
+        return false;
     }
-    // Conversion may overshoot slightly on loud material; the mixer expects -1..1.
-    for (float& v : samples) v = std::clamp(v, -1.0f, 1.0f);
-    return ok;
+    // Conversion may overshoot slightly on loud material, and a float file may
+    // hold anything; the mixer expects -1..1, and a NaN would spread through it.
+    for (float& v : samples) v = std::isnan(v) ? 0.0f : std::clamp(v, -1.0f, 1.0f);
+    return true;
 }
 
 void install_sound_assets(AssetLibrary& assets, const std::filesystem::path& content_dir,
@@ -371,11 +444,14 @@ void install_sound_assets(AssetLibrary& assets, const std::filesystem::path& con
     assets.add_kind(AudioClip::kAssetKind,
                     [folder, muted](std::string_view name, std::string&) -> std::shared_ptr<void> {
                         const std::filesystem::path file = folder / (std::string(name) + ".wav");
-                        std::error_code ignored;
-                        if (std::filesystem::exists(file, ignored)) {
+                        // Read by the game, never opened by SDL: a FIFO or device there
+                        // is refused at once instead of blocking the load.
+                        const FileRead read = read_file(file, kMaxWavFileBytes);
+                        if (read.status != FileRead::Status::kMissing) {
                             std::vector<float> samples;
-                            std::string problem;
-                            if (read_wav(file, samples, problem)) {
+                            std::string problem = read.error;
+                            if (read.status == FileRead::Status::kOk &&
+                                decode_wav(read.text, samples, problem)) {
                                 return make_shared_clip(name, std::move(samples));
                             }
                             log::write(file.string() + ": cannot read the sound (" + problem +

@@ -28,16 +28,18 @@ const std::vector<std::string>& synthesised_sound_names();
 // Installs the "sound" loader. Sound X is content_dir/sounds/X.wav, converted
 // to mono at AudioClip::kSampleRate, when that file exists; else the clip the
 // game makes under that name, synthesised the first time a scene names it
-// (once per process). A file that exists but cannot be read (or holds no
-// samples), or a name with neither, is logged once with the file looked for
-// and plays 0.1 s of silence, so the scene still loads. A muted world (no
-// sound device, headless) gets made clips as silence of the same length:
-// sources play and end as they would, and nothing is synthesised.
+// (once per process). Something there that cannot be read or decoded (not a
+// regular file, no samples, a clip too long once converted), or a name with
+// neither, is logged once with the file looked for and plays 0.1 s of
+// silence, so the scene still loads. A muted world (no sound device,
+// headless) gets made clips as silence of the same length: sources play and
+// end as they would, and nothing is synthesised.
 void install_sound_assets(AssetLibrary& assets, const std::filesystem::path& content_dir,
                           bool muted = false);
 
-// Reads a WAV file as mono samples at AudioClip::kSampleRate; false with the
-// reason in `error` when it cannot.
-bool read_wav(const std::filesystem::path& file, std::vector<float>& samples, std::string& error);
+// Decodes the bytes of a WAV file as mono samples at AudioClip::kSampleRate;
+// false with the reason in `error` when they cannot be, or would become more
+// than a sound may hold.
+bool decode_wav(std::string_view bytes, std::vector<float>& samples, std::string& error);
 
 }  // namespace engine
