@@ -245,9 +245,11 @@ void collect_template_uses(const ClassRegistry& registry, const JsonValue& objec
             const ClassInfo* info = registry.find(class_name);
             for (const auto& [field_name, value] : fields.members()) {
                 if (!info->field(field_name)->names_templates) continue;
-                auto use = [&](const JsonValue& name) {
+                // Structured bindings are not captured by every compiler we build with.
+                auto use = [&, &component = class_name,
+                            &field = field_name](const JsonValue& name) {
                     if (!name.string().empty()) {
-                        uses.push_back({path, class_name, field_name, name.string()});
+                        uses.push_back({path, component, field, name.string()});
                     }
                 };
                 if (value.is_string()) use(value);
