@@ -115,6 +115,31 @@ TEST_F(SceneGraphTest, FindsSkipInactiveAndDestroyedObjects) {
     EXPECT_EQ(world().find_with_tag("water"), (std::vector<GameObject*>{&c}));
 }
 
+// Tag queries answer from an index: it must give what a scan of every object
+// would, in creation order, after retagging and after objects are gone.
+TEST_F(SceneGraphTest, TagQueriesFollowRetaggingAndDestructionInCreationOrder) {
+    GameObject& first = world().create_object("first");
+    GameObject& second = world().create_object("second");
+    GameObject& third = world().create_object("third");
+    third.set_tag("coin");
+    first.set_tag("coin");
+    second.set_tag("car");
+    EXPECT_EQ(world().find_with_tag("coin"), (std::vector<GameObject*>{&first, &third}))
+        << "creation order, not the order the tags were set";
+    second.set_tag("coin");
+    EXPECT_EQ(world().find_with_tag("coin"), (std::vector<GameObject*>{&first, &second, &third}));
+    EXPECT_TRUE(world().find_with_tag("car").empty());
+    first.set_tag("Untagged");
+    EXPECT_EQ(world().find_with_tag("Untagged"), (std::vector<GameObject*>{&first}));
+
+    world().destroy(second);
+    world().run_frame(0.01f);
+    GameObject& later = world().create_object("later");
+    later.set_tag("coin");
+    EXPECT_EQ(world().find_with_tag("coin"), (std::vector<GameObject*>{&third, &later}))
+        << "a flushed object leaves the index; a new one joins at the end";
+}
+
 TEST_F(SceneGraphTest, ComponentsInChildrenFollowHierarchyOrderAndSkipInactive) {
     GameObject& root = world().create_object("root");
     GameObject& first = world().create_object("first", &root.transform());

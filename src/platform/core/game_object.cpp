@@ -12,6 +12,10 @@ GameObject::GameObject(World& world, std::string name)
 
 GameObject::~GameObject() = default;
 
+void GameObject::set_tag(std::string tag) {
+    if (tag != tag_) world_.retag(*this, std::move(tag));
+}
+
 void GameObject::set_layer(int layer) {
     assert(layer >= 0 && layer < kLayerCount);
     layer_ = layer;

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/core/component.h"
@@ -27,7 +29,7 @@ public:
     const std::string& name() const { return name_; }
     void set_name(std::string name) { name_ = std::move(name); }
     const std::string& tag() const { return tag_; }
-    void set_tag(std::string tag) { tag_ = std::move(tag); }
+    void set_tag(std::string tag);
     int layer() const { return layer_; }
     void set_layer(int layer);
 
@@ -59,9 +61,13 @@ private:
     Component& attach(std::unique_ptr<Component> component, const CallbackTable& callbacks);
     void refresh_activity(bool parent_active);
 
+    static constexpr std::string_view kUntagged = "Untagged";
+
     World& world_;
+    // Creation order within the world: orders the tag index.
+    std::uint64_t serial_ = 0;
     std::string name_;
-    std::string tag_ = "Untagged";
+    std::string tag_{kUntagged};
     int layer_ = 0;
     bool active_self_ = true;
     bool active_in_hierarchy_ = true;

@@ -204,8 +204,8 @@ World::ConstructionScope::~ConstructionScope() {
 
 GameObject& World::create_object(std::string name, Transform* parent) {
     objects_.push_back(std::make_unique<GameObject>(*this, std::move(name)));
-    ++objects_created_;
     GameObject& object = *objects_.back();
+    object.serial_ = objects_created_++;
     if (parent) object.transform().set_parent(parent, false);
     return object;
 }
@@ -227,11 +227,43 @@ std::vector<GameObject*> World::find_with_tag(std::string_view tag) const {
 
 void World::find_with_tag(std::string_view tag, std::vector<GameObject*>& found) const {
     found.clear();
-    for (const auto& object : objects_) {
-        if (!object->destroyed_ && object->active_in_hierarchy_ && object->tag_ == tag) {
-            found.push_back(object.get());
+    auto live = [](const GameObject& o) { return !o.destroyed_ && o.active_in_hierarchy_; };
+    if (tag == GameObject::kUntagged) {
+        for (const auto& object : objects_) {
+            if (live(*object) && object->tag_ == tag) found.push_back(object.get());
         }
+        return;
     }
+    const auto list = tagged_.find(tag);
+    if (list == tagged_.end()) return;
+    for (GameObject* object : list->second) {
+        if (live(*object)) found.push_back(object);
+    }
+}
+
+std::vector<GameObject*>::iterator World::tag_slot(std::vector<GameObject*>& list,
+                                                   const GameObject& object) {
+    return std::lower_bound(
+        list.begin(), list.end(), &object,
+        [](const GameObject* a, const GameObject* b) { return a->serial_ < b->serial_; });
+}
+
+void World::retag(GameObject& object, std::string tag) {
+    drop_from_tag_index(object);
+    object.tag_ = std::move(tag);
+    if (object.tag_ == GameObject::kUntagged) return;
+    auto list = tagged_.find(object.tag_);
+    if (list == tagged_.end())
+        list = tagged_.emplace(object.tag_, std::vector<GameObject*>{}).first;
+    list->second.insert(tag_slot(list->second, object), &object);
+}
+
+void World::drop_from_tag_index(const GameObject& object) {
+    if (object.tag_ == GameObject::kUntagged) return;
+    const auto list = tagged_.find(object.tag_);
+    if (list == tagged_.end()) return;
+    const auto at = tag_slot(list->second, object);
+    if (at != list->second.end() && *at == &object) list->second.erase(at);
 }
 
 std::vector<GameObject*> World::objects_in_hierarchy_order() const {
@@ -376,6 +408,7 @@ void World::flush_destroyed() {
             object->transform_.parent_ = nullptr;
             object->transform_.children_.clear();
             *object->token_ = false;
+            drop_from_tag_index(*object);
         }
         std::erase_if(objects_, [](const auto& o) { return o->destroyed_; });
     }

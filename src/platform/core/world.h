@@ -204,6 +204,11 @@ private:
     void hold(Component& component);
     void flush_destroyed();
     void apply_scene_change();
+    // Keeps `tagged_` in step with an object's tag.
+    void retag(GameObject& object, std::string tag);
+    void drop_from_tag_index(const GameObject& object);
+    static std::vector<GameObject*>::iterator tag_slot(std::vector<GameObject*>& list,
+                                                       const GameObject& object);
 
     const ClassRegistry& registry_;
     AssetLibrary assets_;
@@ -213,6 +218,9 @@ private:
     double fixed_accumulator_ = 0.0;
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::uint64_t objects_created_ = 0;
+    // Objects by tag (all but the default one), each list in creation order
+    // like `objects_`, so tag queries skip the whole-world scan.
+    std::map<std::string, std::vector<GameObject*>, std::less<>> tagged_;
     std::vector<Entry> fixed_update_pass_, update_pass_, late_update_pass_, gui_pass_;
     std::vector<Component*> start_queue_;
     std::vector<Component*> receivers_;  // of contact reports being sent
