@@ -47,6 +47,7 @@ constexpr float kDt = 1.0f / 60.0f;
 struct Figures {
     double instructions = 0;  // per frame, mean; 0 without a counter
     double p50_ms = 0, p99_ms = 0, mean_ms = 0;
+    int agents = 0;  // how many crowd agents the frames stepped
 };
 
 Figures summarise(std::vector<double>& ms, double instructions, int frames) {
@@ -174,7 +175,9 @@ Figures measure_crowd_alone(Session& s, int frames, bench_support::InstructionCo
             ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
         }
     }
-    return summarise(ms, instructions, frames);
+    Figures figures = summarise(ms, instructions, frames);
+    figures.agents = static_cast<int>(agents.size());
+    return figures;
 }
 
 std::string fmt(double value, const char* unit) {
@@ -221,10 +224,11 @@ int main(int argc, char** argv) {
         const Figures alone =
             measure_crowd_alone(s, frames, counter, "crowd_" + std::to_string(count));
         const double ped_ms = (with.mean_ms - base.mean_ms) / count;
-        const double crowd_ms = alone.mean_ms / count;
+        // Per agent it really stepped: the scene's own pedestrians walk beside the spawned ones.
+        const double crowd_ms = alone.mean_ms / alone.agents;
         const double ped_ins =
             with.instructions > 0 ? (with.instructions - base.instructions) / count : 0;
-        const double crowd_ins = alone.instructions / count;
+        const double crowd_ins = alone.instructions / alone.agents;
         char left[64], right[64], ratio[64];
         std::snprintf(left, sizeof left, "%s ins, %.2f us", fmt(ped_ins, "").c_str(),
                       ped_ms * 1000);
