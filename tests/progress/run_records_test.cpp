@@ -11,8 +11,13 @@
 #include <limits>
 #include <string>
 
+#include "control/player_on_foot.h"
+#include "economy/moneta.h"
+#include "economy/money.h"
+#include "economy/pref_keys.h"
 #include "platform/core/game_object.h"
 #include "platform/physics/rigidbody.h"
+#include "platform/prefs/pref_store.h"
 #include "platform/ui/ui_components.h"
 #include "progress/records.h"
 #include "shared/run_events.h"
@@ -111,6 +116,47 @@ TEST_F(RunRecordsTest, OnlyTheCarThePlayerDrivesKnocksDownForTheRecord) {
     scene.run_until([] { return false; }, RunRecords::kSameKnock + 0.1);
     game::run_events::knocked_down(*first, car());  // up again and knocked down again
     EXPECT_EQ(RunRecords::records.pedestrians, 3.0f);
+}
+
+TEST_F(RunRecordsTest, APickupCountsAtOnceAndReachesTheStoreOnEnteringTheGarage) {
+    const game::moneta* coin = nullptr;
+    for (const engine::Transform* t : scene.at("Pickups")->transform().children()) {
+        const auto* pickup = t->game_object().get_component<game::moneta>();
+        if (pickup && pickup->money_change && !t->game_object().destroyed()) {
+            coin = pickup;
+            break;
+        }
+    }
+    ASSERT_NE(coin, nullptr) << "the city holds money pickups";
+    const float before = game::money::money1;
+    car().transform().set_position(coin->transform().position() + glm::vec3(0.0f, 0.6f, 0.0f));
+    car().get_component<engine::Rigidbody>()->set_velocity(glm::vec3(0.0f));
+    ASSERT_TRUE(scene.run_until([] { return RunRecords::records.coins > 0.0f; }, 1.0));
+    EXPECT_EQ(RunRecords::records.coins, 1.0f);
+    EXPECT_GT(keeper->run_money, 0.0f);
+    EXPECT_FLOAT_EQ(keeper->run_money, game::money::money1 - before) << "the run has what it paid";
+
+    engine::PrefStore& store = scene.world().prefs();
+    EXPECT_FALSE(store.has_key(game::pref_keys::kRecordCoins)) << "not a write per event";
+    ASSERT_EQ(scene.press("button_garage_enter"), "");
+    EXPECT_EQ(store.get_float(game::pref_keys::kRecordCoins), 1.0f);
+}
+
+TEST_F(RunRecordsTest, WalkingAddsNoDistanceButTheRunsTimeGoesOn) {
+    ASSERT_EQ(scene.press("GetOutVehicle"), "");
+    const auto* walking = scene.at("GameControl")->get_component<game::PlayerOnFoot>();
+    ASSERT_TRUE(walking->on_foot);
+    const glm::vec3 from = walking->walker->transform().position();
+    const float distance = RunRecords::records.distance;
+    const float run_distance = keeper->run_distance;
+    const float time = keeper->run_time;
+    scene.input().set_axis("Vertical", 1.0f);
+    scene.frames(120);
+    scene.input().set_axis("Vertical", 0.0f);
+    EXPECT_GT(glm::length(walking->walker->transform().position() - from), 1.0f) << "it walked";
+    EXPECT_NEAR(RunRecords::records.distance, distance, 0.01f);
+    EXPECT_NEAR(keeper->run_distance, run_distance, 0.01f);
+    EXPECT_NEAR(keeper->run_time, time + 2.0f, 0.05f);
 }
 
 TEST(RecordTexts, DistancesAndDurations) {
