@@ -18,6 +18,7 @@
 #include "platform/core/game_object.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/prefs/pref_store.h"
+#include "platform/traffic/traffic_driver.h"
 #include "platform/ui/ui_components.h"
 #include "progress/records.h"
 #include "shared/run_events.h"
@@ -157,6 +158,32 @@ TEST_F(RunRecordsTest, WalkingAddsNoDistanceButTheRunsTimeGoesOn) {
     EXPECT_NEAR(RunRecords::records.distance, distance, 0.01f);
     EXPECT_NEAR(keeper->run_distance, run_distance, 0.01f);
     EXPECT_NEAR(keeper->run_time, time + 2.0f, 0.05f);
+}
+
+TEST_F(RunRecordsTest, ATakenTrafficCarDrivesForTheRecordsToo) {
+    ASSERT_EQ(scene.press("GetOutVehicle"), "");
+    scene.run_until([] { return false; }, 3.1);  // the lockout
+    // A traffic car standing to the right of the player's car, the walker beside it.
+    const engine::Transform& own = car().transform();
+    engine::GameObject* taken = scene.world().instantiate(
+        "traffic_car", own.position() + own.right() * 8.0f, own.rotation());
+    ASSERT_NE(taken, nullptr);
+    taken->get_component<engine::TrafficDriver>()->parked = true;
+    scene.at("player")->transform().set_position(own.position() + own.right() * 5.6f);
+    scene.frames(60);
+    ASSERT_EQ(scene.press("GetInVehicle"), "");
+    ASSERT_EQ(scene.at("GameControl")->get_component<game::PlayerOnFoot>()->taken(),
+              taken->get_component<engine::TrafficDriver>());
+
+    const float distance = RunRecords::records.distance;
+    const glm::vec3 from = taken->transform().position();
+    scene.input().set_axis("Vertical", 1.0f);
+    scene.frames(150);
+    scene.input().set_axis("Vertical", 0.0f);
+    const float moved = glm::length(taken->transform().position() - from);
+    ASSERT_GT(moved, 5.0f) << "the taken car drove off";
+    EXPECT_NEAR(RunRecords::records.distance - distance, moved, 0.05f * moved);
+    EXPECT_GT(RunRecords::records.top_speed, 10.0f);
 }
 
 TEST(RecordTexts, DistancesAndDurations) {
