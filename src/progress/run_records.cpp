@@ -88,7 +88,13 @@ void RunRecords::describe(engine::ClassBuilder<RunRecords>& c) {
 
 void RunRecords::start() {
     keeper = handle_as<RunRecords>();
-    records = Records::load(world().prefs());
+    // A reloaded scene (R) keeps the session's records, which may be ahead
+    // of the store by what was driven since the last save.
+    const Records stored = Records::load(world().prefs());
+    records = {.distance = std::max(records.distance, stored.distance),
+               .top_speed = std::max(records.top_speed, stored.top_speed),
+               .coins = std::max(records.coins, stored.coins),
+               .pedestrians = std::max(records.pedestrians, stored.pedestrians)};
     show_records();
 }
 

@@ -186,6 +186,23 @@ TEST_F(RunRecordsTest, ATakenTrafficCarDrivesForTheRecordsToo) {
     EXPECT_GT(RunRecords::records.top_speed, 10.0f);
 }
 
+TEST_F(RunRecordsTest, AReloadedSceneKeepsWhatWasDrivenSinceTheLastSave) {
+    auto* body = car().get_component<engine::Rigidbody>();
+    body->set_velocity(car().transform().forward() * 15.0f);
+    scene.frames(60);
+    const float driven = RunRecords::records.distance;
+    ASSERT_GT(driven, 5.0f);
+    ASSERT_FALSE(scene.world().prefs().has_key(game::pref_keys::kRecordDistance))
+        << "not saved yet";
+
+    scene.input().press_key(engine::Key::R);
+    scene.frames(3);
+    scene.input().release_key(engine::Key::R);
+    RunRecords* reloaded = scene.at("Records")->get_component<RunRecords>();
+    ASSERT_FALSE(reloaded->running) << "a new scene, opened in the garage";
+    EXPECT_GE(RunRecords::records.distance, driven);
+}
+
 TEST(RecordTexts, DistancesAndDurations) {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const struct {
