@@ -123,10 +123,10 @@ void RunRecords::update() {
     garage_was_open_ = garage_open;
 
     if (running && !over && gameover_up) end_run();
-    if (!running || over || garage_open) {
-        show_records();
-        return;
-    }
+    // The records' labels are only seen in the garage, where nothing changes
+    // them: a drive writes no text.
+    if (garage_open) show_records();
+    if (!running || over || garage_open) return;
 
     const float dt = world().time().delta_time;
     run_time += dt;
@@ -144,7 +144,6 @@ void RunRecords::update() {
 
     save_timer_ += dt;
     if (save_timer_ >= kSaveInterval) save();
-    show_records();
 }
 
 void RunRecords::start_run() {
