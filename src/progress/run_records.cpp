@@ -24,11 +24,6 @@ namespace {
 
 constexpr float kKmhPerMs = 3.6f;
 
-// The keeper the run's events go to; empty outside the game scene.
-engine::Handle<RunRecords> keeper;
-
-const engine::SharedValue keeper_value(keeper, "RunRecords::keeper", value_group::kSession);
-
 void set_text(const engine::Handle<engine::UIText>& label, const std::string& text) {
     if (engine::UIText* t = label.get(); t && t->text != text) t->text = text;
 }
@@ -50,16 +45,22 @@ const char* cause_words(car_live::Loss loss) {
 
 }  // namespace
 
+engine::Handle<RunRecords> RunRecords::keeper;
 Records RunRecords::records;
-const engine::SharedValue records_value(RunRecords::records, "RunRecords::records",
-                                        value_group::kProgress);
+const engine::SharedValue run_records_values[] = {
+    {RunRecords::keeper, "RunRecords::keeper", value_group::kSession},
+    {RunRecords::records.distance, "RunRecords::record_distance", value_group::kProgress},
+    {RunRecords::records.top_speed, "RunRecords::record_top_speed", value_group::kProgress},
+    {RunRecords::records.coins, "RunRecords::record_coins", value_group::kProgress},
+    {RunRecords::records.pedestrians, "RunRecords::record_pedestrians", value_group::kProgress},
+};
 
 void run_events::coin_collected(float money) {
-    if (RunRecords* k = keeper.get()) k->coin_collected(money);
+    if (RunRecords* k = RunRecords::keeper.get()) k->coin_collected(money);
 }
 
 void run_events::knocked_down(engine::GameObject& pedestrian, const engine::GameObject& vehicle) {
-    if (RunRecords* k = keeper.get()) k->knocked_down(pedestrian, vehicle);
+    if (RunRecords* k = RunRecords::keeper.get()) k->knocked_down(pedestrian, vehicle);
 }
 
 void RunRecords::describe(engine::ClassBuilder<RunRecords>& c) {
@@ -80,6 +81,7 @@ void RunRecords::describe(engine::ClassBuilder<RunRecords>& c) {
         .field("run_distance", &RunRecords::run_distance)
         .field("run_time", &RunRecords::run_time)
         .field("run_money", &RunRecords::run_money)
+        .class_value("keeper", &RunRecords::keeper)
         .class_value("record_distance", &RunRecords::records.distance)
         .class_value("record_top_speed", &RunRecords::records.top_speed)
         .class_value("record_coins", &RunRecords::records.coins)

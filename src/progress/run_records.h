@@ -27,6 +27,8 @@ public:
     static constexpr float kSameKnock = 3.0f;  // [Units: s]
     static constexpr int kUpdateOrder = update_order::kRunRecords;
 
+    // The keeper the run's events go to; empty outside the game scene.
+    static engine::Handle<RunRecords> keeper;
     // Class-wide so the restart's progress reset starts them over.
     static Records records;
 
