@@ -9,6 +9,7 @@
 #include "platform/core/world.h"
 #include "platform/physics/collider.h"
 #include "platform/prefs/pref_store.h"
+#include "shared/run_events.h"
 
 namespace game {
 namespace {
@@ -91,8 +92,10 @@ void moneta::enter_trigger(std::string_view other_tag) {
 
     engine::PrefStore& prefs = world().prefs();
     if (money_change) {
-        money::money1 += static_cast<float>(world().random().range(kMoneyMin, kMoneyMax + 1));
+        const auto paid = static_cast<float>(world().random().range(kMoneyMin, kMoneyMax + 1));
+        money::money1 += paid;
         prefs.set_float(pref_keys::kMoney, money::money1);
+        run_events::coin_collected(paid);
     }
     if (crystal_change) {
         money::crystal1 += 1.0f;

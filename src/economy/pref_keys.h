@@ -16,6 +16,11 @@ inline constexpr const char* kSaveRate = "save_rate";  // only its presence coun
 inline constexpr const char* kColorRed = "color_save_r";
 inline constexpr const char* kColorGreen = "color_save_g";
 inline constexpr const char* kColorBlue = "color_save_b";
+// The player's records (progress/records), each absent: 0.
+inline constexpr const char* kRecordDistance = "record_distance";        // [Units: m]
+inline constexpr const char* kRecordTopSpeed = "record_top_speed";       // [Units: km/h]
+inline constexpr const char* kRecordCoins = "record_coins";              // money pickups
+inline constexpr const char* kRecordPedestrians = "record_pedestrians";  // knocked down
 
 inline constexpr float kDefaultMoney = 900.0f;
 inline constexpr float kDefaultCrystal = 0.0f;

@@ -9,6 +9,7 @@
 #include "platform/nav/nav_mesh.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/rigidbody.h"
+#include "shared/run_events.h"
 
 namespace game {
 namespace {
@@ -311,7 +312,10 @@ engine::Routine AICharacterControl::padenie_weakness() {
 void AICharacterControl::on_collision_enter(const engine::Collision& hit) {
     const bool vehicle = hit.game_object && hit.game_object->tag() == kVehicleTag;
     const float v = vehicle && hit.rigidbody ? glm::length(hit.rigidbody->velocity()) : 0.0f;
-    if (vehicle && v > 2.0f) start_routine(agent_padenie_car());
+    if (vehicle && v > 2.0f) {
+        start_routine(agent_padenie_car());
+        run_events::knocked_down(game_object(), hit.rigidbody->game_object());
+    }
     const float threshold = weakness ? 1.5f : 10.0f;
     if (!(vehicle && v > threshold)) return;
 

@@ -15,6 +15,9 @@ inline constexpr int kWallet = 20;
 // The game-over screen keeps the game screen hidden after the garage screen
 // has shown it again and after the car's life has decided the game is over.
 inline constexpr int kGameOverCover = 30;
+// The run's records read the car's life and the game-over screen after both
+// have been decided for the frame.
+inline constexpr int kRunRecords = 40;
 // The camera's sense of speed adds to the pose and field of view the camera
 // components and views gave it in the same pass.
 inline constexpr int kCameraFeel = 50;

@@ -21,6 +21,7 @@ namespace {
 
 constexpr const char* kFuelStationTag = "zapravka";
 constexpr const char* kWaterTag = "water";
+constexpr const char* kPedestrianTag = "Human";
 
 // Impact speeds above which life is lost; each row counts on its own, so a
 // hard hit loses several rows at once.
@@ -32,6 +33,14 @@ constexpr DamageRow kDamageRows[] = {{8.0f, 3.0f}, {15.0f, 15.0f}, {35.0f, 30.0f
 
 void set_active(const engine::Handle<engine::GameObject>& object, bool active) {
     if (object) object->set_active(active);
+}
+
+// A pedestrian's tag is on its root; the car may touch a bone of its ragdoll.
+bool part_of_pedestrian(const engine::GameObject& object) {
+    for (const engine::Transform* t = &object.transform(); t; t = t->parent()) {
+        if (t->game_object().tag() == kPedestrianTag) return true;
+    }
+    return false;
 }
 
 }  // namespace
@@ -84,6 +93,7 @@ void car_live::start() {
     }
     health = kFullLife;
     remont = false;
+    last_loss_ = Loss::none;
     set_active(destroy_effect, false);
 }
 
@@ -142,7 +152,10 @@ void car_live::on_collision_enter(const engine::Collision& hit) {
 void car_live::enter_trigger(std::string_view other_tag) {
     // Any other trigger ends a running repair too.
     remont = other_tag == kFuelStationTag;
-    if (other_tag == kWaterTag) health -= kWaterDamage;
+    if (other_tag == kWaterTag) {
+        health -= kWaterDamage;
+        last_loss_ = Loss::water;
+    }
 }
 
 void car_live::exit_trigger(std::string_view other_tag) {
@@ -151,7 +164,10 @@ void car_live::exit_trigger(std::string_view other_tag) {
 
 void car_live::impact(const engine::Collider& other, float relative_speed) {
     const ImpactContacts::Charge charge = contacts_.touch(other, relative_speed);
-    health -= damage_for_speed(charge.now) - damage_for_speed(charge.previous);
+    const float loss = damage_for_speed(charge.now) - damage_for_speed(charge.previous);
+    if (loss <= 0.0f) return;
+    health -= loss;
+    last_loss_ = part_of_pedestrian(other.game_object()) ? Loss::pedestrian : Loss::crash;
 }
 
 void car_live::button_restart() {
@@ -195,6 +211,7 @@ void car_live::button_restart() {
         car->use_on_screen_controls = true;
         car->unattended_brake = own_unattended_brake_;
     }
+    last_loss_ = Loss::none;
     set_active(UI_game, true);
     set_active(UI_gameover, false);
     set_active(destroy_effect, false);

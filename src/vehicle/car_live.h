@@ -75,11 +75,16 @@ public:
 
     void button_restart();
 
+    // What took life last; the game-over summary names it.
+    enum class Loss { none, water, crash, pedestrian };
+    Loss last_loss() const { return last_loss_; }
+
 private:
     menugarage* garage_screen() const;
     engine::VehicleController* vehicle() const;
 
     float own_unattended_brake_ = 0.0f;  // the car's, given back by the restart
+    Loss last_loss_ = Loss::none;
     ImpactContacts contacts_;
     std::vector<engine::Collider*> touching_;  // reused each step
 };

@@ -5,6 +5,7 @@ from .ads import ADS
 from .cars import CAR_PAINT, car_model
 from .constants import LAYER_SHOWROOM, LAYER_UI, SHOWROOM_CAR, SHOWROOM_FLOOR
 from .objects import obj, solid
+from .records import garage_records
 from .ui import CYAN, DARK, FULL, button, icon, label, panel, rect
 
 
@@ -196,6 +197,7 @@ def garage_ui():
         panel("panel_left", rect((0, 0), (0, 1), (12, 110), (300, -200), (0, 0.5)), DARK, [
             label("killmeter_text", rect((0, 0), (1, 0.2)), "  Zombie killed: 0", 26, align="left"),
             exchange_button(),
+            garage_records(),
         ]),
         # Below the left panel, left of DRIVE: wide enough for four buttons at 4:3.
         panel("panel_upgrades_buttons", rect((0, 1), (1, 1), (12, -190), (-300, -12), (0.5, 1)),

@@ -12,6 +12,7 @@ from .garage import garage, showroom
 from .objects import obj
 from .player import control_hub, player_walker
 from .population import hazards, people, pickups, population
+from .records import records_keeper
 from .screens import canvas
 from .traffic import traffic
 from .walkways import walkways
@@ -36,6 +37,7 @@ def scene():
         showroom(),
         canvas(),
         *ads(),
+        records_keeper(),
     ]}
 
 

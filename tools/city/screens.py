@@ -5,6 +5,7 @@ from .ads import RATE
 from .constants import LAYER_UI
 from .garage import garage_ui
 from .objects import obj
+from .records import gameover_summary
 from .ui import DARK, FULL, GOLD, button, icon, label, panel, rect
 
 
@@ -168,6 +169,7 @@ def gameover_ui():
         button("button_restart", rect((0.5, 0.6), (0.5, 0.6), (-160, -60), (160, 60)), "RESTART",
                "car01", "car_live", "button_restart",
                also=[("GameControl", "PlayerOnFoot", "button_restart")]),
+        gameover_summary(),  # above RESTART, below the title
     ])
 
 

@@ -21,6 +21,7 @@
 #include "population/destroy_far_object.h"
 #include "population/pedestrian_effects.h"
 #include "population/spawner2.h"
+#include "progress/run_records.h"
 #include "scene/combine_children.h"
 #include "scene/effects.h"
 #include "scene/hud.h"
@@ -96,6 +97,9 @@ void register_game_classes(engine::ClassRegistry& registry) {
     registry.add<breakaway_base>("breakaway_base");
     registry.add<water_splash>("water_splash");
     registry.add<gameover_cover>("gameover_cover");
+
+    // Records and the run's summary
+    registry.add<RunRecords>("RunRecords");
 
     // Population
     registry.add<AIContoller>("AIContoller");
