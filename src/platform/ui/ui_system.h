@@ -83,4 +83,9 @@ private:
     std::vector<Handle<Component>> shown_held_;
 };
 
+// A finger at the centre of `control`'s rect would land on it now: it is
+// shown and enabled, and nothing above it (a pause screen, a prompt) takes
+// the touch first. For input that presses controls by name (a gamepad).
+bool reachable(World& world, const Component& control);
+
 }  // namespace engine
