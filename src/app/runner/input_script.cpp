@@ -49,6 +49,7 @@ std::string InputScript::parse_pad(const std::vector<std::string>& words, Event 
         event.pad_axis = *axis;
         event.value = static_cast<float>(value);
         Event release = event;
+        release.kind = Event::Kind::PadAxisRelease;
         release.at = event.at + duration;
         release.value = 0.0f;
         events.push_back(event);
@@ -201,7 +202,12 @@ std::string InputScript::apply_pad(const Event& event) {
         if (!pad_) pad_ = std::make_unique<engine::VirtualPad>();
         return pad_->connect();
     }
-    if (!pad_ || !pad_->connected()) return "no gamepad connected (\"pad connect\" first)";
+    const bool release =
+        event.kind == Event::Kind::PadAxisRelease || event.kind == Event::Kind::PadButtonRelease;
+    if (!pad_ || !pad_->connected()) {
+        // A hold outlasting the pad ends with it.
+        return release ? "" : "no gamepad connected (\"pad connect\" first)";
+    }
     switch (event.kind) {
         case Event::Kind::PadDisconnect:
             // What reached the pad's motors, once, for whoever reads the log.
@@ -211,6 +217,7 @@ std::string InputScript::apply_pad(const Event& event) {
             pad_taps_.clear();
             break;
         case Event::Kind::PadAxis:
+        case Event::Kind::PadAxisRelease:
             pad_->set_axis(event.pad_axis, event.value);
             break;
         case Event::Kind::PadButton:
@@ -273,6 +280,7 @@ std::string InputScript::apply_due(engine::World& world, engine::Input& input, d
             case Event::Kind::PadConnect:
             case Event::Kind::PadDisconnect:
             case Event::Kind::PadAxis:
+            case Event::Kind::PadAxisRelease:
             case Event::Kind::PadButton:
             case Event::Kind::PadButtonRelease:
                 if (std::string problem = apply_pad(event); !problem.empty()) {

@@ -42,6 +42,7 @@ public:
             PadConnect,
             PadDisconnect,
             PadAxis,
+            PadAxisRelease,
             PadButton,
             PadButtonRelease,
         } kind;

@@ -24,6 +24,9 @@ std::string VirtualPad::connect() {
         SDL_JoystickDetachVirtual(device_index);
         return std::string("cannot open the virtual gamepad: ") + SDL_GetError();
     }
+    // Triggers at rest, which the middle of their range is not.
+    set_axis(PadAxis::TriggerLeft, 0.0f);
+    set_axis(PadAxis::TriggerRight, 0.0f);
     return "";
 }
 
@@ -43,10 +46,13 @@ void VirtualPad::disconnect() {
 
 void VirtualPad::set_axis(PadAxis axis, float value) {
     if (!joystick_) return;
-    const float clamped = std::clamp(value, -1.0f, 1.0f);
-    const auto raw =
-        static_cast<Sint16>(std::lround(clamped < 0.0f ? clamped * 32768.0f : clamped * 32767.0f));
-    SDL_JoystickSetVirtualAxis(joystick_, static_cast<int>(axis), raw);
+    const bool trigger = axis == PadAxis::TriggerLeft || axis == PadAxis::TriggerRight;
+    // SDL maps a virtual joystick's whole axis range onto a trigger's 0..1.
+    const float raw = trigger ? std::clamp(value, 0.0f, 1.0f) * 65535.0f - 32768.0f
+                              : std::clamp(value, -1.0f, 1.0f) * 32767.0f;
+    SDL_JoystickSetVirtualAxis(
+        joystick_, static_cast<int>(axis),
+        static_cast<Sint16>(std::lround(std::clamp(raw, -32768.0f, 32767.0f))));
 }
 
 void VirtualPad::set_button(PadButton button, bool held) {
