@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "support/game_process.h"
+#include "support/gl_context.h"
+#include "support/test_world.h"
 
 namespace {
 
@@ -183,6 +185,37 @@ TEST(Gamepad, CrashesVibrateUnlessHapticsAreOff) {
             EXPECT_NE(r.output.find("unplugged after 0 vibrations"), std::string::npos);
         }
     }
+}
+
+// Drawn in a window: VIEW, blue over the sky, shows the sky through it while
+// the pad plays, and is its own blue again after a tap.
+TEST(Gamepad, FadedControlsAreDrawnSeeThrough) {
+    if (const std::string why = testing_support::prepare_offscreen_runs(); !why.empty()) {
+        GTEST_SKIP() << why;
+    }
+    const testing_support::TempDir data;
+    const std::filesystem::path script = data.path() / "pad.txt";
+    testing_support::write_file(script, kDriveOff +
+                                            "at 0.5 pad axis TriggerRight 1 for 2\n"
+                                            "at 3 tap 640 300\n");
+    const std::filesystem::path shots = testing_support::screenshot_dir();
+    const auto faded = shots / "gamepad_faded.png";
+    const auto shown = shots / "gamepad_back.png";
+    const testing_support::GameRun r = testing_support::run_game(
+        {"--scene", "2", "--seconds", "3.6", "--data-dir", (data.path() / "store").string(),
+         "--input", script.string(), "--screenshot", faded.string() + "@2.5", "--screenshot",
+         shown.string() + "@3.5"});
+    ASSERT_EQ(r.exit_code, 0) << r.output;
+    // How much bluer than red: the control's blue is far more so than the sky.
+    const auto blueness = [](const std::filesystem::path& file) {
+        const testing_support::Image image = testing_support::read_png(file);
+        EXPECT_EQ(image.width, 1280) << file;
+        if (image.width != 1280) return 0;
+        const auto [red, green, blue] = image.at(1170, 110);  // VIEW, clear of its label
+        return blue - red;
+    };
+    EXPECT_LT(blueness(faded), 130);
+    EXPECT_GT(blueness(shown), 150);
 }
 
 }  // namespace

@@ -344,8 +344,9 @@ TEST_F(PickupTest, PickupsVibrateByKindUnlessHapticsAreOff) {
         engine::Gamepad& pad = rig.world().service<engine::Gamepad>();
         const Pickup p = place_rolling(c.roll, {20, 0, 0});
         rig.t.frames(1, kDt);
-        p.component()->enter_trigger("car01");
-        p.component()->enter_trigger("car01");  // the second report pays nothing, nor buzzes
+        moneta& m = *p.component();
+        m.enter_trigger("car01");
+        m.enter_trigger("car01");  // the second report pays nothing, nor buzzes
         const std::optional<engine::Gamepad::Pulse> pulse = pad.take_pulse();
         EXPECT_EQ(game::GamepadControls::vibrations, c.strength > 0.0f ? 1 : 0);
         ASSERT_EQ(pulse.has_value(), c.strength > 0.0f);

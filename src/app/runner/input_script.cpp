@@ -59,7 +59,11 @@ std::string InputScript::parse_pad(const std::vector<std::string>& words, Event 
     if (what == "button") {
         const auto button =
             words.size() > 4 ? engine::pad_button_from_name(words[4]) : std::nullopt;
-        if (!button) return "unknown pad button in \"" + engine::clip_text(words[3], 40) + "\"";
+        if (!button) {
+            return words.size() > 4
+                       ? "unknown pad button \"" + engine::clip_text(words[4], 40) + "\""
+                       : "expected \"pad button NAME [for SECONDS]\"";
+        }
         double duration = 0.0;
         const bool held = words.size() == 7 && words[5] == "for" && to_number(words[6], duration) &&
                           duration >= 0;

@@ -12,7 +12,7 @@ int run_windowed(const Options& options) {
     // Before the run, so the window and its context outlive the session.
     engine::WindowFrame window;
     // Before the run too: its script's virtual pad goes before SDL's subsystem.
-    engine::SdlGamepad gamepads({});
+    engine::SdlGamepad gamepads({.unfocused = options.input_file.has_value()});
     auto prepared = prepare_run(options);
     if (const int* exit_code = std::get_if<int>(&prepared)) return *exit_code;
     PreparedRun& run = std::get<PreparedRun>(prepared);

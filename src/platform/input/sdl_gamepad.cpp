@@ -19,6 +19,7 @@ float axis_value(Sint16 raw) { return std::max(static_cast<float>(raw) / 32767.0
 }  // namespace
 
 SdlGamepad::SdlGamepad(Config config) : config_(config) {
+    if (config_.unfocused) SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
     if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
         log::write(std::string("No gamepads: ") + SDL_GetError());
         return;

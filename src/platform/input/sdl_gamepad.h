@@ -17,6 +17,9 @@ public:
         // Only SDL's virtual joysticks (the input script's): a headless run
         // must repeat on a machine with a pad plugged in.
         bool virtual_only = false;
+        // Pad events while no window has the focus, as SDL otherwise drops
+        // them: a scripted window (offscreen) never gets the focus.
+        bool unfocused = false;
     };
 
     explicit SdlGamepad(Config config);

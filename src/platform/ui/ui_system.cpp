@@ -305,7 +305,8 @@ void UISystem::draw(World& world, ImDrawList& list) const {
     const ImFontAtlas* atlas = ImGui::GetCurrentContext() ? ImGui::GetIO().Fonts : nullptr;
     const std::vector<UiElement> layout = layout_ui(world);
     // Each element's fade: its own times its parent's (parents come first).
-    std::vector<float> alphas(layout.size(), 1.0f);
+    std::vector<float>& alphas = alphas_;
+    alphas.assign(layout.size(), 1.0f);
     for (std::size_t i = 0; i < layout.size(); ++i) {
         const UiElement& element = layout[i];
         const GameObject& object = *element.object;
