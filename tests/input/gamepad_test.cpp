@@ -116,4 +116,28 @@ TEST(SdlGamepadTest, AVirtualPadReachesTheGamepadThroughSdl) {
     EXPECT_EQ(pad.axis(PadAxis::LeftX), 0.0f);
 }
 
+// Of two pads the first plugged in plays; pulled out, the other takes over.
+TEST(SdlGamepadTest, ASecondPadTakesOverWhenTheFirstIsUnplugged) {
+    engine::SdlGamepad sdl({.virtual_only = true});
+    testing_support::TestWorld t;
+    Gamepad pad(t.world());
+    engine::VirtualPad first;
+    engine::VirtualPad second;
+    ASSERT_EQ(first.connect(), "");
+    sdl.poll(pad);
+    ASSERT_EQ(second.connect(), "");
+    sdl.poll(pad);
+    second.set_button(PadButton::B, true);
+    sdl.poll(pad);
+    EXPECT_FALSE(pad.button(PadButton::B)) << "the second pad is not the one playing";
+    first.disconnect();
+    sdl.poll(pad);
+    EXPECT_TRUE(pad.connected());
+    second.set_button(PadButton::B, false);
+    sdl.poll(pad);
+    second.set_button(PadButton::B, true);
+    sdl.poll(pad);
+    EXPECT_TRUE(pad.button_down(PadButton::B));
+}
+
 }  // namespace

@@ -54,7 +54,12 @@ void SdlGamepad::handle(const SDL_Event& event, Gamepad& pad) {
             if (!controller_) open(event.cdevice.which, pad);
             break;
         case SDL_CONTROLLERDEVICEREMOVED:
-            if (controller_ && event.cdevice.which == instance_) close(pad);
+            if (!controller_ || event.cdevice.which != instance_) break;
+            close(pad);
+            // Another pad still plugged in takes over.
+            for (int i = 0; i < SDL_NumJoysticks() && !controller_; ++i) {
+                if (SDL_IsGameController(i)) open(i, pad);
+            }
             break;
         case SDL_CONTROLLERAXISMOTION:
             if (event.caxis.which == instance_ && event.caxis.axis < kPadAxisCount) {
