@@ -12,6 +12,10 @@ using engine::Gamepad;
 using engine::PadAxis;
 using engine::PadButton;
 
+// Windows that tests before left in this process hold no focus; SDL would
+// drop the pad's events for it.
+constexpr engine::SdlGamepad::Config kTestPads{.virtual_only = true, .unfocused = true};
+
 TEST(GamepadStateTest, AxesReadZeroInsideTheDeadZoneAndRiseFromItsEdge) {
     testing_support::TestWorld t;
     Gamepad pad(t.world());
@@ -74,7 +78,7 @@ TEST(GamepadStateTest, OfTwoPulsesInAFrameTheStrongerPlays) {
 // SDL's own path with its virtual joystick: plugged in, moved, tapped,
 // rumbled and pulled out, as a real pad is.
 TEST(SdlGamepadTest, AVirtualPadReachesTheGamepadThroughSdl) {
-    engine::SdlGamepad sdl({.virtual_only = true});
+    engine::SdlGamepad sdl(kTestPads);
     testing_support::TestWorld t;
     Gamepad pad(t.world());
     engine::VirtualPad device;
@@ -118,7 +122,7 @@ TEST(SdlGamepadTest, AVirtualPadReachesTheGamepadThroughSdl) {
 
 // Of two pads the first plugged in plays; pulled out, the other takes over.
 TEST(SdlGamepadTest, ASecondPadTakesOverWhenTheFirstIsUnplugged) {
-    engine::SdlGamepad sdl({.virtual_only = true});
+    engine::SdlGamepad sdl(kTestPads);
     testing_support::TestWorld t;
     Gamepad pad(t.world());
     engine::VirtualPad first;
