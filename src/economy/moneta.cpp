@@ -2,6 +2,7 @@
 
 #include <glm/glm.hpp>
 
+#include "control/gamepad_controls.h"
 #include "economy/money.h"
 #include "economy/pref_keys.h"
 #include "platform/audio/audio_source.h"
@@ -101,6 +102,8 @@ void moneta::enter_trigger(std::string_view other_tag) {
         money::crystal1 += 1.0f;
         prefs.set_float(pref_keys::kCrystal, money::crystal1);
     }
+    // A tick in the hand for a coin, a firmer one for a crystal.
+    haptic_pulse(world(), crystal_change ? 0.6f : 0.3f, kPickupVibration);
     if (!ring_sound_destroy.empty()) {
         engine::GameObject* ring =
             world().instantiate(ring_sound_destroy, transform().position(), transform().rotation());

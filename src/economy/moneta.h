@@ -24,9 +24,10 @@ public:
     static constexpr int kNoneUpTo = 10;     // rolls 1..10: nothing
     static constexpr int kCrystalFrom = 96;  // rolls 96..98: a crystal; between: money
     static constexpr int kMoneyMin = 40;
-    static constexpr int kMoneyMax = 89;            // inclusive
-    static constexpr float kCheckInterval = 0.6f;   // [Units: s of game time]
-    static constexpr float kShowDistance = 100.0f;  // [Units: m] shown only closer than this
+    static constexpr int kMoneyMax = 89;              // inclusive
+    static constexpr float kCheckInterval = 0.6f;     // [Units: s of game time]
+    static constexpr float kShowDistance = 100.0f;    // [Units: m] shown only closer than this
+    static constexpr float kPickupVibration = 0.08f;  // [Units: s]
 
     engine::Handle<engine::GameObject> monetamodel;
     engine::Handle<engine::GameObject> crystalmodel;

@@ -4,6 +4,7 @@
 #include <glm/glm.hpp>
 
 #include "control/camera_feel.h"
+#include "control/gamepad_controls.h"
 #include "platform/core/world.h"
 #include "platform/physics/collision.h"
 #include "platform/physics/rigidbody.h"
@@ -22,6 +23,9 @@ void crash_feedback::on_collision_enter(const engine::Collision& hit) {
     if (engine::GameObject* view = camera.get()) {
         if (auto* feel = view->get_component<camera_feel>()) feel->impact(hit.relative_speed);
     }
+    // From a light knock at min_speed to full strength at three times it.
+    const float strength = 0.3f + 0.7f * (hit.relative_speed - min_speed) / (2.0f * min_speed);
+    haptic_pulse(world(), std::min(strength, 1.0f), kCrashVibration);
 }
 
 void breakaway_base::describe(engine::ClassBuilder<breakaway_base>& c) {

@@ -18,9 +18,10 @@ namespace game {
 // life (the car's sound comes from the vehicle's own audio).
 class crash_feedback : public engine::Component {
 public:
-    std::string sparks;                         // template placed at the contact
-    engine::Handle<engine::GameObject> camera;  // carries camera_feel
-    float min_speed = 8.0f;                     // [Units: m/s] softer touches show nothing
+    std::string sparks;                              // template placed at the contact
+    engine::Handle<engine::GameObject> camera;       // carries camera_feel
+    float min_speed = 8.0f;                          // [Units: m/s] softer touches show nothing
+    static constexpr float kCrashVibration = 0.25f;  // [Units: s]
 
     static void describe(engine::ClassBuilder<crash_feedback>& c);
     void on_collision_enter(const engine::Collision& hit);

@@ -260,7 +260,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<BadScript>& info) { return std::string(info.param.name); });
 
 // The README's example script, as a reader copies it with its comments: PLAY
-// leads to the game scene and R reloads it.
+// leads to the game scene, R reloads it, and a pad is plugged in and out.
 TEST_F(GameBinaryTest, TheReadmeInputScriptRunsAsWritten) {
     const std::string readme = read_file(fs::path(GAME_CONTENT_DIR) / ".." / "README.md");
     const std::size_t intro = readme.find("Input scripts hold one command a line");
@@ -277,6 +277,9 @@ TEST_F(GameBinaryTest, TheReadmeInputScriptRunsAsWritten) {
     ASSERT_EQ(r.exit_code, 0) << listing(r);
     EXPECT_EQ(r.count("Scene 2 loaded"), 2) << listing(r);
     EXPECT_EQ(dump()["scene"], 2);
+    // Its pad came and went through SDL.
+    EXPECT_EQ(r.count_containing("Gamepad connected"), 1) << listing(r);
+    EXPECT_EQ(r.count("Gamepad disconnected"), 1) << listing(r);
 }
 
 // The windowed game on SDL's offscreen driver: a real GL context on Mesa, no display.

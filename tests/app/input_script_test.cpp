@@ -167,6 +167,17 @@ TEST(InputScriptParseTest, BadLinesNameTheFileAndLine) {
         {"at 1 axis Vertical 1 for #2", 1},
         {"at #1 press button_back", 1},
         {"at 1 press button_back # fine\nat 2 tap 10 # 20", 2},
+        {"at 1 pad", 1},
+        {"at 1 pad plug", 1},
+        {"at 1 pad connect now", 1},
+        {"at 1 pad axis LeftZ 1 for 1", 1},
+        {"at 1 pad axis LeftX 2 for 1", 1},
+        {"at 1 pad axis LeftX 1", 1},
+        {"at 1 pad axis TriggerLeft 1 for -1", 1},
+        {"at 1 pad button", 1},
+        {"at 1 pad button Z", 1},
+        {"at 1 pad button A for", 1},
+        {"at 1 pad button A during 1", 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

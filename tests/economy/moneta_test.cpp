@@ -11,11 +11,13 @@
 #include <string>
 #include <vector>
 
+#include "control/gamepad_controls.h"
 #include "economy/money.h"
 #include "platform/animation/animator.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/random.h"
 #include "platform/core/world.h"
+#include "platform/input/gamepad.h"
 #include "platform/physics/rigidbody.h"
 #include "vehicle_game/game_rig.h"
 
@@ -317,6 +319,47 @@ INSTANTIATE_TEST_SUITE_P(Tags, PickupTagTest,
                          [](const ::testing::TestParamInfo<TagCase>& info) {
                              return std::string(info.param.tag);
                          });
+
+struct VibrationCase {
+    const char* name;
+    int roll;
+    std::optional<float> haptics;  // the saved setting_haptics; absent is on
+    float strength;                // 0: none asked for
+};
+
+// A coin ticks, a crystal buzzes firmer; the player's setting turns both off.
+TEST_F(PickupTest, PickupsVibrateByKindUnlessHapticsAreOff) {
+    for (const VibrationCase& c : {VibrationCase{"coin", 50, std::nullopt, 0.3f},
+                                   VibrationCase{"crystal", 97, std::nullopt, 0.6f},
+                                   VibrationCase{"coin_haptics_on", 50, 1.0f, 0.3f},
+                                   VibrationCase{"coin_haptics_off", 50, 0.0f, 0.0f},
+                                   VibrationCase{"crystal_haptics_off", 97, 0.0f, 0.0f}}) {
+        SCOPED_TRACE(c.name);
+        if (c.haptics) {
+            rig.t.prefs().set_float("setting_haptics", *c.haptics);
+        } else {
+            rig.t.prefs().delete_all();
+        }
+        game::GamepadControls::vibrations = 0;
+        engine::Gamepad& pad = rig.world().service<engine::Gamepad>();
+        const Pickup p = place_rolling(c.roll, {20, 0, 0});
+        rig.t.frames(1, kDt);
+        moneta& m = *p.component();
+        m.enter_trigger("car01");
+        m.enter_trigger("car01");  // the second report pays nothing, nor buzzes
+        const std::optional<engine::Gamepad::Pulse> pulse = pad.take_pulse();
+        EXPECT_EQ(game::GamepadControls::vibrations, c.strength > 0.0f ? 1 : 0);
+        ASSERT_EQ(pulse.has_value(), c.strength > 0.0f);
+        if (pulse) {
+            EXPECT_FLOAT_EQ(pulse->strength, c.strength);
+            EXPECT_FLOAT_EQ(game::GamepadControls::last_vibration, c.strength);
+            EXPECT_GT(pulse->seconds, 0.0f);
+        }
+        rig.t.frames(1, kDt);
+        if (GameObject* sound = rig.world().find("ring_sound_destroy")) rig.world().destroy(*sound);
+        rig.t.frames(1, kDt);
+    }
+}
 
 TEST_F(PickupTest, CrystalPickupAddsOneAndStoresItUnclamped) {
     for (const float before : {0.0f, 41.0f, 99.0f}) {

@@ -8,12 +8,22 @@ from .objects import obj
 from .records import gameover_summary
 from .ui import DARK, FULL, GOLD, button, icon, label, panel, rect
 
+# The driving screen's controls, which fade while a gamepad plays.
+FADED = ["panel_right", "panel_left_top", "mobile_controls", "GetOutVehicle", "walk_controls",
+         "traffic_controls", "open_controls"]
+
+
+def fading(o):
+    """`o` with a UIFade, so a gamepad in use can draw it faded."""
+    o["components"]["UIFade"] = {}
+    return o
+
 
 def game_ui():
     buy_cars = [panel(f"panel_buy_car0{i}", rect((0.5, 0.5), (0.5, 0.5), (-300, -160), (300, 160)),
                       DARK, [label("title", rect((0, 0), (1, 0.3)), f"CAR {i}", 36)], active=False)
                 for i in range(2, 7)]
-    return panel("game", rect(*FULL), None, children=[
+    children = [
         # Right of the population status overlay, which the immediate GUI draws at the left.
         panel("panel_up", rect((0, 0), (0, 0), (228, 12), (648, 122), (0, 0)), DARK, [
             icon("money_icon", rect((0, 0.35), (0, 0.35), (14, -20), (54, 20)), "money"),
@@ -63,7 +73,9 @@ def game_ui():
                    "Open_Car_Elements"),
         ], active=False),
         *buy_cars,
-    ])
+    ]
+    return panel("game", rect(*FULL), None,
+                 children=[fading(c) if c["name"] in FADED else c for c in children])
 
 
 def rate_ui():
@@ -191,7 +203,9 @@ def canvas():
                                 "text": "Canvas/game/repair/text"},
            "pause_overlay": {"garage": "Garage", "overlay": "Canvas/pause"},
            "gameover_cover": {"gameover": "Canvas/gameover",
-                              "hidden": ["Canvas/game", "Canvas/garage", "Canvas/pause"]}}
+                              "hidden": ["Canvas/game", "Canvas/garage", "Canvas/pause"]},
+           "GamepadControls": {"player": "GameControl",
+                               "on_screen": [f"Canvas/game/{name}" for name in FADED]}}
     return obj("Canvas", {"Canvas": {"reference_size": [1280, 720]}, "UI_ratio_size": ratio,
                           **hud},
                [garage_ui(), game_ui(), rate_ui(), gameover_ui(), pause_ui()], layer=LAYER_UI)

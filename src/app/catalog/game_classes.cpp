@@ -8,6 +8,7 @@
 #include "control/camera_feel.h"
 #include "control/camera_views.h"
 #include "control/game_control.h"
+#include "control/gamepad_controls.h"
 #include "control/player_on_foot.h"
 #include "economy/buy_effect.h"
 #include "economy/car_change.h"
@@ -69,6 +70,7 @@ void register_game_classes(engine::ClassRegistry& registry) {
     registry.add<CamManager>("CamManager");
     registry.add<GameControl>("GameControl");
     registry.add<PlayerOnFoot>("PlayerOnFoot");
+    registry.add<GamepadControls>("GamepadControls");
     registry.add<PlayerWalker>("PlayerWalker");
     registry.add<cabina_camera>("cabina_camera");
     registry.add<Layer_Distance>("Layer_Distance");

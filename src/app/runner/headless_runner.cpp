@@ -7,6 +7,7 @@
 #include "app/runner/run_setup.h"
 #include "platform/app/frame_driver.h"
 #include "platform/core/log.h"
+#include "platform/input/sdl_gamepad.h"
 #include "platform/os/open_url.h"
 
 namespace game {
@@ -52,6 +53,8 @@ int run_headless(const Options& options) {
         return false;
     });
     const StopOnSignals signals;
+    // Before the run, so its script's virtual pad goes first.
+    engine::SdlGamepad gamepads({.virtual_only = true});
     auto prepared = prepare_run(options);
     if (const int* exit_code = std::get_if<int>(&prepared)) return *exit_code;
     PreparedRun& run = std::get<PreparedRun>(prepared);
@@ -59,6 +62,7 @@ int run_headless(const Options& options) {
     // Every frame exactly --dt long; without a time limit the run is a game
     // someone watches: pace it to the clock.
     engine::FrameDriver driver(run, {true, options.dt, run.settings.max_frame_delta});
+    driver.read_gamepads(gamepads);
     const bool paced = !options.seconds;
     auto next_frame = std::chrono::steady_clock::now();
     while (!signals.requested() && !run.time_is_up(options)) {

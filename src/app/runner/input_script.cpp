@@ -25,6 +25,64 @@ bool to_number(const std::string& word, double& out) {
 
 }  // namespace
 
+// pad connect | pad disconnect | pad axis NAME VALUE for SECONDS |
+// pad button NAME [for SECONDS]: adds its events to `events`, or says what is wrong.
+std::string InputScript::parse_pad(const std::vector<std::string>& words, Event event,
+                                   std::vector<Event>& events) {
+    const std::string& what = words[3];
+    if ((what == "connect" || what == "disconnect") && words.size() == 4) {
+        event.kind = what == "connect" ? Event::Kind::PadConnect : Event::Kind::PadDisconnect;
+        events.push_back(event);
+        return "";
+    }
+    if (what == "axis") {
+        double value;
+        double duration;
+        const auto axis = words.size() > 4 ? engine::pad_axis_from_name(words[4]) : std::nullopt;
+        if (!axis)
+            return "expected \"pad axis LeftX|LeftY|RightX|RightY|TriggerLeft|TriggerRight\"";
+        if (words.size() != 8 || words[6] != "for" || !to_number(words[5], value) || value < -1 ||
+            value > 1 || !to_number(words[7], duration) || duration < 0) {
+            return "expected \"pad axis NAME VALUE for SECONDS\", VALUE from -1 to 1";
+        }
+        event.kind = Event::Kind::PadAxis;
+        event.pad_axis = *axis;
+        event.value = static_cast<float>(value);
+        Event release = event;
+        release.kind = Event::Kind::PadAxisRelease;
+        release.at = event.at + duration;
+        release.value = 0.0f;
+        events.push_back(event);
+        events.push_back(release);
+        return "";
+    }
+    if (what == "button") {
+        const auto button =
+            words.size() > 4 ? engine::pad_button_from_name(words[4]) : std::nullopt;
+        if (!button) {
+            return words.size() > 4
+                       ? "unknown pad button \"" + engine::clip_text(words[4], 40) + "\""
+                       : "expected \"pad button NAME [for SECONDS]\"";
+        }
+        double duration = 0.0;
+        const bool held = words.size() == 7 && words[5] == "for" && to_number(words[6], duration) &&
+                          duration >= 0;
+        if (words.size() != 5 && !held) return "expected \"pad button NAME [for SECONDS]\"";
+        event.kind = Event::Kind::PadButton;
+        event.pad_button = *button;
+        event.duration = duration;
+        events.push_back(event);
+        if (held) {
+            Event release = event;
+            release.kind = Event::Kind::PadButtonRelease;
+            release.at = event.at + duration;
+            events.push_back(release);
+        }
+        return "";
+    }
+    return "expected \"pad connect\", \"pad disconnect\", \"pad axis ...\" or \"pad button ...\"";
+}
+
 std::variant<InputScript, std::string> InputScript::parse(const std::string& text,
                                                           const std::string& file_label) {
     InputScript script;
@@ -98,6 +156,11 @@ std::variant<InputScript, std::string> InputScript::parse(const std::string& tex
             event.from = {numbers[0], numbers[1]};
             event.to = command == "drag" ? glm::vec2(numbers[2], numbers[3]) : event.from;
             event.duration = duration;
+        } else if (command == "pad" && words.size() >= 4) {
+            if (std::string problem = parse_pad(words, event, script.events_); !problem.empty()) {
+                return where + problem;
+            }
+            continue;
         } else {
             return where + "unknown command \"" + engine::clip_text(line, 80) + "\"";
         }
@@ -138,8 +201,49 @@ void InputScript::move_fingers(engine::Input& input, double now) {
     });
 }
 
+std::string InputScript::apply_pad(const Event& event) {
+    if (event.kind == Event::Kind::PadConnect) {
+        if (!pad_) pad_ = std::make_unique<engine::VirtualPad>();
+        return pad_->connect();
+    }
+    const bool release =
+        event.kind == Event::Kind::PadAxisRelease || event.kind == Event::Kind::PadButtonRelease;
+    if (!pad_ || !pad_->connected()) {
+        // A hold outlasting the pad ends with it.
+        return release ? "" : "no gamepad connected (\"pad connect\" first)";
+    }
+    switch (event.kind) {
+        case Event::Kind::PadDisconnect:
+            // What reached the pad's motors, once, for whoever reads the log.
+            engine::log::write("Virtual gamepad unplugged after " +
+                               std::to_string(pad_->rumbles()) + " vibrations");
+            pad_->disconnect();
+            pad_taps_.clear();
+            break;
+        case Event::Kind::PadAxis:
+        case Event::Kind::PadAxisRelease:
+            pad_->set_axis(event.pad_axis, event.value);
+            break;
+        case Event::Kind::PadButton:
+            pad_->set_button(event.pad_button, true);
+            if (event.duration == 0.0) pad_taps_.push_back(event.pad_button);
+            break;
+        case Event::Kind::PadButtonRelease:
+            pad_->set_button(event.pad_button, false);
+            break;
+        default:
+            break;
+    }
+    return "";
+}
+
 std::string InputScript::apply_due(engine::World& world, engine::Input& input, double now) {
     move_fingers(input, now);
+    // A pad button tapped last frame comes up: SDL has reported it down by now.
+    if (pad_) {
+        for (const engine::PadButton button : pad_taps_) pad_->set_button(button, false);
+    }
+    pad_taps_.clear();
     for (; next_ < events_.size() && events_[next_].at <= now + 1e-9; ++next_) {
         const Event& event = events_[next_];
         switch (event.kind) {
@@ -177,6 +281,16 @@ std::string InputScript::apply_due(engine::World& world, engine::Input& input, d
                 fingers_.push_back({id, event, event.duration == 0.0});
                 break;
             }
+            case Event::Kind::PadConnect:
+            case Event::Kind::PadDisconnect:
+            case Event::Kind::PadAxis:
+            case Event::Kind::PadAxisRelease:
+            case Event::Kind::PadButton:
+            case Event::Kind::PadButtonRelease:
+                if (std::string problem = apply_pad(event); !problem.empty()) {
+                    return file_ + ":" + std::to_string(event.line) + ": " + problem;
+                }
+                break;
         }
     }
     return "";

@@ -2,12 +2,14 @@
 
 #include <filesystem>
 #include <glm/vec2.hpp>
+#include <memory>
 #include <string>
 #include <variant>
 #include <vector>
 
 #include "platform/core/world.h"
 #include "platform/input/input.h"
+#include "platform/input/virtual_pad.h"
 
 namespace game {
 
@@ -18,6 +20,11 @@ namespace game {
 //   at 5 tap 640 360                  a finger down and up at a screen position
 //   at 6 hold 100 600 for 3           a finger kept down for 3 s
 //   at 7 drag 100 600 300 600 for 0.5 a finger moved in a straight line, then lifted
+//   at 8 pad connect                  plug in a virtual gamepad (SDL's virtual joystick)
+//   at 9 pad axis LeftX -1 for 2      hold a stick or trigger (as the device reads), then centre it
+//   at 10 pad button A                a pad button down for one frame
+//   at 11 pad button A for 2          a pad button held for 2 s
+//   at 12 pad disconnect              unplug it
 // Blank lines are skipped; a word starting with '#' begins a comment that runs
 // to the end of its line (a whole line, or after a command). Times are seconds of
 // the run's unscaled clock, so a paused game still takes its input. A press
@@ -26,7 +33,19 @@ namespace game {
 class InputScript {
 public:
     struct Event {
-        enum class Kind { Press, Key, Axis, AxisRelease, Finger } kind;
+        enum class Kind {
+            Press,
+            Key,
+            Axis,
+            AxisRelease,
+            Finger,
+            PadConnect,
+            PadDisconnect,
+            PadAxis,
+            PadAxisRelease,
+            PadButton,
+            PadButtonRelease,
+        } kind;
         double at;
         int line;
         std::string name;  // control or axis
@@ -37,6 +56,8 @@ public:
         // Fingers: from `from` to `to` over `duration` seconds, then lifted.
         glm::vec2 from{0.0f}, to{0.0f};
         double duration = 0.0;
+        engine::PadAxis pad_axis{};
+        engine::PadButton pad_button{};
     };
 
     // The script, or "FILE:LINE: what is wrong".
@@ -49,12 +70,15 @@ public:
     bool finished() const { return next_ == events_.size() && fingers_.empty(); }
 
 private:
+    static std::string parse_pad(const std::vector<std::string>& words, Event event,
+                                 std::vector<Event>& events);
     struct Finger {
         int id;
         Event event;
         bool lifted_next = false;  // a tap: down this frame, up the next
     };
     void move_fingers(engine::Input& input, double now);
+    std::string apply_pad(const Event& event);
 
     std::string file_;
     std::vector<Finger> fingers_;  // touching the screen now
@@ -62,6 +86,10 @@ private:
     std::vector<Event> events_;    // sorted by time, stable for equal times
     std::size_t next_ = 0;
     int waiting_line_ = 0;  // the press held back by an ad, once logged
+    // The script's gamepad, made at its first connect; the buttons it let go
+    // of after one frame.
+    std::unique_ptr<engine::VirtualPad> pad_;
+    std::vector<engine::PadButton> pad_taps_;
 };
 
 }  // namespace game

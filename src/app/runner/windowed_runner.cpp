@@ -3,6 +3,7 @@
 #include "app/runner/run_setup.h"
 #include "platform/app/frame_driver.h"
 #include "platform/app/window_frame.h"
+#include "platform/input/sdl_gamepad.h"
 
 namespace game {
 
@@ -10,6 +11,8 @@ namespace game {
 int run_windowed(const Options& options) {
     // Before the run, so the window and its context outlive the session.
     engine::WindowFrame window;
+    // Before the run too: its script's virtual pad goes before SDL's subsystem.
+    engine::SdlGamepad gamepads({.unfocused = options.input_file.has_value()});
     auto prepared = prepare_run(options);
     if (const int* exit_code = std::get_if<int>(&prepared)) return *exit_code;
     PreparedRun& run = std::get<PreparedRun>(prepared);
@@ -27,6 +30,7 @@ int run_windowed(const Options& options) {
 
     engine::FrameDriver driver(run, windowed_timing(options, run.settings));
     driver.show_in(window, options.screenshots);
+    driver.read_gamepads(gamepads);
     while (running && !run.time_is_up(options)) {
         if (!driver.frame()) return 1;
     }

@@ -18,6 +18,7 @@
 #include "platform/ads/ad_networks.h"
 #include "platform/app/frame_driver.h"
 #include "platform/app/window_frame.h"
+#include "platform/input/sdl_gamepad.h"
 #include "platform/net/http_get.h"
 #include "platform/ui/ui_layout.h"
 
@@ -45,6 +46,7 @@ struct WebRun {
     PreparedRun run;
     engine::WindowFrame window;
     std::unique_ptr<engine::FrameDriver> driver;
+    engine::SdlGamepad gamepads{{}};
     PageSize page;
     // The page's answers to game_state_json() and game_ui_json(), kept until the next call.
     std::string state_json;
@@ -111,6 +113,7 @@ int run_windowed(const Options& options) {
     web->driver = std::make_unique<engine::FrameDriver>(
         web->run, windowed_timing(options, web->run.settings));
     web->driver->show_in(web->window, {});
+    web->driver->read_gamepads(web->gamepads);
     session.prefs().on_saved(persist_store);
     persist_store();  // a store set aside at start-up goes to IndexedDB too
 

@@ -5,6 +5,7 @@
 #include "platform/app/window_frame.h"
 #include "platform/core/world.h"
 #include "platform/input/input.h"
+#include "platform/input/sdl_gamepad.h"
 
 namespace engine {
 
@@ -24,6 +25,8 @@ float FrameDriver::next_delta() {
 }
 
 bool FrameDriver::frame() {
+    // First, so the window's event loop leaves the pad's events to it.
+    if (gamepads_) gamepads_->poll(client_.world().service<Gamepad>());
     if (window_) {
         window_->read_input(client_.world(), client_.input());
     } else {
@@ -33,11 +36,13 @@ bool FrameDriver::frame() {
     if (!client_.feed(dt)) return false;
     if (!window_) {
         client_.run_frame(dt);
+        if (gamepads_) gamepads_->play(client_.world().service<Gamepad>());
         return true;
     }
     window_->begin_ui();
     client_.run_frame(dt);
     window_->end_ui();
+    if (gamepads_) gamepads_->play(client_.world().service<Gamepad>());
     take_due_screenshots();
     window_->present();
     client_.world().after_present();

@@ -7,6 +7,7 @@
 namespace engine {
 
 class Input;
+class SdlGamepad;
 class World;
 class WindowFrame;
 
@@ -47,6 +48,9 @@ public:
     // The window the frames are shown in (kept by the caller) and the
     // screenshots to take of it.
     void show_in(WindowFrame& window, std::vector<Screenshot> screenshots);
+    // The gamepads (kept by the caller) read before each frame into the
+    // world's Gamepad, and its vibrations played after.
+    void read_gamepads(SdlGamepad& gamepads) { gamepads_ = &gamepads; }
 
     // One frame; false when the script failed and the run must end.
     bool frame();
@@ -58,6 +62,7 @@ private:
     FrameClient& client_;
     FrameTiming timing_;
     WindowFrame* window_ = nullptr;
+    SdlGamepad* gamepads_ = nullptr;
     std::vector<Screenshot> screenshots_;
     std::chrono::steady_clock::time_point last_ = std::chrono::steady_clock::now();
 };

@@ -10,6 +10,7 @@
 #include "platform/ui/button.h"
 #include "platform/ui/on_screen_controls.h"
 #include "platform/ui/ui_components.h"
+#include "platform/ui/ui_fade.h"
 #include "platform/ui/ui_imgui.h"
 #include "platform/ui/ui_layout.h"
 
@@ -74,9 +75,14 @@ glm::vec4 tint_of(const GameObject& object, const UISystem& ui) {
 
 ImVec2 im(glm::vec2 v) { return {v.x, v.y}; }
 
-void draw_stick(ImDrawList& list, const UiElement& element, const OnScreenJoystick& stick) {
+glm::vec4 faded(glm::vec4 color, float alpha) {
+    return {color.r, color.g, color.b, color.a * alpha};
+}
+
+void draw_stick(ImDrawList& list, const UiElement& element, const OnScreenJoystick& stick,
+                float alpha) {
     const float radius = stick.radius * std::min(element.scale.x, element.scale.y);
-    const std::uint32_t color = pack_color(stick.color);
+    const std::uint32_t color = pack_color(faded(stick.color, alpha));
     if (!(radius > 0.0f) || !std::isfinite(radius) || (color & IM_COL32_A_MASK) == 0) return;
     const glm::vec2 center = element.rect.center();
     list.AddCircle(im(center), radius, color, 0, std::max(2.0f, radius * 0.06f));
@@ -84,12 +90,12 @@ void draw_stick(ImDrawList& list, const UiElement& element, const OnScreenJoysti
 }
 
 void draw_text(ImDrawList& list, const ImFontAtlas& atlas, const UiElement& element,
-               const UIText& text) {
+               const UIText& text, float alpha) {
     const float pixels = std::min(text.font_size * element.scale.y, kMaxTextPixels);
     if (text.text.empty() || !(pixels >= 1.0f)) return;
     ImFont* font = pick_font(atlas, pixels);
     if (!font) return;
-    const std::uint32_t color = pack_color(text.color);
+    const std::uint32_t color = pack_color(faded(text.color, alpha));
     const char* bytes = text.text.data();
     for (const TextLine& line :
          layout_text(*font, pixels, text.text, element.rect, text.text_alignment())) {
@@ -297,20 +303,41 @@ void UISystem::draw(World& world) const {
 
 void UISystem::draw(World& world, ImDrawList& list) const {
     const ImFontAtlas* atlas = ImGui::GetCurrentContext() ? ImGui::GetIO().Fonts : nullptr;
-    for (const UiElement& element : layout_ui(world)) {
+    const std::vector<UiElement> layout = layout_ui(world);
+    // Each element's fade: its own times its parent's (parents come first).
+    std::vector<float>& alphas = alphas_;
+    alphas.assign(layout.size(), 1.0f);
+    for (std::size_t i = 0; i < layout.size(); ++i) {
+        const UiElement& element = layout[i];
         const GameObject& object = *element.object;
+        float alpha = element.parent >= 0 ? alphas[static_cast<std::size_t>(element.parent)] : 1.0f;
+        if (const UIFade* fade = object.get_component<UIFade>(); fade && fade->enabled()) {
+            alpha *= std::clamp(fade->alpha, 0.0f, 1.0f);
+        }
+        alphas[i] = alpha;
         if (const UIImage* image = object.get_component<UIImage>(); image && image->enabled()) {
-            const std::uint32_t color = pack_color(image->color * tint_of(object, *this));
+            const std::uint32_t color =
+                pack_color(faded(image->color * tint_of(object, *this), alpha));
             draw_image(list, element.rect, image->shape, color);
         }
         if (const auto* stick = object.get_component<OnScreenJoystick>();
             stick && stick->enabled()) {
-            draw_stick(list, element, *stick);
+            draw_stick(list, element, *stick, alpha);
         }
         if (const UIText* text = object.get_component<UIText>(); text && text->enabled() && atlas) {
-            draw_text(list, *atlas, element, *text);
+            draw_text(list, *atlas, element, *text, alpha);
         }
     }
+}
+
+bool reachable(World& world, const Component& control) {
+    if (!control.active_and_enabled()) return false;
+    const std::vector<UiElement> layout = layout_ui(world);
+    for (const UiElement& element : layout) {
+        if (element.object != &control.game_object()) continue;
+        return hit_test(layout, element.rect.center()).control == &control;
+    }
+    return false;  // its canvas is off
 }
 
 }  // namespace engine

@@ -81,6 +81,12 @@ private:
     std::vector<std::pair<const std::string*, float>> axes_now_;
     std::vector<const std::string*> buttons_now_;
     std::vector<Handle<Component>> shown_held_;
+    mutable std::vector<float> alphas_;  // the fade of each drawn element, its storage kept
 };
+
+// A finger at the centre of `control`'s rect would land on it now: it is
+// shown and enabled, and nothing above it (a pause screen, a prompt) takes
+// the touch first. For input that presses controls by name (a gamepad).
+bool reachable(World& world, const Component& control);
 
 }  // namespace engine
