@@ -38,12 +38,14 @@ public:
     // (where a held write would hold the test too) ever waits this out.
     static constexpr auto kHold = std::chrono::seconds(20);
 
-    explicit WriteGate(PrefStore& store) : file_(store.file()) {
-        store.on_writing([this] {
+    // Each write is held until open() or for `hold`, whichever comes first.
+    explicit WriteGate(PrefStore& store, std::chrono::milliseconds hold = kHold)
+        : file_(store.file()) {
+        store.on_writing([this, hold] {
             std::unique_lock held(mutex_);
             ++begun_;
             changed_.notify_all();
-            changed_.wait_for(held, kHold, [this] { return open_; });
+            changed_.wait_for(held, hold, [this] { return open_; });
         });
         store.on_saved([this] {
             const std::string text = read_file(file_);
@@ -180,12 +182,12 @@ TEST(PrefWriterTest, StoreClosedWithAWriteUnderWayStillWritesTheNewestValues) {
     std::unique_ptr<WriteGate> gate;  // the store's last writes still report to it
     {
         PrefStore store(dir.path());
-        gate = std::make_unique<WriteGate>(store);
+        // Each write ends on its own, well after the store is closed.
+        gate = std::make_unique<WriteGate>(store, std::chrono::milliseconds(300));
         store.set_float("money_save", 900.0f);
         ASSERT_TRUE(gate->wait_begun(1));
         store.set_float("money_save", 1250.0f);
         store.set_float("crystal_save", 2.0f);
-        gate->open();
     }
     EXPECT_EQ(values_in(read_file(dir.path() / "prefs.json")),
               (Values{{"crystal_save", 2.0f}, {"money_save", 1250.0f}}));
