@@ -52,7 +52,8 @@ TEST_F(GarageControlsTest, ThreeCrystalsBuyTwoEngineLevelsThenThePromptOpens) {
     EXPECT_TRUE(prompt_up());
     EXPECT_EQ(menugarage::EngineLvl, 2.0f);
 
-    // On disk at once: a fresh store reads the level and the balance.
+    // On disk once written: a fresh store reads the level and the balance.
+    scene.session().prefs().flush();
     engine::PrefStore reopened(scene.data_dir());
     EXPECT_EQ(reopened.get_float("EngineLVL"), 2.0f);
     EXPECT_EQ(reopened.get_float("crystal_save"), 0.0f);

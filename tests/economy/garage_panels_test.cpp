@@ -178,6 +178,7 @@ TEST_F(GaragePanelsTest, PaintIsKeptAcrossLaunchesUntilARestart) {
     ASSERT_EQ(press("button_color_lvl"), "");
     const glm::vec4 bought = garage().car01mat->color;
     ASSERT_NE(bought, scene_paint);
+    scene.session().prefs().flush();
     {
         engine::PrefStore on_disk(scene.data_dir());
         EXPECT_EQ(on_disk.get_float("color_save_r"), bought.r);

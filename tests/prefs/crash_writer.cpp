@@ -3,7 +3,7 @@
 // On start it carries on from the saved "counter" (each run continues where the last one was
 // killed), fills in a set of fixed "garage_slot_NN" keys if they are missing so the file is a few
 // kilobytes, then keeps raising "counter" by one per save, each followed by a save of "lap_time"
-// = counter / 4. After its first counter save has returned it writes one byte to standard output,
+// = counter / 4. Once its first counter save is on disk it writes one byte to standard output,
 // so the test knows a save has been completed and the kill lands inside the save loop rather than
 // during start-up: '1' when it saves, '0' when it found the folder taken by another writer and
 // only keeps its values in memory.
@@ -43,6 +43,7 @@ int main(int argc, char** argv) {
         store.set_float("counter", counter);
         store.set_float("lap_time", counter * 0.25f);
         if (!ready_sent) {
+            store.flush();
             const char ready = store.saving() ? '1' : '0';
             if (::write(STDOUT_FILENO, &ready, 1) != 1) return 1;
             ready_sent = true;

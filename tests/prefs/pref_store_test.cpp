@@ -159,10 +159,15 @@ TEST_F(PrefStoreTest, SavedHookRunsAfterEveryWriteThatReachedTheFile) {
     PrefStore store(folder_);
     std::vector<std::string> seen;  // the file's text as each call found it
     store.on_saved([&] { seen.push_back(read_bytes(store.file())); });
+    // Each change waits for its write: changes made during a write are written together.
     store.set_float("money_save", 900.0f);
+    store.flush();
     store.set_float("crystal_save", 1.0f);
+    store.flush();
     store.set_float("money_save", std::nanf(""));  // refused: nothing written
+    store.flush();
     store.delete_all();
+    store.flush();
     ASSERT_EQ(seen.size(), 3u) << log.joined();
     EXPECT_TRUE(contains(seen[0], "money_save")) << seen[0];
     EXPECT_FALSE(contains(seen[0], "crystal_save")) << seen[0];
@@ -279,6 +284,7 @@ TEST_F(PrefStoreTest, NonFiniteValuesAreRefused) {
     };
     PrefStore store(folder_);
     store.set_float("money_save", 900.0f);
+    store.flush();
     const std::string on_disk = read_bytes(store.file());
 
     for (const auto& [key, value] : cases) {
@@ -288,6 +294,7 @@ TEST_F(PrefStoreTest, NonFiniteValuesAreRefused) {
         ASSERT_EQ(log.lines().size(), 1u) << log.joined();
         EXPECT_TRUE(contains(log.lines()[0], key)) << log.lines()[0];
         EXPECT_EQ(store.values(), (Values{{"money_save", 900.0f}}));
+        store.flush();
         EXPECT_EQ(read_bytes(store.file()), on_disk);
     }
     EXPECT_EQ(PrefStore(folder_).values(), (Values{{"money_save", 900.0f}}));
@@ -305,6 +312,7 @@ TEST_F(PrefStoreTest, KeyThatIsNotUtf8IsRefused) {
     // The store still saves normally afterwards.
     log.clear();
     store.set_float("caf\xc3\xa9", 2.0f);
+    store.flush();
     EXPECT_TRUE(log.lines().empty()) << log.joined();
     EXPECT_EQ(PrefStore(folder_).values(), (Values{{"caf\xc3\xa9", 2.0f}, {"money_save", 900.0f}}));
 }
@@ -344,6 +352,7 @@ TEST_F(PrefStoreTest, KeysBeyondTheLimitsAreRefusedAndTheStoreStaysReadable) {
     {
         LogCapture log;
         for (char tag = 'A'; tag <= 'Z'; ++tag) store.set_float(control_key(130 * 1000, tag), 1.0f);
+        store.flush();
         EXPECT_EQ(log.lines().size(), 26u) << log.joined();
     }
     EXPECT_EQ(PrefStore(folder_).values(), (Values{{longest, 1.0f}, {"money_save", 900.0f}}));
@@ -364,6 +373,7 @@ TEST_F(PrefStoreTest, KeysPastTheCountAreRefusedButKnownKeysStillChange) {
     PrefStore store(folder_);
     LogCapture log;
     store.set_float("last", 1.0f);
+    store.flush();
     EXPECT_TRUE(log.lines().empty()) << log.joined();
     store.set_float("one_too_many", 1.0f);
     ASSERT_EQ(log.lines().size(), 1u) << log.joined();
@@ -372,6 +382,7 @@ TEST_F(PrefStoreTest, KeysPastTheCountAreRefusedButKnownKeysStillChange) {
 
     log.clear();
     store.set_float("key0", 5.0f);
+    store.flush();
     EXPECT_TRUE(log.lines().empty()) << log.joined();
     on_disk["key0"] = 5.0f;
     on_disk["last"] = 1.0f;
@@ -396,6 +407,7 @@ TEST_F(PrefStoreTest, SaveLargerThanTheReaderAcceptsIsRefusedAndKeepsTheOldStore
         ASSERT_TRUE(log.lines().empty()) << log.joined();
         ASSERT_EQ(store.values().size(), 201u);
         store.set_float("k0", 2.0f);
+        store.flush();
         ASSERT_EQ(log.lines().size(), 1u) << log.joined();
         EXPECT_TRUE(contains(log.lines()[0], "cannot save")) << log.joined();
         EXPECT_TRUE(contains(log.lines()[0], std::to_string(PrefStore::kMaxFileBytes)))
@@ -563,6 +575,7 @@ TEST_F(PrefStoreTest, DirectoriesInTheWayOfTemporaryNamesDoNotStopSaves) {
 TEST_F(PrefStoreTest, SecondStoreOnALockedFolderReadsButNeverWrites) {
     auto first = std::make_unique<PrefStore>(folder_);
     first->set_float("money_save", 900.0f);
+    first->flush();
     // What a save of the first store in flight looks like to anyone else.
     const fs::path in_flight = folder_ / "prefs.json.tmp-999999-1";
     write_bytes(in_flight, R"({"version": 1, "values": {"money_sa)");
@@ -771,6 +784,7 @@ TEST_P(FailingWriteTest, IsLoggedOnceKeepsOldFileAndRetries) {
     PrefStore store(folder_);
     store.set_float("money_save", 900.0f);
     store.set_float("fuel", 0.5f);
+    store.flush();
     const std::string saved = read_bytes(store.file());
 
     LogCapture log;
@@ -780,6 +794,7 @@ TEST_P(FailingWriteTest, IsLoggedOnceKeepsOldFileAndRetries) {
     store.set_float("trophy", 1.0f);
     store.delete_all();
     store.set_float("fuel", 0.25f);
+    store.flush();
     const std::string while_broken = read_bytes(breaker.store_file_while_broken(folder_));
     const std::vector<std::string> lines = log.lines();
     breaker.restore(folder_);
@@ -794,6 +809,7 @@ TEST_P(FailingWriteTest, IsLoggedOnceKeepsOldFileAndRetries) {
 
     // The next write saves everything held in memory, and says nothing.
     store.set_float("trophy", 2.0f);
+    store.flush();
     EXPECT_TRUE(log.lines().empty()) << log.joined();
     EXPECT_EQ(PrefStore(folder_).values(), (Values{{"fuel", 0.25f}, {"trophy", 2.0f}}));
     log.clear();  // that second store found the folder locked by the first, and said so
@@ -802,6 +818,7 @@ TEST_P(FailingWriteTest, IsLoggedOnceKeepsOldFileAndRetries) {
     ASSERT_EQ(breaker.break_writes(folder_), "");
     store.set_float("trophy", 3.0f);
     store.set_float("trophy", 4.0f);
+    store.flush();
     const std::size_t second_run_lines = log.lines().size();
     breaker.restore(folder_);
     EXPECT_EQ(second_run_lines, 1u) << log.joined();

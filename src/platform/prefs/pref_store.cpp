@@ -19,9 +19,11 @@
 namespace engine {
 namespace {
 
-// Temporary files are "prefs.json.tmp-PID-N": unique per write, so two processes never share
-// one, and recognisable, so the folder's lock holder can clear what a killed writer left.
-constexpr std::string_view kTempMarker = ".tmp";
+using pref_io::FileDescriptor;
+using pref_io::open_at;
+using pref_io::os_error;
+using pref_io::sync_fd;
+
 constexpr std::string_view kAsideSuffix = ".unreadable-";
 
 // RENAME_NOREPLACE makes "the name is free" and the move one step. The
@@ -35,62 +37,6 @@ int rename_no_replace(const char* from, const char* to) {
 #else
     return ::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE);
 #endif
-}
-
-std::string os_error(int err) { return std::error_code(err, std::generic_category()).message(); }
-
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd) : fd_(fd) {}
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    ~FileDescriptor() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-
-    int get() const { return fd_; }
-    bool valid() const { return fd_ >= 0; }
-
-    // Closes now so the caller sees the error. On Linux the descriptor is gone even when close
-    // reports EINTR, so that one is not an error and must not be retried.
-    int close() {
-        const int fd = std::exchange(fd_, -1);
-        if (::close(fd) != 0 && errno != EINTR) return errno;
-        return 0;
-    }
-
-private:
-    int fd_;
-};
-
-int open_at(int dir_fd, const char* path, int flags, mode_t mode = 0) {
-    int fd;
-    do {
-        fd = ::openat(dir_fd, path, flags | O_CLOEXEC, mode);
-    } while (fd < 0 && errno == EINTR);
-    return fd;
-}
-
-int sync_fd(int fd) {
-    while (::fsync(fd) != 0) {
-        if (errno != EINTR) return errno;
-    }
-    return 0;
-}
-
-// Returns 0 or the errno of the failed write.
-int write_all(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-        if (written < 0) {
-            if (errno == EINTR) continue;
-            return errno;
-        }
-        // A regular file never takes zero bytes of a non-empty write unless something is wrong.
-        if (written == 0) return EIO;
-        bytes.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return 0;
 }
 
 // Reasons quote the file's bytes; a log line must stay one printable line whatever they were.
@@ -110,18 +56,6 @@ void sync_folder(const std::filesystem::path& folder) {
 
 }  // namespace
 
-PrefStore::Descriptor& PrefStore::Descriptor::operator=(Descriptor&& other) noexcept {
-    if (this != &other) {
-        if (fd_ >= 0) ::close(fd_);
-        fd_ = std::exchange(other.fd_, -1);
-    }
-    return *this;
-}
-
-PrefStore::Descriptor::~Descriptor() {
-    if (fd_ >= 0) ::close(fd_);
-}
-
 PrefStore::PrefStore(std::filesystem::path folder)
     : folder_(folder.empty() ? std::filesystem::path(".") : std::move(folder)),
       file_(folder_ / kFileName) {
@@ -130,37 +64,39 @@ PrefStore::PrefStore(std::filesystem::path folder)
     if (ec) {
         log::write("prefs: cannot create folder " + folder_.string() + ": " + ec.message());
     }
-    lock_folder();
-    remove_stale_temporaries();
+    FileDescriptor lock = lock_folder();
+    remove_stale_temporaries(lock);
     load();
+    writer_ = std::make_unique<PrefWriter>(folder_, file_, std::move(lock));
 }
 
-void PrefStore::lock_folder() {
+FileDescriptor PrefStore::lock_folder() {
     // Without a folder there is nothing to lock yet; saves fail and say so, and the first save
     // that finds the folder takes the lock.
-    Descriptor dir(open_at(AT_FDCWD, folder_.c_str(), O_RDONLY | O_DIRECTORY));
-    if (dir.get() < 0) return;
+    FileDescriptor dir(open_at(AT_FDCWD, folder_.c_str(), O_RDONLY | O_DIRECTORY));
+    if (!dir.valid()) return dir;
     if (::flock(dir.get(), LOCK_EX | LOCK_NB) != 0) {
         if (errno == EWOULDBLOCK) {
-            return stop_saving("another instance of the game is using " + folder_.string());
+            stop_saving("another instance of the game is using " + folder_.string());
+            return {};
         }
         // A file system without locks: carry on as the only writer rather than not save at all.
         log::write("prefs: cannot lock " + folder_.string() + " (" + os_error(errno) +
                    "); saving without the lock");
     }
-    lock_ = std::move(dir);
+    return dir;
 }
 
-void PrefStore::remove_stale_temporaries() {
+void PrefStore::remove_stale_temporaries(const FileDescriptor& lock) {
     // Only the lock holder may: anyone else's temporary file could be a save in flight.
-    if (lock_.get() < 0 || !saving_) return;
-    const std::string stale_prefix = std::string(kFileName) + std::string(kTempMarker);
+    if (!lock.valid() || !saving_) return;
+    const std::string stale_prefix = std::string(kFileName) + std::string(PrefWriter::kTempMarker);
     std::error_code ec;
     for (const auto& entry : std::filesystem::directory_iterator(folder_, ec)) {
         const std::string name = entry.path().filename().string();
         // A save that never reached its rename; the store file itself is still whole. unlinkat
         // without AT_REMOVEDIR leaves a directory of that name alone.
-        if (name.starts_with(stale_prefix)) ::unlinkat(lock_.get(), name.c_str(), 0);
+        if (name.starts_with(stale_prefix)) ::unlinkat(lock.get(), name.c_str(), 0);
     }
 }
 
@@ -274,82 +210,10 @@ void PrefStore::set_aside(std::string_view reason) {
     }
 }
 
-bool PrefStore::holds_lock_on(int dir_fd) {
-    struct stat now;
-    struct stat held;
-    if (lock_.get() >= 0 && ::fstat(lock_.get(), &held) == 0 && ::fstat(dir_fd, &now) == 0 &&
-        held.st_dev == now.st_dev && held.st_ino == now.st_ino) {
-        return true;
-    }
-    // The folder appeared or was replaced since the lock was taken: lock the one there now.
-    Descriptor candidate(::fcntl(dir_fd, F_DUPFD_CLOEXEC, 0));
-    if (candidate.get() < 0) return false;
-    if (::flock(candidate.get(), LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) return false;
-    lock_ = std::move(candidate);
-    return true;
-}
-
 void PrefStore::save() {
-    if (!saving_) return;
-    const auto fail = [this](std::string_view step, const std::string& error) {
-        if (!save_failing_) {
-            log::write("prefs: cannot save " + file_.string() + " (" + std::string(step) + ": " +
-                       error + "); keeping values in memory, retrying on the next write");
-        }
-        save_failing_ = true;
-    };
-
-    std::string text;
-    if (const std::string error = pref_file::encode(values_, text); !error.empty()) {
-        return fail("encoding", error);
-    }
-
-    // Everything goes through the folder's descriptor so the rename and the folder sync act on the
-    // same folder the temporary file was written in.
-    FileDescriptor dir(open_at(AT_FDCWD, folder_.c_str(), O_RDONLY | O_DIRECTORY));
-    if (!dir.valid()) {
-        const int err = errno;
-        return fail("opening folder " + folder_.string(), os_error(err));
-    }
-
-    if (!holds_lock_on(dir.get())) {
-        return fail("locking folder " + folder_.string(), "another instance of the game holds it");
-    }
-
-    const std::string file_name = file_.filename().string();
-    const std::string temp_prefix =
-        file_name + std::string(kTempMarker) + "-" + std::to_string(::getpid()) + "-";
-    std::string temp_name;
-    int temp_fd = -1;
-    // O_EXCL: a name that is somehow taken (by anything, even a directory) is never reused.
-    for (int attempt = 0; attempt < 100 && temp_fd < 0; ++attempt) {
-        temp_name = temp_prefix + std::to_string(++temp_serial_);
-        temp_fd =
-            open_at(dir.get(), temp_name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0644);
-        if (temp_fd < 0 && errno != EEXIST) break;
-    }
-    FileDescriptor temp(temp_fd);
-    if (!temp.valid()) {
-        const int err = errno;
-        return fail("creating " + temp_name, os_error(err));
-    }
-
-    const auto abandon = [&](std::string_view step, int err) {
-        ::unlinkat(dir.get(), temp_name.c_str(), 0);
-        fail(step, os_error(err));
-    };
-    if (const int err = write_all(temp.get(), text); err != 0) return abandon("writing", err);
-    if (const int err = sync_fd(temp.get()); err != 0) return abandon("flushing", err);
-    if (const int err = temp.close(); err != 0) return abandon("closing", err);
-    if (::renameat(dir.get(), temp_name.c_str(), dir.get(), file_name.c_str()) != 0) {
-        const int err = errno;
-        return abandon("replacing " + file_name, err);
-    }
-    // Without this the rename itself may not survive a power cut.
-    if (const int err = sync_fd(dir.get()); err != 0) return fail("flushing folder", os_error(err));
-
-    save_failing_ = false;
-    if (on_saved_) on_saved_();
+    if (saving_) writer_->hand_over(values_);
 }
+
+void PrefStore::flush() { writer_->flush(); }
 
 }  // namespace engine

@@ -4,18 +4,22 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
+
+#include "platform/prefs/pref_io.h"
+#include "platform/prefs/pref_writer.h"
 
 namespace engine {
 
 // The saved-progress store: float values by key, kept in `<folder>/prefs.json`.
 //
-// Every change rewrites the whole file through a temporary file of its own and a rename, so a
-// crash at any instant leaves either the previous file or the new one on disk. I/O problems never
-// escape as exceptions: they are logged through engine::log, the values stay in memory, and the
-// next write tries again.
+// Every change hands a copy of the values to a PrefWriter, which rewrites the whole file off the
+// frame through a temporary file of its own and a rename, so a crash at any instant leaves either
+// the previous file or the new one on disk. I/O problems never escape as exceptions: they are
+// logged through engine::log, the values stay in memory, and the next write tries again.
 //
 // One store writes a folder at a time: it holds an advisory lock (flock) on the folder while it
 // lives. A second store opened on a locked folder reads the values, says so and never writes.
@@ -46,60 +50,48 @@ public:
     PrefStore& operator=(const PrefStore&) = delete;
     PrefStore(PrefStore&&) = default;
     PrefStore& operator=(PrefStore&&) = default;
+    // Waits for the last change to be written (see PrefWriter for how long at most).
+    ~PrefStore() = default;
 
     bool has_key(std::string_view key) const;
     float get_float(std::string_view key, float default_value = 0.0f) const;
 
-    // Reaches the disk before returning. Non-finite values, keys that are not valid UTF-8 or
-    // longer than kMaxKeyBytes, and a new key once the store holds kMaxKeys are refused with a
-    // log line and leave the store unchanged.
+    // Returns before the write; flush() waits for it. Non-finite values, keys that are not valid
+    // UTF-8 or longer than kMaxKeyBytes, and a new key once the store holds kMaxKeys are refused
+    // with a log line and leave the store unchanged.
     void set_float(std::string_view key, float value);
 
     // Removes every key with a single write.
     void delete_all();
+
+    // Returns once every change so far is on disk or has failed (and been logged).
+    void flush();
 
     const std::map<std::string, float, std::less<>>& values() const;
     const std::filesystem::path& file() const;
     // False when this store keeps its values in memory only (see the constructor).
     bool saving() const { return saving_; }
     // Called after every write that reached the store file, for a platform whose files live in
-    // memory until flushed to persistent storage (a browser's IndexedDB).
-    void on_saved(std::function<void()> callback) { on_saved_ = std::move(callback); }
+    // memory until flushed to persistent storage (a browser's IndexedDB). It runs on the writer's
+    // thread; the browser's build has none and calls it from the change itself.
+    void on_saved(std::function<void()> callback) { writer_->on_saved(std::move(callback)); }
+    // Called on the writer's thread as each write begins, so a test can hold one in flight.
+    void on_writing(std::function<void()> callback) { writer_->on_writing(std::move(callback)); }
 
 private:
-    // An owned descriptor; -1 when empty.
-    class Descriptor {
-    public:
-        Descriptor() = default;
-        explicit Descriptor(int fd) : fd_(fd) {}
-        Descriptor(Descriptor&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-        Descriptor& operator=(Descriptor&& other) noexcept;
-        ~Descriptor();
-        int get() const { return fd_; }
-
-    private:
-        int fd_ = -1;
-    };
-
-    void lock_folder();
-    void remove_stale_temporaries();
+    // The folder's descriptor, locked; empty when there is no folder or another store holds it.
+    pref_io::FileDescriptor lock_folder();
+    void remove_stale_temporaries(const pref_io::FileDescriptor& lock);
     void load();
     void set_aside(std::string_view reason);
     void stop_saving(const std::string& why);
-    bool holds_lock_on(int dir_fd);
     void save();
 
     std::filesystem::path folder_;
     std::filesystem::path file_;
-    std::function<void()> on_saved_;
     std::map<std::string, float, std::less<>> values_;
-    // The folder this store has locked, kept open for as long as the lock must hold.
-    Descriptor lock_;
     bool saving_ = true;
-    // Set while writes keep failing, so a run of failures is reported once.
-    bool save_failing_ = false;
-    // Numbers this process's temporary files; with the pid it makes every name unique.
-    unsigned temp_serial_ = 0;
+    std::unique_ptr<PrefWriter> writer_;
 };
 
 }  // namespace engine
