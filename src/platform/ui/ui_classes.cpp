@@ -4,6 +4,7 @@
 #include "platform/ui/hold_control.h"
 #include "platform/ui/on_screen_controls.h"
 #include "platform/ui/ui_components.h"
+#include "platform/ui/ui_shapes.h"
 
 namespace engine {
 
@@ -16,6 +17,7 @@ void register_ui_classes(ClassRegistry& registry) {
     registry.add<OnScreenJoystick>("OnScreenJoystick");
     registry.add<OnScreenButton>("OnScreenButton");
     registry.add<HoldControl>("HoldControl");
+    registry.add<UIShapes>("UIShapes");
 }
 
 }  // namespace engine
