@@ -32,6 +32,8 @@ void first_drive_hints::describe(engine::ClassBuilder<first_drive_hints>& c) {
 void first_drive_hints::start() {
     if (!(seconds > 0.0f)) seconds = 4.0f;
     if (!(gap >= 0.0f)) gap = 1.0f;
+    keys_.clear();
+    for (const auto& hint : hints) keys_.push_back(hint ? seen_key(hint->name()) : std::string());
     hide_all();
 }
 
@@ -44,7 +46,7 @@ void first_drive_hints::hide_all() {
 int first_drive_hints::next_unseen() const {
     const engine::PrefStore& prefs = world().prefs();
     for (std::size_t i = 0; i < hints.size(); ++i) {
-        if (hints[i] && !prefs.has_key(seen_key(hints[i]->name()))) return static_cast<int>(i);
+        if (hints[i] && !prefs.has_key(keys_[i])) return static_cast<int>(i);
     }
     return -1;
 }
@@ -110,7 +112,7 @@ void first_drive_hints::update() {
     }
     shown_for_ += dt;
     if (shown_for_ >= seconds || tapped(hint)) {
-        world().prefs().set_float(seen_key(hint.name()), 1.0f);
+        world().prefs().set_float(keys_[static_cast<std::size_t>(current_)], 1.0f);
         hide_all();
     }
 }

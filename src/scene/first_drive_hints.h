@@ -45,6 +45,7 @@ private:
     float waited_ = 0.0f;
     float shown_for_ = 0.0f;
     bool finished_ = false;
+    std::vector<std::string> keys_;  // each hint's saved key, made once
     std::vector<engine::UiElement> layout_;
 };
 
