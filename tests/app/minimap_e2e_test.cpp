@@ -93,12 +93,13 @@ TEST_F(MinimapE2eTest, HintsDismissedByATapNeverComeBackAfterARelaunch) {
         EXPECT_GT(at, last) << name << " in its turn";
         last = at;
     }
-    const nlohmann::json prefs = testing_support::read_json(dir.path() / "data" / "prefs.json");
+    const nlohmann::json prefs =
+        testing_support::read_json(dir.path() / "data" / "prefs.json")["values"];
     for (const std::string& name : order) {
         EXPECT_EQ(prefs.value("hint_seen_" + name, 0.0), 1.0) << prefs.dump();
     }
 
-    const auto again = run("at 0.2 press button_back\nat 0.5 axis Vertical 1 for 5\n", "8");
+    const auto again = run("at 0.2 press button_back\nat 0.5 axis Vertical 1 for 3\n", "4");
     ASSERT_EQ(again.exit_code, 0) << again.output;
     EXPECT_EQ(again.count_containing("Hint shown"), 0) << again.output;
 }

@@ -1,8 +1,11 @@
 // The first drives' hints in the real game scene: one at a time, in order,
 // each remembered once shown, and never over the pause screen, an ad or the
 // city map.
+#include "scene/first_drive_hints.h"
+
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -11,12 +14,26 @@
 namespace {
 
 const std::vector<std::string> kHints = {"steer", "gas_brake", "tow", "fuel_station"};
+// Shorter hints and longer frames than the game's, so a test drives in seconds.
+constexpr float kSeconds = 1.0f;
+constexpr float kStep = 0.05f;
 
 class FirstDriveHintsTest : public ::testing::Test {
 protected:
-    void drive(std::initializer_list<std::pair<const char*, float>> stored = {}) {
+    void start(std::initializer_list<std::pair<const char*, float>> stored = {}) {
         ASSERT_TRUE(scene.start(stored, 3));
+        auto* hints = scene.at("Canvas/hints")->get_component<game::first_drive_hints>();
+        ASSERT_NE(hints, nullptr);
+        hints->seconds = kSeconds;
+        hints->gap = 0.5f;
+    }
+    void drive() {
+        start();
         ASSERT_EQ(scene.press("button_back"), "");
+    }
+    void frames(int n) { scene.frames(n, kStep); }
+    bool run_until(const std::function<bool()>& done, double seconds) {
+        return scene.run_until(done, seconds, kStep);
     }
     // The hint on the screen now, or "".
     std::string shown() {
@@ -34,7 +51,7 @@ protected:
         return scene.world().prefs().has_key("hint_seen_" + name);
     }
     bool wait_for(const std::string& name, double seconds = 8.0) {
-        return scene.run_until([&] { return shown() == name; }, seconds);
+        return run_until([&] { return shown() == name; }, seconds);
     }
 
     testing_support::GameScene scene;
@@ -46,28 +63,28 @@ TEST_F(FirstDriveHintsTest, EachShowsInTurnForAFewSecondsAndIsRemembered) {
         ASSERT_TRUE(wait_for(name)) << name;
         EXPECT_FALSE(seen(name)) << name << " is remembered once it has been shown";
         const double from = scene.world().time().time;
-        ASSERT_TRUE(scene.run_until([&] { return shown() != name; }, 10.0)) << name;
-        EXPECT_NEAR(scene.world().time().time - from, 4.0, 0.1) << name;
+        ASSERT_TRUE(run_until([&] { return shown() != name; }, 5.0)) << name;
+        EXPECT_NEAR(scene.world().time().time - from, kSeconds, 1.5 * kStep) << name;
         EXPECT_EQ(scene.world().prefs().get_float("hint_seen_" + name), 1.0f);
     }
-    scene.frames(600);
+    frames(100);
     EXPECT_EQ(shown(), "") << "every hint shows once";
 }
 
 TEST_F(FirstDriveHintsTest, SeenHintsAreSkippedAndNoneShowsInTheGarage) {
     // The garage first: no hint over the showroom.
-    ASSERT_TRUE(scene.start({{"hint_seen_steer", 1.0f}, {"hint_seen_tow", 1.0f}}, 3));
-    scene.frames(300);
+    start({{"hint_seen_steer", 1.0f}, {"hint_seen_tow", 1.0f}});
+    frames(60);
     EXPECT_EQ(shown(), "");
     ASSERT_EQ(scene.press("button_back"), "");
     ASSERT_TRUE(wait_for("gas_brake"));
-    ASSERT_TRUE(wait_for("fuel_station", 10.0)) << "tow was seen before";
+    ASSERT_TRUE(wait_for("fuel_station", 4.0)) << "tow was seen before";
 }
 
 TEST_F(FirstDriveHintsTest, HiddenUnderPauseAdsAndTheCityMapThenFinishTheirTime) {
     drive();
     ASSERT_TRUE(wait_for("steer"));
-    scene.frames(60);  // a second of its four
+    frames(6);  // 0.3 s of its second
 
     struct Cover {
         const char* what;
@@ -84,18 +101,18 @@ TEST_F(FirstDriveHintsTest, HiddenUnderPauseAdsAndTheCityMapThenFinishTheirTime)
     };
     for (const Cover& cover : covers) {
         cover.on();
-        scene.frames(2);
+        frames(1);
         EXPECT_EQ(shown(), "") << cover.what;
-        scene.frames(600);
+        frames(60);
         EXPECT_EQ(shown(), "") << cover.what;
         EXPECT_FALSE(seen("steer")) << cover.what << " does not use up the hint's time";
         cover.off();
         ASSERT_TRUE(wait_for("steer", 0.5)) << "back after the " << cover.what;
     }
-    // The rest of its time, about three seconds, then the next.
+    // The rest of its time, then the next.
     const double from = scene.world().time().time;
-    ASSERT_TRUE(scene.run_until([&] { return seen("steer"); }, 5.0));
-    EXPECT_NEAR(scene.world().time().time - from, 3.0, 0.2);
+    ASSERT_TRUE(run_until([&] { return seen("steer"); }, 2.0));
+    EXPECT_NEAR(scene.world().time().time - from, kSeconds - 0.3, 3 * kStep);
 }
 
 }  // namespace
