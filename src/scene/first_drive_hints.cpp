@@ -33,7 +33,12 @@ void first_drive_hints::start() {
     if (!(seconds > 0.0f)) seconds = 4.0f;
     if (!(gap >= 0.0f)) gap = 1.0f;
     keys_.clear();
-    for (const auto& hint : hints) keys_.push_back(hint ? seen_key(hint->name()) : std::string());
+    announcements_.clear();
+    for (const auto& hint : hints) {
+        keys_.push_back(hint ? seen_key(hint->name()) : std::string());
+        announcements_.push_back("Hint shown: " +
+                                 keys_.back().substr(std::char_traits<char>::length(kSeenPrefix)));
+    }
     hide_all();
 }
 
@@ -103,10 +108,7 @@ void first_drive_hints::update() {
     engine::GameObject& hint = *hints[static_cast<std::size_t>(current_)];
     if (!hint.active_self()) {
         hint.set_active(true);
-        if (!announced_)
-            engine::log::write(
-                "Hint shown: " +
-                seen_key(hint.name()).substr(std::char_traits<char>::length(kSeenPrefix)));
+        if (!announced_) engine::log::write(announcements_[static_cast<std::size_t>(current_)]);
         announced_ = true;
         return;
     }

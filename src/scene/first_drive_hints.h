@@ -45,7 +45,8 @@ private:
     float waited_ = 0.0f;
     float shown_for_ = 0.0f;
     bool finished_ = false;
-    std::vector<std::string> keys_;  // each hint's saved key, made once
+    // Each hint's saved key and log line, made once: a frame showing a hint allocates nothing.
+    std::vector<std::string> keys_, announcements_;
     std::vector<engine::UiElement> layout_;
 };
 
