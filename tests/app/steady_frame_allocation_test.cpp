@@ -140,7 +140,8 @@ TEST_P(SteadyFrameAllocationTest, SteadyFramesAllocateNothing) {
 
     // A frame in which an object was made or removed (a pedestrian or a car
     // spawned or despawned, a bottle or phone taken in hand or put away), and
-    // the frame after it (what was made starts), is a population event; every
+    // the frame after it (what was made starts), is a population event; so is
+    // one that wrote the saved progress (a first-drive hint remembered); every
     // other frame must allocate nothing.
     engine::World& world = session.world();
     const glm::vec3 car_before = world.find("car01")->transform().position();
@@ -156,12 +157,14 @@ TEST_P(SteadyFrameAllocationTest, SteadyFramesAllocateNothing) {
     for (int i = 0; i < c.frames; ++i) {
         const std::uint64_t created = world.objects_created();
         const std::size_t objects = world.object_count();
+        const std::size_t saved_keys = session.prefs().values().size();
         tracing = trace_frames;
         const long before = allocations.load();
         frame();
         const long made = allocations.load() - before;
         tracing = false;
-        const bool event = world.objects_created() != created || world.object_count() != objects;
+        const bool event = world.objects_created() != created || world.object_count() != objects ||
+                           session.prefs().values().size() != saved_keys;
         if (trace_frames) std::fprintf(stderr, "-- frame %d%s\n", i, event ? " (event)" : "");
         if (!event && !event_before) {
             ++steady;

@@ -57,6 +57,11 @@ float gap(const engine::Rect& a, const engine::Rect& b) {
     return std::sqrt(dx * dx + dy * dy);
 }
 
+bool on_screen(const engine::Rect& r, const Screen& screen) {
+    return r.x >= 0.0f && r.y >= 0.0f && r.x + r.w <= static_cast<float>(screen.width) &&
+           r.y + r.h <= static_cast<float>(screen.height);
+}
+
 void expect_thumb_friendly(const std::vector<Control>& found, const Screen& screen,
                            const std::string& where) {
     const float mm_per_px = kDiagonalMm / std::hypot(static_cast<float>(screen.width),
@@ -66,6 +71,7 @@ void expect_thumb_friendly(const std::vector<Control>& found, const Screen& scre
         const Control& a = found[i];
         EXPECT_GE(std::min(a.rect.w, a.rect.h) * mm_per_px, kMinSizeMm)
             << where << ": " << a.path << " is too small";
+        EXPECT_TRUE(on_screen(a.rect, screen)) << where << ": " << a.path << " is off the screen";
         for (std::size_t j = i + 1; j < found.size(); ++j) {
             const Control& b = found[j];
             // A panel's close control may share the one that opened it.
@@ -100,7 +106,32 @@ TEST_P(TouchSpacing, EveryScreenOfTheGame) {
     auto* garage = t.at("Garage")->get_component<game::menugarage>();
     garage->button_back();
     t.frames(2);
-    expect_thumb_friendly(controls(t.world(), "Canvas/game"), screen, "drive");
+    const std::vector<Control> drive = controls(t.world(), "Canvas/game");
+    expect_thumb_friendly(drive, screen, "drive");
+    ASSERT_TRUE(std::any_of(drive.begin(), drive.end(), [](const Control& c) {
+        return c.path == "Canvas/game/minimap";
+    })) << "the minimap is a control of the drive";
+
+    // A hint sits beside the control it names, never over one: it takes no
+    // touch, so what it covered could not be seen.
+    for (const char* name : {"hint_steer", "hint_gas_brake", "hint_tow", "hint_fuel_station"}) {
+        engine::GameObject* hint = t.at(std::string("Canvas/hints/") + name);
+        ASSERT_NE(hint, nullptr) << name;
+        hint->set_active(true);
+        for (const engine::UiElement& e : engine::layout_ui(t.world())) {
+            if (e.object != hint) continue;
+            EXPECT_TRUE(on_screen(e.rect, screen)) << name << " is off the screen";
+            for (const Control& c : drive) {
+                EXPECT_GT(gap(e.rect, c.rect), 0.0f) << name << " covers " << c.path;
+            }
+        }
+        hint->set_active(false);
+    }
+
+    // The city map over the drive: its CLOSE alone.
+    ASSERT_EQ(engine::press_control(t.world(), "minimap"), "");
+    t.frames(1);
+    expect_thumb_friendly(controls(t.world(), "Canvas/city_map"), screen, "city map");
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, TouchSpacing,

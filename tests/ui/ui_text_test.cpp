@@ -3,6 +3,7 @@
 #include <imgui_internal.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -309,6 +310,54 @@ TEST(UiDraw, TextDrawsCentredAtItsSizeScaledWithTheScreen) {
     EXPECT_LT(desktop_height, 40);
     EXPECT_NEAR(phone_height / desktop_height, 1.5f, 0.08f);
     EXPECT_NEAR((phone.max.x - phone.min.x) / (desktop.max.x - desktop.min.x), 1.5f, 0.05f);
+}
+
+// A wide rect: view units span the square in its middle, so a map keeps its
+// proportions; what reaches past the rect is clipped to it.
+TEST(UiDraw, ShapesSpanTheSquareInTheirRectAndAreClippedToIt) {
+    HeadlessImGui imgui;
+    ASSERT_TRUE(engine::load_ui_fonts(imgui.fonts()));
+    UiRig rig;
+    rig.build(R"({"objects": [
+      {"name": "Canvas", "components": {"Canvas": {}}, "children": [
+        {"name": "marks", "components": {
+           "UIRect": {"anchor_max": [0, 0], "offset_min": [100, 100], "offset_max": [500, 300]},
+           "UIShapes": {"dots": [[1, 1], [-1, -1]], "arrows": [[0, 0, 0, 0]],
+                        "color": [1, 0, 1, 1], "mark_size": 5}}},
+        {"name": "road", "components": {
+           "UIRect": {"anchor_max": [0, 0], "offset_min": [100, 100], "offset_max": [500, 300]},
+           "UIShapes": {"lines": [[-3, 0, 3, 0]], "color": [0, 1, 1, 1], "line_width": 0.1}}}
+      ]}
+    ]})");
+    imgui.begin_frame();
+    rig.ui.draw(rig.world());
+    const ImDrawList& list = *ImGui::GetBackgroundDrawList();
+    // The square is 200 px across, centred on (300, 200): the dots' centres sit
+    // on its corners (200, 100) and (400, 300), not on the rect's.
+    const Box dots = vertices_of(IM_COL32(255, 0, 255, 255));
+    ASSERT_GT(dots.vertices, 0);
+    EXPECT_NEAR(dots.min.x, 200 - 5, 1.0f);
+    EXPECT_NEAR(dots.max.x, 400 + 5, 1.0f);
+    EXPECT_NEAR(dots.min.y, 100 - 5, 1.0f);
+    EXPECT_NEAR(dots.max.y, 300 + 5, 1.0f);
+    // The line runs three half-squares each way, past the rect's sides, 10 px
+    // wide (and ImGui's anti-aliased edge)...
+    const Box road = vertices_of(IM_COL32(0, 255, 255, 255));
+    EXPECT_NEAR(road.min.x, 0, 1.0f);
+    EXPECT_NEAR(road.max.x, 600, 1.0f);
+    EXPECT_NEAR(road.max.y - road.min.y, 10, 2.5f);
+    // ...and its draw command is clipped to the rect.
+    bool clipped = false;
+    for (const ImDrawCmd& cmd : list.CmdBuffer) {
+        clipped |= cmd.ClipRect.x == 100 && cmd.ClipRect.y == 100 && cmd.ClipRect.z == 500 &&
+                   cmd.ClipRect.w == 300 && cmd.ElemCount > 0;
+    }
+    EXPECT_TRUE(clipped);
+    // An arrow without a direction draws nothing (no NaN vertices).
+    for (int i = 0; i < list.VtxBuffer.Size; ++i) {
+        EXPECT_TRUE(std::isfinite(list.VtxBuffer[i].pos.x) &&
+                    std::isfinite(list.VtxBuffer[i].pos.y));
+    }
 }
 
 TEST(UiDraw, NothingHappensWithoutAnOpenFrameOrForBadText) {

@@ -4,6 +4,7 @@ screens, and the garage's screen from garage.py."""
 from .ads import RATE
 from .constants import LAYER_UI
 from .garage import garage_ui
+from .map_ui import city_map, hints, minimap
 from .objects import obj
 from .records import gameover_summary
 from .ui import DARK, FULL, GOLD, button, icon, label, panel, rect
@@ -59,7 +60,7 @@ def game_ui():
             button("button_pause", rect((0, 0), (0, 1), (180, 0), (300, 0)), "PAUSE",
                    "Garage", "menugarage", "button_pause"),
         ]),
-        dashboard(),
+        dashboard(), minimap(),
         panel("repair", rect((0.5, 0), (0.5, 0), (-170, 130), (170, 190)), [0.1, 0.5, 0.2, 0.85],
               [label("text", rect(*FULL), "REPAIR", 30)], active=False),
         mobile_controls(),
@@ -208,4 +209,4 @@ def canvas():
                                "on_screen": [f"Canvas/game/{name}" for name in FADED]}}
     return obj("Canvas", {"Canvas": {"reference_size": [1280, 720]}, "UI_ratio_size": ratio,
                           **hud},
-               [garage_ui(), game_ui(), rate_ui(), gameover_ui(), pause_ui()], layer=LAYER_UI)
+               [garage_ui(), game_ui(), hints(), city_map(), rate_ui(), gameover_ui(), pause_ui()], layer=LAYER_UI)

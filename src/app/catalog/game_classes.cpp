@@ -15,6 +15,7 @@
 #include "economy/menugarage.h"
 #include "economy/moneta.h"
 #include "economy/money.h"
+#include "map/minimap.h"
 #include "platform/platform_classes.h"
 #include "platform/traffic/population.h"
 #include "population/ai_character_control.h"
@@ -25,6 +26,7 @@
 #include "progress/run_records.h"
 #include "scene/combine_children.h"
 #include "scene/effects.h"
+#include "scene/first_drive_hints.h"
 #include "scene/hud.h"
 #include "scene/scene_flow.h"
 #include "scene/ui_ratio_size.h"
@@ -127,6 +129,8 @@ void register_game_classes(engine::ClassRegistry& registry) {
     registry.add<repair_indicator>("repair_indicator");
     registry.add<pause_overlay>("pause_overlay");
     registry.add<toggle_state>("toggle_state");
+    registry.add<Minimap>("Minimap");
+    registry.add<first_drive_hints>("first_drive_hints");
 
     // Advertising and rating
     registry.add<rotator_reclam>("rotator_reclam");

@@ -5,6 +5,7 @@
 #include "platform/ui/on_screen_controls.h"
 #include "platform/ui/ui_components.h"
 #include "platform/ui/ui_fade.h"
+#include "platform/ui/ui_shapes.h"
 
 namespace engine {
 
@@ -18,6 +19,7 @@ void register_ui_classes(ClassRegistry& registry) {
     registry.add<OnScreenButton>("OnScreenButton");
     registry.add<HoldControl>("HoldControl");
     registry.add<UIFade>("UIFade");
+    registry.add<UIShapes>("UIShapes");
 }
 
 }  // namespace engine

@@ -13,6 +13,7 @@
 #include "platform/ui/ui_fade.h"
 #include "platform/ui/ui_imgui.h"
 #include "platform/ui/ui_layout.h"
+#include "platform/ui/ui_shapes.h"
 
 namespace engine {
 namespace {
@@ -102,6 +103,37 @@ void draw_text(ImDrawList& list, const ImFontAtlas& atlas, const UiElement& elem
         if (line.end == line.begin) continue;
         list.AddText(font, pixels, im(line.position), color, bytes + line.begin, bytes + line.end);
     }
+}
+
+void draw_shapes(ImDrawList& list, const UiElement& element, const UIShapes& shapes) {
+    const std::uint32_t color = pack_color(shapes.color);
+    const ShapesView view = ShapesView::of(element.rect);
+    const float mark = shapes.mark_size * std::min(element.scale.x, element.scale.y);
+    if ((color & IM_COL32_A_MASK) == 0 || !(view.half > 0.0f) || !std::isfinite(view.half)) return;
+    list.PushClipRect(im(element.rect.min()), im(element.rect.max()), true);
+    const float width = shapes.line_width * view.half;
+    if (width > 0.0f && std::isfinite(width)) {
+        for (const glm::vec4& line : shapes.lines) {
+            list.AddLine(im(view.to_pixels({line.x, line.y})), im(view.to_pixels({line.z, line.w})),
+                         color, width);
+        }
+    }
+    if (mark > 0.0f && std::isfinite(mark)) {
+        for (const glm::vec2& dot : shapes.dots) {
+            list.AddCircleFilled(im(view.to_pixels(dot)), mark, color, 12);
+        }
+        for (const glm::vec4& arrow : shapes.arrows) {
+            const glm::vec2 along{arrow.z, arrow.w};
+            const float length = glm::length(along);
+            if (!(length > 0.0f) || !std::isfinite(length)) continue;
+            const glm::vec2 ahead = along / length * mark;
+            const glm::vec2 side{-ahead.y * 0.7f, ahead.x * 0.7f};
+            const glm::vec2 at = view.to_pixels({arrow.x, arrow.y});
+            list.AddTriangleFilled(im(at + ahead), im(at - ahead * 0.7f + side),
+                                   im(at - ahead * 0.7f - side), color);
+        }
+    }
+    list.PopClipRect();
 }
 
 // The live pointer a capture follows: same finger, still claimed by it.
@@ -323,6 +355,10 @@ void UISystem::draw(World& world, ImDrawList& list) const {
         if (const auto* stick = object.get_component<OnScreenJoystick>();
             stick && stick->enabled()) {
             draw_stick(list, element, *stick, alpha);
+        }
+        if (const UIShapes* shapes = object.get_component<UIShapes>();
+            shapes && shapes->enabled()) {
+            draw_shapes(list, element, *shapes);
         }
         if (const UIText* text = object.get_component<UIText>(); text && text->enabled() && atlas) {
             draw_text(list, *atlas, element, *text, alpha);
