@@ -4,6 +4,7 @@ prompts and the exchange)."""
 from .ads import ADS
 from .cars import CAR_PAINT, car_model
 from .constants import LAYER_SHOWROOM, LAYER_UI, SHOWROOM_CAR, SHOWROOM_FLOOR
+from .missions import mission_garage_ui
 from .objects import obj, solid
 from .ui import CYAN, DARK, FULL, button, icon, label, panel, rect
 
@@ -205,6 +206,7 @@ def garage_ui():
         rewarded_tile(),
         garage_button("button_back", rect((1, 1), (1, 1), (-280, -130), (-20, -20)), "DRIVE",
                       (0.15, 0.65, 0.3, 0.95)),
+        *mission_garage_ui(),
         # The garage hides and shows these two by their object names.
         garage_button("Button_turn_cam_left", rect((0, 0.5), (0, 0.5), (320, -60), (430, 60)), "<",
                       operation="button_turn_cam_left"),

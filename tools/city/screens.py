@@ -4,6 +4,7 @@ screens, and the garage's screen from garage.py."""
 from .ads import RATE
 from .constants import LAYER_UI
 from .garage import garage_ui
+from .missions import mission_hud, mission_result_ui
 from .objects import obj
 from .ui import DARK, FULL, GOLD, button, icon, label, panel, rect
 
@@ -62,6 +63,7 @@ def game_ui():
                    "Open_Car_Elements"),
         ], active=False),
         *buy_cars,
+        mission_hud(),
     ])
 
 
@@ -192,4 +194,5 @@ def canvas():
                               "hidden": ["Canvas/game", "Canvas/garage", "Canvas/pause"]}}
     return obj("Canvas", {"Canvas": {"reference_size": [1280, 720]}, "UI_ratio_size": ratio,
                           **hud},
-               [garage_ui(), game_ui(), rate_ui(), gameover_ui(), pause_ui()], layer=LAYER_UI)
+               [garage_ui(), game_ui(), rate_ui(), gameover_ui(), pause_ui(),
+                mission_result_ui()], layer=LAYER_UI)

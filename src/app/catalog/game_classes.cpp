@@ -14,6 +14,9 @@
 #include "economy/menugarage.h"
 #include "economy/moneta.h"
 #include "economy/money.h"
+#include "missions/mission_contacts.h"
+#include "missions/mission_marker.h"
+#include "missions/mission_runner.h"
 #include "platform/platform_classes.h"
 #include "platform/traffic/population.h"
 #include "population/ai_character_control.h"
@@ -96,6 +99,10 @@ void register_game_classes(engine::ClassRegistry& registry) {
     registry.add<breakaway_base>("breakaway_base");
     registry.add<water_splash>("water_splash");
     registry.add<gameover_cover>("gameover_cover");
+
+    registry.add<mission_marker>("mission_marker");
+    registry.add<mission_runner>("mission_runner");
+    registry.add<mission_contacts>("mission_contacts");
 
     // Population
     registry.add<AIContoller>("AIContoller");
