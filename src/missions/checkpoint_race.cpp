@@ -30,4 +30,6 @@ std::string CheckpointRace::target_text() const {
     return "ALL " + std::to_string(rings_.size()) + " RINGS";
 }
 
+std::string CheckpointRace::failure_text() const { return "TIME UP"; }
+
 }  // namespace game

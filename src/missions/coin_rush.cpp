@@ -17,4 +17,6 @@ std::string CoinRush::progress_text() const { return "COINS " + std::to_string(c
 
 std::string CoinRush::target_text() const { return "TARGET " + std::to_string(target_) + " COINS"; }
 
+std::string CoinRush::failure_text() const { return "TOO FEW COINS"; }
+
 }  // namespace game

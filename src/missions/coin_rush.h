@@ -14,6 +14,7 @@ public:
     MissionStatus step(const MissionFrame& frame) override;
     std::string progress_text() const override;
     std::string target_text() const override;
+    std::string failure_text() const override;
     float score() const override { return static_cast<float>(coins_); }
 
 private:

@@ -32,4 +32,8 @@ std::string Delivery::target_text() const {
     return "DELIVER, LOSE < " + std::to_string(static_cast<int>(life_allowed_)) + " LIFE";
 }
 
+std::string Delivery::failure_text() const {
+    return lost_ > life_allowed_ ? "TOO MUCH DAMAGE" : "TIME UP";
+}
+
 }  // namespace game

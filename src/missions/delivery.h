@@ -16,6 +16,7 @@ public:
     MissionStatus step(const MissionFrame& frame) override;
     std::string progress_text() const override;
     std::string target_text() const override;
+    std::string failure_text() const override;
     int next_point() const override { return 0; }
 
 private:

@@ -18,7 +18,7 @@ std::unique_ptr<MissionKind> make_mission_kind(const mission_marker& m) {
     if (m.kind == "delivery" && !m.points.empty()) {
         return std::make_unique<Delivery>(m.points.front(), m.point_radius, m.time_limit, m.target);
     }
-    if (m.kind == "clean_driving") return std::make_unique<CleanDriving>(m.time_limit);
+    if (m.kind == "clean_driving") return std::make_unique<CleanDriving>(m.time_limit, m.target);
     return nullptr;
 }
 

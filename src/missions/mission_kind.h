@@ -36,6 +36,8 @@ public:
     virtual std::string progress_text() const = 0;
     // What has to be done, in a few words.
     virtual std::string target_text() const = 0;
+    // Why a failed run failed, for the result screen.
+    virtual std::string failure_text() const = 0;
     // The score of the run, for kinds that record one (see mission_marker::records_time).
     virtual float score() const { return 0.0f; }
     // Rings the runner shows: the next to drive through and the one after; -1 for none.

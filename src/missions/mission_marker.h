@@ -22,7 +22,7 @@ public:
     std::string title;         // shown on the HUD and in the garage's list
     std::string kind;          // "race", "coin_rush", "delivery" or "clean_driving"
     float time_limit = 60.0f;  // [Units: s]
-    float target = 0.0f;       // coins to collect, life the delivery may lose
+    float target = 0.0f;  // coins to collect, life the delivery may lose, metres to drive clean
     // Race rings in order, or the delivery's address (one point); world positions.
     std::vector<glm::vec3> points;
     float point_radius = 6.0f;  // [Units: m] a point is reached this close, on the ground

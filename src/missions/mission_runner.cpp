@@ -124,7 +124,7 @@ void mission_runner::update() {
             ghost->transform().set_rotation(pose.rotation);
         }
     }
-    if (status != MissionStatus::kRunning) return end(status, "TIME UP");
+    if (status != MissionStatus::kRunning) return end(status, kind_->failure_text());
     show_progress(now);
 }
 
@@ -187,7 +187,9 @@ void mission_runner::begin(int index) {
     }
     recorder_.clear();
     ghost_run_.clear();
-    if (m->kind == "race") {
+    // The ghost is the record's run: without a record (never set, or wiped
+    // by the restart) an old file shows nothing.
+    if (m->kind == "race" && mission_records::read(world().prefs(), m->id).has_time) {
         const auto folder = world().prefs().file().parent_path();
         if (auto poses = ghost_file::load(ghost_file::path_for(folder, m->id))) {
             ghost_run_.set(std::move(*poses));

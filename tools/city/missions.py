@@ -22,17 +22,17 @@ LIST = "Canvas/garage/panel_missions"
 # crystal 1000 money): a first completion pays about what the same minutes
 # of coin hunting would, a crystal or more on top; repeats pay the money only.
 MISSIONS = [
-    ("race_short", "RACE: FIRST BLOCKS", "race", (0, 60), 0, 50, 0,
-     [(0, 150), (0, 210), (60, 240), (180, 240), (240, 180), (240, 60)], 300, 1, 1),
+    ("race_short", "RACE: MAIN AVENUE", "race", (0, 60), 0, 30, 0,
+     [(0, 150), (0, 210), (0, 270), (0, 330), (0, 390), (0, 450)], 300, 1, 1),
     ("race_city", "RACE: ACROSS TOWN", "race", (-240, -60), 0, 85, 0,
      [(-240, 60), (-240, 180), (-240, 300), (-180, 360), (-60, 360), (60, 360), (180, 360),
       (240, 300)], 600, 2, 1),
     ("race_ring", "RACE: RING ROAD", "race", (240, -60), 180, 130, 0,
      [(240, -180), (240, -300), (240, -420), (180, -480), (60, -480), (-60, -480), (-180, -480),
       (-300, -480), (-420, -480), (-480, -420), (-480, -300), (-480, -180)], 1000, 3, 1),
-    ("coin_rush", "COIN RUSH", "coin_rush", (-100, 0), -90, 60, 6, [], 400, 1, 1),
-    ("delivery", "DELIVERY", "delivery", (-360, 60), 0, 50, 30, [(-120, 240)], 350, 1, 1),
-    ("clean_driving", "CLEAN DRIVING", "clean_driving", (360, 60), 0, 120, 0, [], 500, 2, 1),
+    ("coin_rush", "COIN RUSH", "coin_rush", (-90, 3), -90, 60, 3, [], 400, 1, 1),
+    ("delivery", "DELIVERY", "delivery", (-360, 60), 0, 30, 10, [(-360, 420)], 350, 1, 1),
+    ("clean_driving", "CLEAN DRIVING", "clean_driving", (360, 60), 0, 120, 250, [], 500, 2, 1),
 ]
 # The coin rush's district, x0, z0, x1, z1 from the city centre: west of the spawn.
 RUSH_AREA = (-366, -126, -6, 126)
