@@ -206,7 +206,6 @@ def garage_ui():
         rewarded_tile(),
         garage_button("button_back", rect((1, 1), (1, 1), (-280, -130), (-20, -20)), "DRIVE",
                       (0.15, 0.65, 0.3, 0.95)),
-        *mission_garage_ui(),
         # The garage hides and shows these two by their object names.
         garage_button("Button_turn_cam_left", rect((0, 0.5), (0, 0.5), (320, -60), (430, 60)), "<",
                       operation="button_turn_cam_left"),
@@ -236,4 +235,5 @@ def garage_ui():
             garage_button("button_exchange_ok", rect((0.1, 0.58), (0.45, 0.92)), "OK"),
             garage_button("button_addcoins_no", rect((0.55, 0.58), (0.9, 0.92)), "CLOSE"),
         ]),
+        *mission_garage_ui(),  # last: the list covers the garage's controls
     ])

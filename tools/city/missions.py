@@ -136,7 +136,7 @@ def mission_garage_ui():
     for i, m in enumerate(MISSIONS):
         top = 0.12 + i * 0.13
         b = button(f"button_mission_{m[0]}", rect((0.04, top), (0.96, top + 0.115)), m[1],
-                   "Garage", "menugarage", "button_back", DARK,
+                   "Garage", "menugarage", "button_back", [0.14, 0.19, 0.27, 1],
                    also=[("Missions", "mission_runner", "mission_start")])
         b["components"]["Button"]["also"][0]["argument"] = i
         b["children"][0]["components"]["UIText"]["font_size"] = 24
@@ -144,7 +144,9 @@ def mission_garage_ui():
     return [
         button("button_missions", rect((1, 1), (1, 1), (-280, -250), (-20, -140)), "MISSIONS",
                "Missions", "mission_runner", "mission_list_open", (0.85, 0.5, 0.1, 0.95)),
-        panel("panel_missions", rect((0.5, 0.5), (0.5, 0.5), (-420, -330), (420, 330)), DARK, [
+        # Opaque: the garage's own controls would show through the rows.
+        panel("panel_missions", rect((0.5, 0.5), (0.5, 0.5), (-420, -330), (420, 330)),
+              [0.05, 0.07, 0.1, 0.97], [
             label("title", rect((0, 0), (1, 0.11)), "MISSIONS", 36),
             *rows,
             button("button_missions_close", rect((0.5, 0.91), (0.5, 0.91), (-110, -4), (110, 52)),
