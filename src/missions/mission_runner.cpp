@@ -148,6 +148,9 @@ int mission_runner::coins_taken() const {
 }
 
 void mission_runner::watch_markers() {
+    // The result's cover would lie over the garage and the game-over screen.
+    const auto* screen = garage ? garage->get_component<menugarage>() : nullptr;
+    if ((screen && screen->garage) || car_live::health <= 0.0f) show(result, false);
     const bool can_start = driving() && !(result && result->active_self());
     const glm::vec3 at = car ? car->transform().position() : glm::vec3(0.0f);
     for (std::size_t i = 0; i < markers.size(); ++i) {

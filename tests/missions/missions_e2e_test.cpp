@@ -198,6 +198,20 @@ TEST(Missions, TheGarageCancelsAndAMarkerDrivenIntoStartsAgain) {
     EXPECT_EQ(marker.text(kHud + "name"), "COIN RUSH");
 }
 
+TEST(Missions, TheResultScreenGoesWithTheGarage) {
+    testing_support::TempDir data;
+    // The result's cover lies over every screen; the garage must not open under it.
+    const MissionRun r = play(data.path(),
+                              from_garage("delivery",
+                                          "at 1.2 axis Vertical 1 for 30\n"
+                                          "at 20 press button_garage_enter\n"),
+                              "21");
+    ASSERT_EQ(r.run.exit_code, 0) << r.listing();
+    EXPECT_EQ(r.run.count_containing("mission delivery completed"), 1) << r.listing();
+    EXPECT_TRUE(r.active("Canvas/garage"));
+    EXPECT_FALSE(r.active("Canvas/mission_result"));
+}
+
 TEST(Missions, TheRestartWipesTheRecords) {
     testing_support::TempDir data;
     const MissionRun won =
