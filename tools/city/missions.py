@@ -130,7 +130,8 @@ def mission_result_ui():
 
 
 def mission_garage_ui():
-    """MISSIONS above DRIVE, and the list it opens: a row a mission (its
+    """MISSIONS above DRIVE (60 units clear of it, the upgrades and the view
+    control), and the list it opens: a row a mission (its
     name, reward and best) that hands the car over with that mission running."""
     rows = []
     for i, m in enumerate(MISSIONS):
@@ -142,7 +143,7 @@ def mission_garage_ui():
         b["children"][0]["components"]["UIText"]["font_size"] = 24
         rows.append(b)
     return [
-        button("button_missions", rect((1, 1), (1, 1), (-280, -250), (-20, -140)), "MISSIONS",
+        button("button_missions", rect((1, 1), (1, 1), (-250, -370), (-20, -250)), "MISSIONS",
                "Missions", "mission_runner", "mission_list_open", (0.85, 0.5, 0.1, 0.95)),
         # Opaque: the garage's own controls would show through the rows.
         panel("panel_missions", rect((0.5, 0.5), (0.5, 0.5), (-420, -330), (420, 330)),
