@@ -69,10 +69,10 @@ def marker(index, m):
         definition["area"] = [a[0], a[2], b[0], b[2]]
     if kind == "delivery":
         definition["point_radius"] = 8
-    beam = solid("beam", "cylinder", [1.2, 6, 1.2], "mission_beam", LAYER_PROPS, [0, 3, 0])
     return obj(f"marker_{mid}", {"mission_marker": definition}, layer=LAYER_PROPS,
                tag="mission_marker", position=world(x, z),
-               children=circle("ring", 4.5, 16, "mission_ring", False, [1.6, 0.05, 0.35]) + [beam])
+               # No beam over it: the follow camera of a car started on it would sit inside.
+               children=circle("ring", 4.5, 16, "mission_ring", False, [1.6, 0.08, 0.35]))
 
 
 def missions():
