@@ -279,7 +279,7 @@ TEST(Missions, TheNextRaceReplaysTheBestRunAsAGhostAndTheResultShows) {
                                                  "--data-dir",   data.path().string(),
                                                  "--input",      input.string(),
                                                  "--dump-state", dump.string(),
-                                                 "--screenshot", race.string() + "@6",
+                                                 "--screenshot", race.string() + "@3.5",
                                                  "--screenshot", result.string() + "@23.5"});
     ASSERT_EQ(r.exit_code, 0) << r.output;
     const json state = testing_support::read_json(dump);
