@@ -66,8 +66,11 @@ protected:
             // come later.
             if (under(*object, "car01") || under(*object, "player") || under(*object, "Pickups"))
                 continue;
+            // Mission markers, rings and the ghost are drawn on the road to be
+            // driven through: their meshes belong there, a collider would not.
+            const bool drive_through = under(*object, "Missions");
             if (const auto* filter = object->get_component<engine::MeshFilter>();
-                filter && filter->mesh) {
+                !drive_through && filter && filter->mesh) {
                 const engine::Bounds& b = filter->mesh->bounds;
                 things.push_back({object->path(), world_box(*object, b.center(), b.extents())});
             }

@@ -141,4 +141,5 @@ def player_car():
                                     "crash_clip": "crash"},
                    "crash_feedback": {"sparks": "hit_sparks", "camera": "Main Camera"},
                    "water_splash": {"splash": "splash"},
+                   "mission_contacts": {},
                })

@@ -4,6 +4,7 @@ prompts and the exchange)."""
 from .ads import ADS
 from .cars import CAR_PAINT, car_model
 from .constants import LAYER_SHOWROOM, LAYER_UI, SHOWROOM_CAR, SHOWROOM_FLOOR
+from .missions import mission_garage_ui
 from .objects import obj, solid
 from .records import garage_records
 from .ui import CYAN, DARK, FULL, button, icon, label, panel, rect
@@ -236,4 +237,5 @@ def garage_ui():
             garage_button("button_exchange_ok", rect((0.1, 0.58), (0.45, 0.92)), "OK"),
             garage_button("button_addcoins_no", rect((0.55, 0.58), (0.9, 0.92)), "CLOSE"),
         ]),
+        *mission_garage_ui(),  # last: the list covers the garage's controls
     ])

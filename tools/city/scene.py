@@ -9,6 +9,7 @@ from .cameras import environment, main_camera
 from .cars import player_car
 from .districts import city
 from .garage import garage, showroom
+from .missions import missions
 from .objects import obj
 from .player import control_hub, player_walker
 from .population import hazards, people, pickups, population
@@ -38,6 +39,7 @@ def scene():
         canvas(),
         *ads(),
         records_keeper(),
+        missions(),
     ]}
 
 

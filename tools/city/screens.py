@@ -5,6 +5,7 @@ from .ads import RATE
 from .constants import LAYER_UI
 from .garage import garage_ui
 from .map_ui import city_map, hints, minimap
+from .missions import mission_hud, mission_result_ui
 from .objects import obj
 from .records import gameover_summary
 from .ui import DARK, FULL, GOLD, button, icon, label, panel, rect
@@ -74,6 +75,7 @@ def game_ui():
                    "Open_Car_Elements"),
         ], active=False),
         *buy_cars,
+        mission_hud(),
     ]
     return panel("game", rect(*FULL), None,
                  children=[fading(c) if c["name"] in FADED else c for c in children])
@@ -209,4 +211,5 @@ def canvas():
                                "on_screen": [f"Canvas/game/{name}" for name in FADED]}}
     return obj("Canvas", {"Canvas": {"reference_size": [1280, 720]}, "UI_ratio_size": ratio,
                           **hud},
-               [garage_ui(), game_ui(), hints(), city_map(), rate_ui(), gameover_ui(), pause_ui()], layer=LAYER_UI)
+               [garage_ui(), game_ui(), hints(), city_map(), rate_ui(), gameover_ui(), pause_ui(),
+                mission_result_ui()], layer=LAYER_UI)

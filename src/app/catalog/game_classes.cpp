@@ -16,6 +16,9 @@
 #include "economy/moneta.h"
 #include "economy/money.h"
 #include "map/minimap.h"
+#include "missions/mission_contacts.h"
+#include "missions/mission_marker.h"
+#include "missions/mission_runner.h"
 #include "platform/platform_classes.h"
 #include "platform/traffic/population.h"
 #include "population/ai_character_control.h"
@@ -104,6 +107,11 @@ void register_game_classes(engine::ClassRegistry& registry) {
 
     // Records and the run's summary
     registry.add<RunRecords>("RunRecords");
+
+    // Missions
+    registry.add<mission_marker>("mission_marker");
+    registry.add<mission_runner>("mission_runner");
+    registry.add<mission_contacts>("mission_contacts");
 
     // Population
     registry.add<AIContoller>("AIContoller");
