@@ -8,7 +8,7 @@ set -eu
 cd "$1/src"
 
 # Lowest first.
-layers="shared population control economy vehicle ads scene app"
+layers="shared population control economy vehicle ads scene settings_screen app"
 
 rank() {
     i=0

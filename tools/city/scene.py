@@ -1,18 +1,21 @@
 """The whole game scene in its file's order: the wallet, the light, the
 camera, the city, the walkways, people and hazards, pickups, the player's
 car, traffic, the population controller, the player's controls and walker,
-the garage and showroom, the interface and the ads."""
+the garage and showroom, the interface, the ads, the driving scheme and the
+settings."""
 import json
 
 from .ads import ads
 from .cameras import environment, main_camera
 from .cars import player_car
+from .driving_controls import driving_scheme
 from .districts import city
 from .garage import garage, showroom
 from .objects import obj
 from .player import control_hub, player_walker
 from .population import hazards, people, pickups, population
 from .screens import canvas
+from .settings_ui import settings_menu
 from .traffic import traffic
 from .walkways import walkways
 
@@ -36,6 +39,8 @@ def scene():
         showroom(),
         canvas(),
         *ads(),
+        driving_scheme(),
+        settings_menu(),
     ]}
 
 

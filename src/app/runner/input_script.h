@@ -26,10 +26,10 @@ namespace game {
 class InputScript {
 public:
     struct Event {
-        enum class Kind { Press, Key, Axis, AxisRelease, Finger } kind;
+        enum class Kind { Press, Key, Axis, AxisRelease, Tilt, TiltRelease, Finger } kind;
         double at;
         int line;
-        std::string name;  // control or axis
+        std::string name;  // control or axis ("tilt" for the device's roll)
         engine::Key key{};
         float value = 0.0f;
         // A hold's end that a later hold of the same axis has taken over.

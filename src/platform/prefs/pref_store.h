@@ -57,6 +57,8 @@ public:
 
     // Removes every key with a single write.
     void delete_all();
+    // Removes every key but those `keep` accepts, with a single write.
+    void delete_all_but(const std::function<bool(std::string_view key)>& keep);
 
     const std::map<std::string, float, std::less<>>& values() const;
     const std::filesystem::path& file() const;
