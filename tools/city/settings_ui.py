@@ -105,9 +105,9 @@ def settings_template():
 def settings_buttons():
     """The pause screen's way to the settings and back to the title."""
     return [
-        button("button_settings", rect((0.5, 0.6), (0.5, 0.6), (-330, 120), (-30, 220)),
+        button("button_settings", rect((0.5, 0.6), (0.5, 0.6), (-330, 120), (-30, 230)),
                "SETTINGS", "Settings", "SettingsMenu", "Open"),
-        button("button_quit_title", rect((0.5, 0.6), (0.5, 0.6), (30, 120), (330, 220)),
+        button("button_quit_title", rect((0.5, 0.6), (0.5, 0.6), (30, 120), (330, 230)),
                "QUIT TO TITLE", "Settings", "SettingsMenu", "QuitToTitle"),
     ]
 
