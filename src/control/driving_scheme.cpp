@@ -9,6 +9,7 @@
 #include "platform/core/world.h"
 #include "platform/input/input.h"
 #include "platform/settings/settings.h"
+#include "platform/ui/ui_components.h"
 #include "shared/value_groups.h"
 
 namespace game {
@@ -31,6 +32,7 @@ void DrivingScheme::describe(engine::ClassBuilder<DrivingScheme>& c) {
         .field("buttons_controls", &DrivingScheme::buttons_controls)
         .field("wheel_controls", &DrivingScheme::wheel_controls)
         .field("pedal_controls", &DrivingScheme::pedal_controls)
+        .field("handbrake_labels", &DrivingScheme::handbrake_labels)
         .field("steering_sticks", &DrivingScheme::steering_sticks)
         .field("wheels", &DrivingScheme::wheels)
         .field("tilt_dead_zone", &DrivingScheme::tilt_dead_zone)
@@ -71,6 +73,10 @@ void DrivingScheme::apply(const PlayerSettings& settings) {
     show(buttons_controls, scheme() == Scheme::buttons);
     show(wheel_controls, scheme() == Scheme::wheel);
     show(pedal_controls, scheme() != Scheme::sticks);
+    for (engine::Handle<engine::GameObject>& label : handbrake_labels) {
+        auto* text = label ? label->get_component<engine::UIText>() : nullptr;
+        if (text) text->text = scheme() == Scheme::sticks ? "BRAKE" : "HAND\nBRAKE";
+    }
 }
 
 void DrivingScheme::drive() {
@@ -88,7 +94,13 @@ void DrivingScheme::drive() {
             steer = (held("SteerRight") - held("SteerLeft")) * kButtonSteer;
             break;
         case Scheme::tilt:
-            steer = tilt_steer(input.tilt() - tilt_neutral, tilt_dead_zone, tilt_full);
+            // The device is always tilted some way: it steers only while GAS and BRAKE show.
+            if (std::any_of(pedal_controls.begin(), pedal_controls.end(),
+                            [](const engine::Handle<engine::GameObject>& o) {
+                                return o && o->active_in_hierarchy();
+                            })) {
+                steer = tilt_steer(input.tilt() - tilt_neutral, tilt_dead_zone, tilt_full);
+            }
             break;
         case Scheme::wheel:
             for (engine::Handle<SteeringWheel>& wheel : wheels) {

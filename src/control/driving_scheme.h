@@ -42,6 +42,8 @@ public:
     std::vector<engine::Handle<engine::GameObject>> wheel_controls;
     // GAS and BRAKE, shown by every scheme but the sticks.
     std::vector<engine::Handle<engine::GameObject>> pedal_controls;
+    // The handbrake's labels: beside a BRAKE pedal it says which brake it is.
+    std::vector<engine::Handle<engine::GameObject>> handbrake_labels;
     // Read for the sensitivity while a finger holds them.
     std::vector<engine::Handle<engine::OnScreenJoystick>> steering_sticks;
     std::vector<engine::Handle<SteeringWheel>> wheels;

@@ -19,6 +19,7 @@
 #include "platform/traffic/traffic_driver.h"
 #include "platform/ui/button.h"
 #include "platform/ui/on_screen_controls.h"
+#include "platform/ui/ui_components.h"
 #include "platform/ui/ui_layout.h"
 #include "support/game_world.h"
 
@@ -194,6 +195,9 @@ TEST_P(DrivingSchemeTest, ShowsItsOwnControlsDrivesForwardAndTurnsRight) {
     EXPECT_EQ(s.shown("steer_wheel"), scheme == Scheme::wheel);
     EXPECT_EQ(s.shown("pedal_buttons"), scheme != Scheme::sticks);
     EXPECT_TRUE(s.shown("handbrake")) << "every scheme keeps the handbrake";
+    EXPECT_EQ(s.scene.at(s.panel + "/handbrake/label")->get_component<engine::UIText>()->text,
+              scheme == Scheme::sticks ? "BRAKE" : "HAND\nBRAKE")
+        << "told apart from a BRAKE pedal";
 
     const glm::vec3 start = s.car->transform().position();
     const glm::vec3 forward = s.car->transform().rotation() * glm::vec3(0, 0, 1);
@@ -221,6 +225,22 @@ INSTANTIATE_TEST_SUITE_P(SchemesAndCars, DrivingSchemeTest,
                              return std::string(scheme_name(std::get<0>(info.param))) +
                                     (std::get<1>(info.param) ? "_traffic_car" : "_own_car");
                          });
+
+// On foot the same axis turns the walker: the device's lean must not.
+TEST(TiltSchemeTest, SteersOnlyWhileTheCarsControlsShow) {
+    SchemeScene s;
+    ASSERT_TRUE(s.start(Scheme::tilt, false));
+    s.input().set_tilt(20.0f);
+    s.frames(2);
+    EXPECT_GT(s.input().axis("Horizontal"), 0.5f) << "driving";
+    ASSERT_EQ(engine::press_control(s.world(), "GetOutVehicle"), "");
+    s.frames(2);
+    EXPECT_EQ(s.input().axis("Horizontal"), 0.0f) << "on foot";
+    s.seconds(3.1f);  // the lockout
+    ASSERT_EQ(engine::press_control(s.world(), "GetInVehicle"), "");
+    s.frames(2);
+    EXPECT_GT(s.input().axis("Horizontal"), 0.5f) << "back at the wheel";
+}
 
 struct SensitivityCase {
     Scheme scheme;

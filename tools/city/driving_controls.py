@@ -57,6 +57,7 @@ def driving_scheme():
         "buttons_controls": each("steer_buttons"),
         "wheel_controls": each("steer_wheel"),
         "pedal_controls": each("pedal_buttons"),
+        "handbrake_labels": each("handbrake/label"),
         "steering_sticks": each("steer"),
         "wheels": each("steer_wheel/wheel"),
     }})
