@@ -71,35 +71,10 @@ bool unlocks_sound(const SDL_Event& event) {
            event.type == SDL_KEYDOWN;
 }
 
-// The device's roll for the tilt scheme, from the page's deviceorientation
-// events: the screen's up as the device sees it (rotated by the screen's own
-// orientation), its lean to the side in degrees, clockwise positive. Where
-// the browser asks for permission, the first touch asks.
-EM_JS(void, listen_to_tilt, (), {
-    Module.gameTilt = null;
-    window.addEventListener(
-        "deviceorientation", function(e) {
-            if (e.beta == = null || e.gamma == = null) return;
-            var b = e.beta * Math.PI / 180, g = e.gamma * Math.PI / 180;
-            var ux = -Math.cos(b) * Math.sin(g), uy = Math.sin(b);
-            var turned =
-                (screen.orientation ? screen.orientation.angle : (window.orientation || 0));
-            var t = turned * Math.PI / 180;
-            var sx = ux * Math.cos(t) - uy * Math.sin(t), sy = ux * Math.sin(t) + uy * Math.cos(t);
-            Module.gameTilt = Math.atan2(-sx, sy) * 180 / Math.PI;
-        });
-    if (typeof DeviceOrientationEvent !=
-        = "undefined" && typeof DeviceOrientationEvent.requestPermission == = "function") {
-        var ask = function() {
-            window.removeEventListener("touchend", ask);
-            DeviceOrientationEvent.requestPermission().catch(function(){});
-        };
-        window.addEventListener("touchend", ask);
-    }
-});
-
-// NaN until the device has said anything.
-EM_JS(double, device_tilt, (), { return Module.gameTilt == = null ? NaN : Module.gameTilt; });
+// The device's roll (web/pre.js listens for it); NaN until the device has said anything.
+double device_tilt() {
+    return EM_ASM_DOUBLE({ return Module["gameTilt"]; });
+}
 
 // The browser's animation frame: the canvas follows the page, then the frame.
 void WebRun::frame() {
@@ -148,7 +123,6 @@ int run_windowed(const Options& options) {
     session.prefs().on_saved(persist_store);
     persist_store();  // a store set aside at start-up goes to IndexedDB too
 
-    listen_to_tilt();
     g_run = web.release();
     // 0: at the browser's animation frame rate. The loop never returns here.
     emscripten_set_main_loop([] { g_run->frame(); }, 0, false);
