@@ -16,9 +16,9 @@ namespace game {
 
 // The volumes in use: every scene start sets them from the saved progress.
 const engine::SharedValue mixer_gains[] = {
-    {engine::AudioMixer::gains.master, "AudioMixer::gains.master", value_group::kSession},
-    {engine::AudioMixer::gains.engine, "AudioMixer::gains.engine", value_group::kSession},
-    {engine::AudioMixer::gains.effects, "AudioMixer::gains.effects", value_group::kSession},
+    {engine::AudioMixer::gains.master, "SettingsMenu::mixer_master", value_group::kSession},
+    {engine::AudioMixer::gains.engine, "SettingsMenu::mixer_engine", value_group::kSession},
+    {engine::AudioMixer::gains.effects, "SettingsMenu::mixer_effects", value_group::kSession},
 };
 
 void SettingsMenu::describe(engine::ClassBuilder<SettingsMenu>& c) {
