@@ -44,3 +44,32 @@ Module['preRun'].push(function () {
     });
   };
 })();
+
+// The device's roll for the tilt scheme, read by the game every frame
+// (NaN until the device has said anything): the screen's up as the device
+// sees it, turned by the screen's own orientation, and its lean to the side in
+// degrees, clockwise positive. Where the browser asks for permission, the
+// first touch asks.
+(function () {
+  Module['gameTilt'] = NaN;
+  window.addEventListener('deviceorientation', function (e) {
+    if (e.beta === null || e.gamma === null) return;
+    var b = e.beta * Math.PI / 180;
+    var g = e.gamma * Math.PI / 180;
+    var ux = -Math.cos(b) * Math.sin(g);
+    var uy = Math.sin(b);
+    var turned = screen.orientation ? screen.orientation.angle : (window.orientation || 0);
+    var t = turned * Math.PI / 180;
+    var sx = ux * Math.cos(t) - uy * Math.sin(t);
+    var sy = ux * Math.sin(t) + uy * Math.cos(t);
+    Module['gameTilt'] = Math.atan2(-sx, sy) * 180 / Math.PI;
+  });
+  if (typeof DeviceOrientationEvent !== 'undefined' &&
+      typeof DeviceOrientationEvent.requestPermission === 'function') {
+    var ask = function () {
+      window.removeEventListener('touchend', ask);
+      DeviceOrientationEvent.requestPermission().catch(function () {});
+    };
+    window.addEventListener('touchend', ask);
+  }
+})();

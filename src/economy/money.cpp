@@ -24,6 +24,11 @@ void money::describe(engine::ClassBuilder<money>& c) {
         .class_value("crystal1", &money::crystal1);
 }
 
+void money::save(engine::PrefStore& prefs) {
+    prefs.set_float(pref_keys::kMoney, money1);
+    prefs.set_float(pref_keys::kCrystal, crystal1);
+}
+
 void money::start() {
     const engine::PrefStore& prefs = world().prefs();
     money1 = prefs.has_key(pref_keys::kMoney) ? prefs.get_float(pref_keys::kMoney)
@@ -36,9 +41,7 @@ void money::start() {
 void money::update() {
     save_time -= world().time().delta_time;
     if (save_time <= 0.0f) {
-        engine::PrefStore& prefs = world().prefs();
-        prefs.set_float(pref_keys::kMoney, money1);
-        prefs.set_float(pref_keys::kCrystal, crystal1);
+        save(world().prefs());
         // Adding keeps the cadence tied to the first frame; a frame longer
         // than the interval leaves the timer due again next frame.
         save_time += kSaveInterval;

@@ -4,6 +4,10 @@
 #include "platform/core/component.h"
 #include "shared/update_order.h"
 
+namespace engine {
+class PrefStore;
+}
+
 namespace game {
 
 // The wallet: owns both balances, restores them before its first frame, keeps
@@ -22,6 +26,8 @@ public:
     float save_time = 0.0f;  // [Units: s] until the next periodic save
 
     static void describe(engine::ClassBuilder<money>& c);
+    // Writes both balances now (the periodic save, and leaving the game).
+    static void save(engine::PrefStore& prefs);
 
     void start();
     void update();

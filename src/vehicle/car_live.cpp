@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <glm/glm.hpp>
 
+#include "control/player_settings.h"
 #include "economy/menugarage.h"
 #include "economy/money.h"
 #include "platform/core/game_object.h"
@@ -171,7 +172,8 @@ void car_live::impact(const engine::Collider& other, float relative_speed) {
 }
 
 void car_live::button_restart() {
-    world().prefs().delete_all();
+    // The game's progress starts over; the player's choices stay.
+    world().prefs().delete_all_but(survives_restart);
 
     engine::VehicleController* car = vehicle();
     menugarage* garage = garage_screen();

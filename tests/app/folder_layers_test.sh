@@ -8,7 +8,7 @@ set -eu
 cd "$1/src"
 
 # Lowest first.
-layers="shared population control economy vehicle progress missions ads map scene app"
+layers="shared population control economy vehicle progress missions ads map scene settings_screen app"
 
 rank() {
     i=0

@@ -111,6 +111,28 @@ TEST_F(InputScriptTest, AnAxisHeldForNoTimeIsSetAndReleasedTogether) {
     EXPECT_TRUE(script.finished());
 }
 
+// The device's roll: set for good, or held for a while and then level again;
+// a later tilt keeps the roll past an earlier one's end.
+TEST_F(InputScriptTest, TiltSetsTheRollAndAHeldOneLevelsOut) {
+    InputScript script = parsed(
+        "at 1 tilt 15\n"
+        "at 2 tilt -20.5 for 1\n"
+        "at 4 tilt 30 for 3\n"
+        "at 5 tilt 10\n"
+        "at 8 tilt 5 for 0\n");
+    engine::Input& input = fixture.input();
+    const struct {
+        double now;
+        float tilt;
+    } steps[] = {{0.5, 0.0f},  {1.5, 15.0f}, {2.5, -20.5f}, {3.5, 0.0f},
+                 {4.5, 30.0f}, {5.5, 10.0f}, {7.5, 10.0f},  {8.0, 0.0f}};
+    for (const auto& step : steps) {
+        EXPECT_EQ(script.apply_due(fixture.world(), input, step.now), "");
+        EXPECT_EQ(input.tilt(), step.tilt) << "at " << step.now;
+    }
+    EXPECT_TRUE(script.finished());
+}
+
 // A comment may follow a command: the same input as without it.
 TEST_F(InputScriptTest, ACommentAfterACommandIsSkipped) {
     Doorbell& bell = scene_with_control("button_back");
@@ -162,6 +184,13 @@ TEST(InputScriptParseTest, BadLinesNameTheFileAndLine) {
         {"at 1 hold 10 20 for -2", 1},
         {"at 1 drag 10 20 30 for 1", 1},
         {"at 1 drag 10 20 30 40 in 1", 1},
+        {"at 1 tilt", 1},
+        {"at 1 tilt left", 1},
+        {"at 1 tilt 181", 1},
+        {"at 1 tilt -200 for 1", 1},
+        {"at 1 tilt 10 for", 1},
+        {"at 1 tilt 10 during 1", 1},
+        {"at 1 tilt 10 for -1", 1},
         // What a comment cuts off is missing.
         {"at 1 press # button_back", 1},
         {"at 1 axis Vertical 1 for #2", 1},

@@ -166,6 +166,46 @@ INSTANTIATE_TEST_SUITE_P(Sides, MixerSideTest,
                                                "turned_right_ahead_left", 90.0f, {0, 0, 3}, false}),
                          [](const auto& info) { return std::string(info.param.label); });
 
+// ---- The player's volume controls ----------------------------------------------
+
+struct GainCase {
+    const char* label;
+    AudioMixer::Gains gains;
+    AudioSource::Group group;
+    float level;  // of a 0.5 clip next to the listener
+};
+
+void PrintTo(const GainCase& c, std::ostream* os) { *os << c.label; }
+
+class MixerGainTest : public MixerTest, public ::testing::WithParamInterface<GainCase> {
+protected:
+    void TearDown() override { AudioMixer::gains = {}; }
+};
+
+TEST_P(MixerGainTest, MasterAndTheSourcesGroupScaleIt) {
+    const GainCase& c = GetParam();
+    a.build(scene({0, 0, 1}, 0.0f));
+    a.world().find("horn")->get_component<AudioSource>()->group = c.group;
+    AudioMixer::gains = c.gains;
+    frame();
+    const Stereo s = mixed(mixer, 64);
+    expect_level(s.left, c.level, "left");
+    expect_level(s.right, c.level, "right");
+}
+
+using Group = AudioSource::Group;
+INSTANTIATE_TEST_SUITE_P(
+    Gains, MixerGainTest,
+    ::testing::Values(GainCase{"all_full", {1, 1, 1}, Group::effects, 0.5f},
+                      GainCase{"master_half", {0.5f, 1, 1}, Group::engine, 0.25f},
+                      GainCase{"engine_off_effects_heard", {1, 0, 1}, Group::effects, 0.5f},
+                      GainCase{"engine_off_engine_silent", {1, 0, 1}, Group::engine, 0.0f},
+                      GainCase{"effects_times_master", {0.5f, 1, 0.5f}, Group::effects, 0.125f},
+                      // Out of range is held to 0..1, never louder than the clip.
+                      GainCase{"over_one_clamped", {3, 2, 1}, Group::engine, 0.5f},
+                      GainCase{"negative_silent", {-1, 1, 1}, Group::effects, 0.0f}),
+    [](const auto& info) { return std::string(info.param.label); });
+
 // ---- Following the sources -----------------------------------------------------
 
 TEST_F(MixerTest, VoiceComesAndGoesWithThePlayState) {

@@ -152,6 +152,23 @@ TEST_F(PrefStoreTest, ValuesSurviveReopening) {
     EXPECT_TRUE(log.lines().empty()) << log.joined();
 }
 
+// The garage's restart keeps some keys: one write leaves exactly those, on disk too.
+TEST_F(PrefStoreTest, DeleteAllButKeepsWhatItIsToldInOneWrite) {
+    PrefStore store(folder_);
+    store.set_float("money_save", 900.0f);
+    store.set_float("setting_haptics", 0.0f);
+    store.set_float("EngineLVL", 2.0f);
+    store.set_float("setting_volume_master", 0.5f);
+    int writes = 0;
+    store.on_saved([&] { ++writes; });
+    store.delete_all_but([](std::string_view key) { return key.starts_with("setting_"); });
+    EXPECT_EQ(writes, 1);
+    const std::map<std::string, float, std::less<>> kept = {{"setting_haptics", 0.0f},
+                                                            {"setting_volume_master", 0.5f}};
+    EXPECT_EQ(store.values(), kept);
+    EXPECT_EQ(PrefStore(folder_).values(), kept) << "as the file holds them";
+}
+
 // The hook a browser build flushes its in-memory files with: once per write that reached the
 // store file, and never for a write that did not.
 TEST_F(PrefStoreTest, SavedHookRunsAfterEveryWriteThatReachedTheFile) {

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "control/driving_scheme.h"
+#include "control/steering_wheel.h"
 #include "economy/menugarage.h"
 #include "platform/core/world.h"
 #include "platform/scene_io/scene_loader.h"
@@ -43,9 +45,9 @@ std::vector<Control> controls(engine::World& world, const std::string& root) {
     std::vector<Control> found;
     for (const engine::UiElement& e : engine::layout_ui(world)) {
         const engine::GameObject& o = *e.object;
-        const bool control = o.get_component<engine::Button>() ||
-                             o.get_component<engine::OnScreenJoystick>() ||
-                             o.get_component<engine::OnScreenButton>();
+        const bool control =
+            o.get_component<engine::Button>() || o.get_component<engine::OnScreenJoystick>() ||
+            o.get_component<engine::OnScreenButton>() || o.get_component<game::SteeringWheel>();
         if (control && o.path().rfind(root, 0) == 0) found.push_back({o.path(), e.rect});
     }
     return found;
@@ -128,10 +130,40 @@ TEST_P(TouchSpacing, EveryScreenOfTheGame) {
         hint->set_active(false);
     }
 
+    // Every driving scheme, in the player's car and in a taken traffic car.
+    using Scheme = game::setting_keys::ControlScheme;
+    for (const Scheme scheme : {Scheme::sticks, Scheme::buttons, Scheme::tilt, Scheme::wheel}) {
+        const std::string name = "scheme " + std::to_string(static_cast<int>(scheme));
+        game::PlayerSettings chosen;
+        chosen.control_scheme = scheme;
+        game::DrivingScheme::manager->apply(chosen);
+        t.frames(1);
+        expect_thumb_friendly(controls(t.world(), "Canvas/game"), screen, name);
+        // As in a taken car: its own controls instead of the player car's.
+        const char* own_car_only[] = {"Canvas/game/mobile_controls", "Canvas/game/panel_right",
+                                      "Canvas/game/panel_left_top/button_garage_enter"};
+        for (const char* path : own_car_only) t.at(path)->set_active(false);
+        t.at("Canvas/game/traffic_controls")->set_active(true);
+        t.frames(1);
+        expect_thumb_friendly(controls(t.world(), "Canvas/game"), screen, name + " traffic car");
+        t.at("Canvas/game/traffic_controls")->set_active(false);
+        for (const char* path : own_car_only) t.at(path)->set_active(true);
+    }
+
     // The city map over the drive: its CLOSE alone.
     ASSERT_EQ(engine::press_control(t.world(), "minimap"), "");
     t.frames(1);
     expect_thumb_friendly(controls(t.world(), "Canvas/city_map"), screen, "city map");
+    ASSERT_EQ(engine::press_control(t.world(), "button_close_map"), "");
+    t.frames(1);
+
+    // The pause screen, and the settings over it.
+    garage->button_pause();
+    t.frames(1);
+    expect_thumb_friendly(controls(t.world(), "Canvas/pause"), screen, "pause");
+    ASSERT_EQ(engine::press_control(t.world(), "button_settings"), "");
+    t.frames(1);
+    expect_thumb_friendly(controls(t.world(), "settings"), screen, "settings");
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, TouchSpacing,

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <map>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -556,9 +557,15 @@ TEST_F(CarRestartTest, TheWreckBrakesToAStopAndTheRestartGivesTheCarItsBrakeBack
 TEST_F(CarRestartTest, RestartStartsTheGameOverFromScratch) {
     engine::PrefStore& prefs = rig.t.prefs();
     for (const char* key : {"money_save", "crystal_save", "EngineLVL", "TransLVL", "WheelLVL",
-                            "killed_zombies", "save_rate"}) {
+                            "killed_zombies", "save_rate", "record_distance",
+                            // Near the kept prefixes, yet not theirs.
+                            "settings_volume", "xsetting_volume_master", "hint", "hints_x"}) {
         prefs.set_float(key, 3.0f);
     }
+    // The player's choices and the hints already shown.
+    const std::map<std::string, float, std::less<>> kept = {
+        {"hint_seen_tow", 1.0f}, {"setting_control_scheme", 3.0f}, {"setting_volume_master", 0.4f}};
+    for (const auto& [key, value] : kept) prefs.set_float(key, value);
     menugarage::EngineLvl = 3.0f;
     menugarage::TransLvl = 2.0f;
     menugarage::WheelLvl = 2.0f;
@@ -587,9 +594,9 @@ TEST_F(CarRestartTest, RestartStartsTheGameOverFromScratch) {
     EXPECT_EQ(body->velocity(), glm::vec3(0.0f)) << "at rest on the spawn point";
     EXPECT_EQ(body->angular_velocity(), glm::vec3(0.0f));
 
-    EXPECT_TRUE(prefs.values().empty()) << "every key of the store is gone";
+    EXPECT_EQ(prefs.values(), kept) << "every key of the game's progress is gone";
     rig.t.reopen_prefs();
-    EXPECT_TRUE(rig.t.prefs().values().empty()) << "and gone from disk";
+    EXPECT_EQ(rig.t.prefs().values(), kept) << "and gone from disk";
     EXPECT_EQ(vehicle->engine_torque, 900.0f);
     EXPECT_EQ(vehicle->max_speed, 80.0f);
     EXPECT_EQ(vehicle->front_left.get(), &object("wheels0_fl"));
@@ -630,7 +637,7 @@ TEST_F(CarRestartTest, RestartStartsTheGameOverFromScratch) {
     EXPECT_LT(glm::length(glm::vec2(v.x, v.z)), 0.1f) << "and stays there without input";
     EXPECT_TRUE(rig.find("controls").active_self());
     EXPECT_FALSE(game_over_shown());
-    EXPECT_TRUE(rig.t.prefs().values().empty()) << "the wallet saves the new balances later";
+    EXPECT_EQ(rig.t.prefs().values(), kept) << "the wallet saves the new balances later";
 }
 
 }  // namespace

@@ -1,12 +1,14 @@
 """The whole game scene in its file's order: the wallet, the light, the
 camera, the city, the walkways, people and hazards, pickups, the player's
 car, traffic, the population controller, the player's controls and walker,
-the garage and showroom, the interface and the ads."""
+the garage and showroom, the interface, the ads, the driving scheme and the
+settings."""
 import json
 
 from .ads import ads
 from .cameras import environment, main_camera
 from .cars import player_car
+from .driving_controls import driving_scheme
 from .districts import city
 from .garage import garage, showroom
 from .missions import missions
@@ -15,6 +17,7 @@ from .player import control_hub, player_walker
 from .population import hazards, people, pickups, population
 from .records import records_keeper
 from .screens import canvas
+from .settings_ui import settings_menu
 from .traffic import traffic
 from .walkways import walkways
 
@@ -40,6 +43,8 @@ def scene():
         *ads(),
         records_keeper(),
         missions(),
+        driving_scheme(),
+        settings_menu(),
     ]}
 
 

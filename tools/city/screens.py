@@ -3,11 +3,13 @@ dashboard, on-foot and traffic-car controls), the pause, game-over and rate
 screens, and the garage's screen from garage.py."""
 from .ads import RATE
 from .constants import LAYER_UI
+from .driving_controls import scheme_controls
 from .garage import garage_ui
 from .map_ui import city_map, hints, minimap
 from .missions import mission_hud, mission_result_ui
 from .objects import obj
 from .records import gameover_summary
+from .settings_ui import settings_buttons
 from .ui import DARK, FULL, GOLD, button, icon, label, panel, rect
 
 # The driving screen's controls, which fade while a gamepad plays.
@@ -119,7 +121,7 @@ def traffic_controls():
     axes PlayerOnFoot passes on to the hub's relay, which the car reads in
     touch mode; its own VIEW."""
     return panel("traffic_controls", rect(*FULL), None, active=False, children=[
-        *driving_sticks(),
+        *driving_sticks(), *scheme_controls("Canvas/game/traffic_controls"),
         button("CameraSwitch", rect((1, 0), (1, 0), (-132, 12), (-12, 132)), "VIEW",
                "GameControl", "GameControl", "CameraSwitch"),
     ])
@@ -151,12 +153,14 @@ def pause_ui():
         label("title", rect((0.2, 0.25), (0.8, 0.45)), "PAUSED", 64),
         button("button_resume", rect((0.5, 0.6), (0.5, 0.6), (-160, -60), (160, 60)), "RESUME",
                "Garage", "menugarage", "button_pause", (0.15, 0.65, 0.3, 0.95)),
+        *settings_buttons(),
     ])
 
 
 def mobile_controls():
     """Steer with the left thumb, throttle and brake with the right."""
-    return panel("mobile_controls", rect(*FULL), None, children=driving_sticks())
+    return panel("mobile_controls", rect(*FULL), None,
+                 children=driving_sticks() + scheme_controls("Canvas/game/mobile_controls"))
 
 
 def driving_sticks():

@@ -371,7 +371,9 @@ try {
   await controlRect('Play', 30);
   const fresh = await state();
   const files = await page.evaluate((dir) => FS.readdir(dir), folder);
-  check(Object.keys(fresh.prefs).length === 0 && files.includes('prefs.json.unreadable-1') &&
+  // Started over: no progress, only the graphics quality a first start picks.
+  const progress = Object.keys(fresh.prefs).filter((key) => key !== 'setting_graphics_quality');
+  check(progress.length === 0 && files.includes('prefs.json.unreadable-1') &&
     log.some((line) => line.includes('is unreadable') && line.includes('prefs.json.unreadable-1')),
   `an unreadable store is set aside: ${files.filter((f) => f.startsWith('prefs')).join(' ')}`);
 } catch (error) {

@@ -7,9 +7,11 @@
 #include "ads/rotator_reclam.h"
 #include "control/camera_feel.h"
 #include "control/camera_views.h"
+#include "control/driving_scheme.h"
 #include "control/game_control.h"
 #include "control/gamepad_controls.h"
 #include "control/player_on_foot.h"
+#include "control/steering_wheel.h"
 #include "economy/buy_effect.h"
 #include "economy/car_change.h"
 #include "economy/menugarage.h"
@@ -33,6 +35,8 @@
 #include "scene/hud.h"
 #include "scene/scene_flow.h"
 #include "scene/ui_ratio_size.h"
+#include "settings_screen/settings_menu.h"
+#include "settings_screen/settings_screen.h"
 #include "vehicle/aicar_randomcolor.h"
 #include "vehicle/blackout_display.h"
 #include "vehicle/car_live.h"
@@ -76,6 +80,8 @@ void register_game_classes(engine::ClassRegistry& registry) {
     registry.add<GameControl>("GameControl");
     registry.add<PlayerOnFoot>("PlayerOnFoot");
     registry.add<GamepadControls>("GamepadControls");
+    registry.add<DrivingScheme>("DrivingScheme");
+    registry.add<SteeringWheel>("SteeringWheel");
     registry.add<PlayerWalker>("PlayerWalker");
     registry.add<cabina_camera>("cabina_camera");
     registry.add<Layer_Distance>("Layer_Distance");
@@ -124,6 +130,8 @@ void register_game_classes(engine::ClassRegistry& registry) {
     registry.add<play>("play");
     registry.add<loadlevel>("loadlevel");
     registry.add<UI_ratio_size>("UI_ratio_size");
+    registry.add<SettingsMenu>("SettingsMenu");
+    registry.add<SettingsScreen>("SettingsScreen");
     registry.add<blood>("blood");
     registry.add<hit_effect_destroy>("hit_effect_destroy");
     registry.add<shot_fire_effect>("shot_fire_effect");

@@ -131,6 +131,29 @@ std::variant<InputScript, std::string> InputScript::parse(const std::string& tex
             script.events_.push_back(event);
             script.events_.push_back(release);
             continue;
+        } else if (command == "tilt" && (words.size() == 4 || words.size() == 6)) {
+            // tilt DEGREES [for SECONDS]: the device's roll, back to 0 after a hold
+            double degrees;
+            double duration = 0.0;
+            if (!to_number(words[3], degrees) || degrees < -180 || degrees > 180) {
+                return where + "a tilt is a number of degrees from -180 to 180";
+            }
+            if (words.size() == 6 &&
+                (words[4] != "for" || !to_number(words[5], duration) || duration < 0)) {
+                return where + "expected \"tilt DEGREES for SECONDS\"";
+            }
+            event.kind = Event::Kind::Tilt;
+            event.name = "tilt";
+            event.value = static_cast<float>(degrees);
+            if (words.size() == 6) {
+                Event release = event;
+                release.kind = Event::Kind::TiltRelease;
+                release.at = at + duration;
+                release.value = 0.0f;
+                script.events_.push_back(event);
+                script.events_.push_back(release);
+                continue;
+            }
         } else if (command == "tap" || command == "hold" || command == "drag") {
             // tap X Y | hold X Y for D | drag X1 Y1 X2 Y2 for D
             const std::size_t coordinates = command == "drag" ? 4 : 2;
@@ -172,8 +195,9 @@ std::variant<InputScript, std::string> InputScript::parse(const std::string& tex
     // hold: a script overlapping two holds means the second to win.
     std::unordered_map<std::string, int> holder;
     for (Event& event : script.events_) {
-        if (event.kind == Event::Kind::Axis) holder[event.name] = event.line;
-        if (event.kind == Event::Kind::AxisRelease)
+        using Kind = Event::Kind;
+        if (event.kind == Kind::Axis || event.kind == Kind::Tilt) holder[event.name] = event.line;
+        if (event.kind == Kind::AxisRelease || event.kind == Kind::TiltRelease)
             event.superseded = holder[event.name] != event.line;
     }
     return script;
@@ -273,6 +297,12 @@ std::string InputScript::apply_due(engine::World& world, engine::Input& input, d
                 break;
             case Event::Kind::AxisRelease:
                 if (!event.superseded) input.set_axis(event.name, event.value);
+                break;
+            case Event::Kind::Tilt:
+                input.set_tilt(event.value);
+                break;
+            case Event::Kind::TiltRelease:
+                if (!event.superseded) input.set_tilt(event.value);
                 break;
             case Event::Kind::Finger: {
                 // Down now; lifted in a later frame so the press is seen on its own.

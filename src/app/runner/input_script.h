@@ -38,6 +38,8 @@ public:
             Key,
             Axis,
             AxisRelease,
+            Tilt,
+            TiltRelease,
             Finger,
             PadConnect,
             PadDisconnect,
@@ -48,7 +50,7 @@ public:
         } kind;
         double at;
         int line;
-        std::string name;  // control or axis
+        std::string name;  // control or axis ("tilt" for the device's roll)
         engine::Key key{};
         float value = 0.0f;
         // A hold's end that a later hold of the same axis has taken over.

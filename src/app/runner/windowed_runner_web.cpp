@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -72,6 +73,11 @@ bool unlocks_sound(const SDL_Event& event) {
            event.type == SDL_KEYDOWN;
 }
 
+// The device's roll (web/pre.js listens for it); NaN until the device has said anything.
+double device_tilt() {
+    return EM_ASM_DOUBLE({ return Module["gameTilt"]; });
+}
+
 // The browser's animation frame: the canvas follows the page, then the frame.
 void WebRun::frame() {
     const double began = emscripten_get_now();
@@ -79,6 +85,9 @@ void WebRun::frame() {
     if (const PageSize now = page_size(); !(now == page)) {
         page = now;
         SDL_SetWindowSize(window.window().sdl(), page.width, page.height);
+    }
+    if (const double tilt = device_tilt(); std::isfinite(tilt)) {
+        run.session->input().set_tilt(static_cast<float>(tilt));
     }
     if (!driver->frame()) {
         emscripten_cancel_main_loop();

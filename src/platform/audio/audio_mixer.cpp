@@ -29,6 +29,13 @@ void say_muted_once() {
 
 }  // namespace
 
+AudioMixer::Gains AudioMixer::gains;
+
+float AudioMixer::group_gain(AudioSource::Group group) {
+    const float own = group == AudioSource::Group::engine ? gains.engine : gains.effects;
+    return std::clamp(gains.master, 0.0f, 1.0f) * std::clamp(own, 0.0f, 1.0f);
+}
+
 AudioMixer::~AudioMixer() {
     if (!device_) return;
     // Waits for a running callback, so nothing touches this mixer afterwards.
@@ -115,6 +122,7 @@ void AudioMixer::update(World& world) {
             const float distance = glm::length(heard);
             if (distance > 1e-4f) pan = kPanWidth * std::clamp(heard.x / distance, -1.0f, 1.0f);
         }
+        gain *= group_gain(source->group);
         v.target_left = gain * std::min(1.0f, 1.0f - pan);
         v.target_right = gain * std::min(1.0f, 1.0f + pan);
         v.left = v.target_left;

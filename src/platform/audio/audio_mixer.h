@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/audio/audio_clip.h"
+#include "platform/audio/audio_source.h"
 
 namespace engine {
 
@@ -19,6 +20,17 @@ class World;
 class AudioMixer {
 public:
     static constexpr int kChannels = 2;
+
+    // The player's volume controls, 0..1 each: every source is scaled by
+    // `master` and by its group's gain. Kept for the whole process, so a
+    // headless run (no mixer) still holds what a window would play.
+    struct Gains {
+        float master = 1.0f;
+        float engine = 1.0f;
+        float effects = 1.0f;
+    };
+    static Gains gains;
+    static float group_gain(AudioSource::Group group);
 
     AudioMixer() = default;
     AudioMixer(const AudioMixer&) = delete;

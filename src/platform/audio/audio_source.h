@@ -34,6 +34,9 @@ public:
     // False: a screen sound (interface clicks) at its volume in both ears,
     // wherever its object is.
     bool spatial = true;
+    // Which of the mixer's volume controls also scales it (set by code).
+    enum class Group { effects, engine };
+    Group group = Group::effects;
 
     static void describe(ClassBuilder<AudioSource>& c);
 

@@ -56,6 +56,11 @@ public:
     std::vector<Pointer>& pointers() { return pointers_; }
     Pointer* pointer(int id);
 
+    // The device's roll [Units: deg]: turned clockwise as the player faces the
+    // screen is positive. 0 on a device without a sensor (a script sets it).
+    float tilt() const { return tilt_; }
+    void set_tilt(float degrees) { tilt_ = degrees; }
+
     // Called before a frame's input arrives: forgets last frame's presses and
     // the pointers that came up.
     void begin_frame();
@@ -67,6 +72,7 @@ private:
     std::map<std::string, float, std::less<>> axes_;
     std::set<Key> held_;
     std::set<Key> pressed_;
+    float tilt_ = 0.0f;
 };
 
 }  // namespace engine

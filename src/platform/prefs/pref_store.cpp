@@ -143,6 +143,11 @@ void PrefStore::delete_all() {
     save();
 }
 
+void PrefStore::delete_all_but(const std::function<bool(std::string_view key)>& keep) {
+    std::erase_if(values_, [&keep](const auto& entry) { return !keep(entry.first); });
+    save();
+}
+
 const std::map<std::string, float, std::less<>>& PrefStore::values() const { return values_; }
 
 const std::filesystem::path& PrefStore::file() const { return file_; }

@@ -63,6 +63,8 @@ public:
 
     // Removes every key with a single write.
     void delete_all();
+    // Removes every key but those `keep` accepts, with a single write.
+    void delete_all_but(const std::function<bool(std::string_view key)>& keep);
 
     // Returns once every change so far is on disk or has failed (and been logged).
     void flush();

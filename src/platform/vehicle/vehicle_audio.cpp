@@ -53,7 +53,9 @@ AudioSource* VehicleAudio::make_source(const char* name, const std::shared_ptr<A
 }
 
 void VehicleAudio::awake() {
-    engine_ = make_source("engine_sound", engine_clip, true)->handle_as<AudioSource>();
+    AudioSource* engine = make_source("engine_sound", engine_clip, true);
+    engine->group = AudioSource::Group::engine;
+    engine_ = engine->handle_as<AudioSource>();
     squeal_ = make_source("tyre_sound", squeal_clip, true)->handle_as<AudioSource>();
     crash_ = make_source("crash_sound", crash_clip, false)->handle_as<AudioSource>();
 }
