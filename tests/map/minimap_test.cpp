@@ -89,6 +89,10 @@ TEST_F(MinimapTest, FuelStationSitsWhereTheCarWouldSeeItAtEveryHeading) {
 }
 
 TEST_F(MinimapTest, MissionMarkersNearAndFarAndOnlyActiveOnes) {
+    // The city's own mission starts go: only this test's markers show.
+    for (engine::GameObject* start : scene.world().find_with_tag(game::Minimap::kMissionTag)) {
+        scene.world().destroy(*start);
+    }
     place_car(-20.0f, kSpawnStreetZ, 30.0f);
     engine::GameObject& near = scene.world().create_object("mission_near");
     near.set_tag(game::Minimap::kMissionTag);

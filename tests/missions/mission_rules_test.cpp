@@ -161,6 +161,7 @@ TEST(MissionRules, RunsPayMoneyEachTimeAndCrystalsForTheFirstAndForRecords) {
         }
     }
     // What reached the file, read back by a new store.
+    prefs.flush();
     engine::PrefStore reread(dir.path());
     EXPECT_FLOAT_EQ(reread.get_float("mission_race_test_done"), 1.0f);
     EXPECT_FLOAT_EQ(reread.get_float("mission_race_test_best_time"), 19.0f);

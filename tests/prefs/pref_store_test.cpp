@@ -159,9 +159,11 @@ TEST_F(PrefStoreTest, DeleteAllButKeepsWhatItIsToldInOneWrite) {
     store.set_float("setting_haptics", 0.0f);
     store.set_float("EngineLVL", 2.0f);
     store.set_float("setting_volume_master", 0.5f);
+    store.flush();
     int writes = 0;
     store.on_saved([&] { ++writes; });
     store.delete_all_but([](std::string_view key) { return key.starts_with("setting_"); });
+    store.flush();
     EXPECT_EQ(writes, 1);
     const std::map<std::string, float, std::less<>> kept = {{"setting_haptics", 0.0f},
                                                             {"setting_volume_master", 0.5f}};

@@ -18,7 +18,8 @@ def hold_button(name, r, text, virtual_button):
 
 def scheme_controls(panel_path):
     """Hidden until the scheme is chosen. Kept 60 units from each other, from
-    the handbrake and from TOW above them."""
+    the handbrake and from TOW above them; the pedals' left edge keeps BRAKE
+    a thumb's gap from the minimap at the widest phones."""
     return [
         panel("steer_buttons", rect(*FULL), None, active=False, children=[
             hold_button("button_steer_left", rect((0, 1), (0, 1), (40, -200), (170, -40)),
@@ -28,8 +29,8 @@ def scheme_controls(panel_path):
         ]),
         panel("steer_wheel", rect(*FULL), None, active=False, children=[steering_wheel(panel_path + "/steer_wheel/wheel")]),
         panel("pedal_buttons", rect(*FULL), None, active=False, children=[
-            hold_button("button_gas", rect((1, 1), (1, 1), (-170, -190), (-40, -40)), "GAS", "Gas"),
-            hold_button("button_brake", rect((1, 1), (1, 1), (-170, -360), (-40, -250)), "BRAKE",
+            hold_button("button_gas", rect((1, 1), (1, 1), (-160, -190), (-40, -40)), "GAS", "Gas"),
+            hold_button("button_brake", rect((1, 1), (1, 1), (-160, -360), (-40, -250)), "BRAKE",
                         "Brake"),
         ]),
     ]
