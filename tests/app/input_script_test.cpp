@@ -193,6 +193,15 @@ TEST_F(InputScriptTest, PressingAnAbsentOrInactiveControlNamesTheLine) {
         EXPECT_NE(error.find(control), std::string::npos) << error;
     }
     EXPECT_EQ(bell.rings, 0);
+
+    // A megabyte of name, NUL and all, is quoted as a short escaped prefix.
+    const std::string huge = std::string(1 << 20, 'n') + std::string(1, '\0');
+    InputScript script = parsed("at 1 press " + huge + "\n");
+    const std::string error = script.apply_due(fixture.world(), fixture.input(), 1.0);
+    EXPECT_TRUE(error.starts_with("moves.txt:1: no active control named \"nnnn"))
+        << error.substr(0, 200);
+    EXPECT_LT(error.size(), 200u) << error.substr(0, 200);
+    EXPECT_EQ(error.find('\0'), std::string::npos);
 }
 
 TEST_F(InputScriptTest, MoreFingersDownAtOnceThanAScreenTakesStopTheRun) {

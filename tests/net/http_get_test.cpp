@@ -243,6 +243,13 @@ TEST_F(HttpGetTest, ResultsArriveBetweenFramesNeverInsideTheCall) {
     w.frames(1);
     EXPECT_TRUE(f.resumed);
     EXPECT_TRUE(log.contains("only HTTPS addresses are fetched"));
+
+    // However long the address, the refusal quotes a short escaped prefix of it.
+    net().get("http://a.example/" + std::string(2 << 20, 'u') + "\x01");
+    ASSERT_FALSE(log.lines().empty());
+    EXPECT_LT(log.lines().back().size(), 200u) << log.lines().back().substr(0, 200);
+    EXPECT_NE(log.lines().back().find("\"http://a.example/uuuu"), std::string::npos)
+        << log.lines().back().substr(0, 200);
 }
 
 TEST_F(HttpGetTest, DestroyingTheWaitingRoutineCancelsItsTransfer) {
