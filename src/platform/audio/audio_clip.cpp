@@ -11,7 +11,9 @@
 #include <numbers>
 #include <string>
 
+#include "platform/core/json_text.h"
 #include "platform/core/log.h"
+#include "platform/os/paths.h"
 #include "platform/os/read_file.h"
 
 namespace engine {
@@ -443,6 +445,13 @@ void install_sound_assets(AssetLibrary& assets, const std::filesystem::path& con
     const std::filesystem::path folder = content_dir / "sounds";
     assets.add_kind(AudioClip::kAssetKind,
                     [folder, muted](std::string_view name, std::string&) -> std::shared_ptr<void> {
+                        // Names come from scene files: none may lead out of the folder.
+                        if (!is_plain_file_name(name)) {
+                            log::write("\"" + clip_text(name) + "\" is not a sound name (a file " +
+                                       "name in " + folder.string() +
+                                       ", without the .wav); playing 0.1 s of silence instead");
+                            return make_shared_clip(name, std::vector<float>(sample_count(0.1f)));
+                        }
                         const std::filesystem::path file = folder / (std::string(name) + ".wav");
                         // Read by the game, never opened by SDL: a FIFO or device there
                         // is refused at once instead of blocking the load.
@@ -470,8 +479,8 @@ void install_sound_assets(AssetLibrary& assets, const std::filesystem::path& con
                         }
                         // A missing sound must not cost the player the scene: say so once
                         // (the library keeps the stand-in) and play silence.
-                        log::write("No sound named \"" + std::string(name) + "\" (no file " +
-                                   file.string() + "); playing 0.1 s of silence instead");
+                        log::write("No sound named \"" + clip_text(name) + "\" (no such file in " +
+                                   folder.string() + "); playing 0.1 s of silence instead");
                         return make_shared_clip(name, std::vector<float>(sample_count(0.1f)));
                     });
 }
