@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <variant>
 #include <vector>
@@ -176,6 +177,9 @@ TEST(InputScriptParseTest, BadLinesNameTheFileAndLine) {
         {"at 1 axis Vertical 1 during 1", 1},
         {"at 1 axis Vertical 1 for -1", 1},
         {"at 1 axis Vertical 1 for", 1},
+        // The game reads two axes; any other name would move nothing.
+        {"at 1 axis Vertical 1 for 1\nat 2 axis Foo 1 for 2", 2},
+        {"at 1 axis vertical 1 for 2", 1},
         {"at 1 press a\nat 2 press b\n\n# x\nat 3 wave", 5},
         {"at 1 tap 10", 1},
         {"at 1 tap 10 x", 1},
@@ -229,6 +233,50 @@ TEST_F(InputScriptTest, PressingAnAbsentOrInactiveControlNamesTheLine) {
         EXPECT_NE(error.find(control), std::string::npos) << error;
     }
     EXPECT_EQ(bell.rings, 0);
+
+    // A megabyte of name, NUL and all, is quoted as a short escaped prefix.
+    const std::string huge = std::string(1 << 20, 'n') + std::string(1, '\0');
+    InputScript script = parsed("at 1 press " + huge + "\n");
+    const std::string error = script.apply_due(fixture.world(), fixture.input(), 1.0);
+    EXPECT_TRUE(error.starts_with("moves.txt:1: no active control named \"nnnn"))
+        << error.substr(0, 200);
+    EXPECT_LT(error.size(), 200u) << error.substr(0, 200);
+    EXPECT_EQ(error.find('\0'), std::string::npos);
+}
+
+TEST_F(InputScriptTest, MoreFingersDownAtOnceThanAScreenTakesStopTheRun) {
+    struct Case {
+        const char* name;
+        std::string text;
+        std::string error;  // empty: the script runs to its end
+        std::size_t most_down;
+    };
+    std::string ten_holds;
+    for (int i = 0; i < 10; ++i) ten_holds += "at 0.1 hold " + std::to_string(i) + " 5 for 1\n";
+    std::string thousand_holds;
+    for (int i = 0; i < 1000; ++i) thousand_holds += "at 0.1 hold 5 5 for 1\n";
+    const Case cases[] = {
+        {"ten at once", ten_holds, "", 10},
+        {"an eleventh while ten are down", ten_holds + "at 0.5 tap 1 1\n", "moves.txt:11:", 10},
+        {"another once they have gone", ten_holds + "at 2 tap 1 1\n", "", 10},
+        // Each finger down costs work every frame: the cap bounds it.
+        {"a thousand in one frame", thousand_holds, "moves.txt:11:", 10},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing_support::TestWorld world;
+        InputScript script = parsed(c.text);
+        std::string error;
+        std::size_t most_down = 0;
+        for (int frame = 1; frame <= 60 && error.empty(); ++frame) {
+            world.input().begin_frame();
+            error = script.apply_due(world.world(), world.input(), frame * 0.05);
+            most_down = std::max(most_down, world.input().pointers().size());
+        }
+        EXPECT_TRUE(error.starts_with(c.error)) << error;
+        EXPECT_EQ(error.empty(), c.error.empty()) << error;
+        EXPECT_EQ(most_down, c.most_down);
+    }
 }
 
 // Reads the script's fingers frame by frame as the UI would see them.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <functional>
 #include <string>
@@ -167,13 +168,24 @@ TEST(OptionsTest, BadCommandLinesNameTheOption) {
         {{"--pref", std::string(130 * 1000, '\x01') + "=1"}, "--pref"},
         {prefs_args(engine::PrefStore::kMaxKeys + 1), "--pref"},
         {{"--data-dir", ""}, "--data-dir"},
+        // A template is read from the templates folder and nowhere else.
+        {{"--spawn", "../scenes/game@1,2,3"}, "--spawn"},
+        {{"--spawn", "/etc/passwd@1,2,3"}, "--spawn"},
+        {{"--spawn", "traffic/car@1,2,3"}, "--spawn"},
+        {{"--spawn", "..@1,2,3,90"}, "--spawn"},
+        {{std::string(1 << 20, 'x') + std::string(1, '\0')}, "unknown option x"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(joined(c.args));
         const auto parsed = game::parse_options(c.args);
         const std::string* error = std::get_if<std::string>(&parsed);
         ASSERT_NE(error, nullptr);
-        EXPECT_NE(error->find(c.option), std::string::npos) << *error;
+        EXPECT_NE(error->find(c.option), std::string::npos) << error->substr(0, 200);
+        // The message quotes a short prefix of what was given, with no raw control bytes.
+        EXPECT_LT(error->size(), 200u) << error->substr(0, 200);
+        EXPECT_TRUE(std::none_of(error->begin(), error->end(), [](unsigned char b) {
+            return b < 0x20 || b == 0x7f;
+        })) << error->substr(0, 200);
     }
 }
 

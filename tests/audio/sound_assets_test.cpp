@@ -195,6 +195,25 @@ INSTANTIATE_TEST_SUITE_P(Formats, SoundFileTest,
                                            WavCase{"eight_channels", 8000, 8, 800, 0.3f}),
                          [](const auto& info) { return std::string(info.param.label); });
 
+TEST(SoundFileOverrideTest, ANameWithAPathInItReadsNothingOutsideTheSoundsFolder) {
+    AudioWorld a;
+    // A loud sound one step outside the folder, and one in a folder inside it.
+    write_wav(a.content_dir() / "horn.wav", 44100, 1, 2000, 0.5f);
+    write_wav(a.content_dir() / "sounds" / "cars" / "horn.wav", 44100, 1, 2000, 0.5f);
+    const std::vector<std::string> names{"../horn", "cars/horn",
+                                         (a.content_dir() / "horn").string()};
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        LogCapture log;
+        const auto clip = a.world().assets().get<AudioClip>(name);
+        ASSERT_TRUE(clip);
+        EXPECT_TRUE(std::all_of(clip->samples.begin(), clip->samples.end(), [](float s) {
+            return s == 0.0f;
+        })) << "the file outside was read";
+        EXPECT_TRUE(log.contains("is not a sound name")) << testing::PrintToString(log.lines());
+    }
+}
+
 TEST(SoundFileOverrideTest, FileTakesPrecedenceOverTheMadeClip) {
     AudioWorld a;
     write_wav(a.content_dir() / "sounds" / "click.wav", 44100, 1, 2000, 0.5f);

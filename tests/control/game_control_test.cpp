@@ -284,7 +284,8 @@ TEST(GameControlBindingTest, AControlsAmountMustFitItsOperation) {
         {"VehicleSteer", "true", "takes a float argument"},
         {"VehicleHandBrake", "1", "takes a bool argument"},
         {"Jumping", "1", "takes no argument"},
-        {"VehicleSteer", "\"left\"", "expected a number, true or false"},
+        {"VehicleSteer", "\"left\"", "expected a number that fits a float, true or false"},
+        {"VehicleSteer", "1e39", "expected a number that fits a float, true or false"},
     };
     testing_support::TestWorld t;
     for (const Case& c : cases) {

@@ -38,7 +38,7 @@ TEST(JsonInputTest, DescriptionsGiveTheTypeAndAShortPrefix) {
     const Case cases[] = {
         {json(7), "number 7"},
         {json(nullptr), "null null"},
-        {json("a\tb\x01"), "string \"a?b?\""},
+        {json("a\tb\x01"), "string \"a\\x09b\\x01\""},
         {json::array({1, 2, 3}), "array [1, 2, 3]"},
         {json{{"k", json::array({true})}}, "object {\"k\": [true]}"},
         {json(long_text), "string \"" + std::string(39, 'x') + "..."},
@@ -60,6 +60,45 @@ TEST(JsonInputTest, ClippingNeverSplitsAUtf8Sequence) {
     // "é" is two bytes; five bytes would end inside the third.
     EXPECT_EQ(engine::clip_text("\xc3\xa9\xc3\xa9\xc3\xa9", 5), "\xc3\xa9\xc3\xa9...");
     EXPECT_EQ(engine::clip_text("short", 40), "short");
+}
+
+TEST(JsonInputTest, ClippingEscapesWhatATerminalWouldNotShowAsText) {
+    struct Case {
+        const char* name;
+        std::string text;
+        std::size_t max_bytes;
+        std::string want;
+    };
+    const Case cases[] = {
+        {"NUL", std::string("a\0b", 3), 40, "a\\x00b"},
+        {"newline and escape", "a\n\x1b[2J", 40, "a\\x0a\\x1b[2J"},
+        {"delete", "\x7f", 40, "\\x7f"},
+        {"stray continuation byte",
+         "a\x80"
+         "b",
+         40, "a\\x80b"},
+        {"cut-off sequence at the end", "ok\xe2\x82", 40, "ok\\xe2\\x82"},
+        {"overlong slash", "\xc0\xaf", 40, "\\xc0\\xaf"},
+        {"surrogate", "\xed\xa0\x80", 40, "\\xed\\xa0\\x80"},
+        {"beyond U+10FFFF", "\xf4\x90\x80\x80", 40, "\\xf4\\x90\\x80\\x80"},
+        {"four-byte character kept", "\xf0\x9f\x9a\x97", 40, "\xf0\x9f\x9a\x97"},
+        // An escape is four bytes of the budget and is never cut in two.
+        {"escape past the budget", "abc\x01", 5, "abc..."},
+        {"escapes fill the budget", std::string(3, '\0'), 8, "\\x00\\x00..."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(engine::clip_text(c.text, c.max_bytes), c.want);
+    }
+
+    // A megabyte of control characters still makes a short line.
+    const std::string clipped = engine::clip_text(std::string(1 << 20, '\x01'));
+    EXPECT_LE(clipped.size(), 40u + 3u);
+    EXPECT_TRUE(clipped.ends_with("...")) << clipped;
+
+    // The type-and-prefix form never ends inside an escape either.
+    const std::string described = engine::describe_json(nlohmann::json(std::string(100, '\n')));
+    EXPECT_TRUE(described.ends_with("\\x0a...")) << described;
 }
 
 TEST(JsonInputTest, ParseFailuresSayWhatAndWhere) {

@@ -243,6 +243,39 @@ TEST_F(HttpGetTest, ResultsArriveBetweenFramesNeverInsideTheCall) {
     w.frames(1);
     EXPECT_TRUE(f.resumed);
     EXPECT_TRUE(log.contains("only HTTPS addresses are fetched"));
+
+    // However long the address, the refusal quotes a short escaped prefix of it.
+    net().get("http://a.example/" + std::string(2 << 20, 'u') + "\x01");
+    ASSERT_FALSE(log.lines().empty());
+    EXPECT_LT(log.lines().back().size(), 200u) << log.lines().back().substr(0, 200);
+    EXPECT_NE(log.lines().back().find("\"http://a.example/uuuu"), std::string::npos)
+        << log.lines().back().substr(0, 200);
+}
+
+TEST_F(HttpGetTest, DestroyingTheWaitingRoutineCancelsItsTransfer) {
+    LocalHttpsServer server(dir.path());
+    ASSERT_TRUE(server.running());
+    trust(server.certificate());
+    engine::NetConfig config = net().config();
+    config.total_timeout = 30.0f;
+    net().configure(config);
+    engine::GameObject& object = w.world().create_object("fetcher");
+    Fetcher& f = object.add_component<Fetcher>();
+    f.start_routine(f.fetch(server.url("/slow?s=20")));
+    w.frames(2);
+    ASSERT_EQ(net().in_flight(), 1u);
+    std::weak_ptr<engine::HttpRequest> request = f.request;
+    w.world().destroy(object);  // as a scene change does
+    const auto began = std::chrono::steady_clock::now();
+    while (net().in_flight() > 0 &&
+           std::chrono::steady_clock::now() - began < std::chrono::seconds(8)) {
+        w.frames(1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_TRUE(request.expired()) << "the routine and its component let go of the request";
+    EXPECT_EQ(net().in_flight(), 0u);
+    EXPECT_LT(std::chrono::steady_clock::now() - began, std::chrono::seconds(3))
+        << "the transfer ran on after nobody waited for it";
 }
 
 TEST_F(HttpGetTest, AWorldThatGoesMidTransferWaitsForItsThreadsSafely) {

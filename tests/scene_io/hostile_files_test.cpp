@@ -110,6 +110,29 @@ TEST(HostileFilesTest, APathThatIsNotAFileIsRefusedAtOnce) {
     }
 }
 
+TEST(HostileFilesTest, ATemplateNameWithAPathInItIsRefusedWithoutReadingTheFile) {
+    testing_support::TestWorld t;
+    testing_support::TempDir dir;
+    // Good templates, each one a step outside the templates folder.
+    const std::string good = R"({"objects": [{"name": "stray"}]})";
+    write_file(dir.path() / "scenes" / "stray.json", good);
+    write_file(dir.path() / "stray.json", good);
+    write_file(dir.path() / "templates" / "sub" / "stray.json", good);
+    SceneLoader loader({}, dir.path() / "templates");
+    t.world().set_content(&loader);
+    const std::string names[] = {
+        "../scenes/stray", "../stray", "sub/stray", (dir.path() / "stray").string(), "..", ""};
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        testing_support::LogCapture log;
+        EXPECT_EQ(t.world().instantiate(name, glm::vec3(0), glm::quat(1, 0, 0, 0)), nullptr);
+        ASSERT_EQ(log.lines().size(), 1u);
+        EXPECT_NE(log.lines()[0].find("is not a template name"), std::string::npos)
+            << log.lines()[0];
+    }
+    EXPECT_EQ(t.world().object_count(), 0u);
+}
+
 TEST(HostileFilesTest, ATemplateBeyondTheNumberRangeIsRefusedWhenFirstUsed) {
     testing_support::TestWorld t;
     testing_support::TempDir dir;
@@ -139,6 +162,13 @@ TEST(HostileFilesTest, ASceneListWithAnEntryThatIsNotAFileNameIsRefused) {
         {R"({"scenes": []})", "expected a list of scene file names"},
         {"[" + std::string(1000, '['), "nested deeper than"},
         {R"(["opening.json", 1e999])", "number overflow"},
+        // No scene to start: refused like any other list that cannot be played.
+        {"[]", "it names no scenes"},
+        // A scene is a file of the scenes folder, nowhere else.
+        {R"(["opening.json", "../settings.json"])", "entry 1 is not a scene file name"},
+        {R"(["/etc/passwd"])", "entry 0 is not a scene file name"},
+        {R"(["levels/one.json"])", "entry 0 is not a scene file name"},
+        {R"([".."])", "entry 0 is not a scene file name"},
     };
     for (const auto& [text, fragment] : cases) {
         SCOPED_TRACE(text.substr(0, 60));

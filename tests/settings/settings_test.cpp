@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -136,6 +137,8 @@ TEST_F(SettingsTest, HostileFilesGiveTheDefaultsWithOneShortLine) {
 TEST_F(SettingsTest, BadValuesAreQuotedByTypeAndAShortPrefix) {
     const std::string deep_value = std::string(100000, '[') + std::string(100000, ']');
     const std::string long_key(100000, 'k');
+    std::string many_hosts = "1";
+    for (int i = 0; i < 20000; ++i) many_hosts += ", \"h\", 1";
     struct Case {
         const char* name;
         std::string text;
@@ -149,6 +152,19 @@ TEST_F(SettingsTest, BadValuesAreQuotedByTypeAndAShortPrefix) {
         {"long string", R"({"window_height": ")" + std::string(100000, 'x') + "\"}",
          "\"window_height\": string \"xxxx"},
         {"long unknown key", "{\"" + long_key + "\": 1}", "unknown key \"kkkk"},
+        {"long flag", R"({"status_overlay": ")" + std::string(200000, 'y') + "\"}",
+         "\"status_overlay\": string \"yyyy"},
+        {"long host list", R"({"open_url_hosts": [)" + many_hosts + "]}",
+         "\"open_url_hosts\": array [1, \"h\", 1, "},
+        // An address each part of the game would quote in its own lines.
+        {"long address", R"({"probe_url": "https://)" + std::string(200000, 'u') + "\"}",
+         "\"probe_url\": string \"https://uuuu"},
+        {"NUL in an identifier", R"({"ads_first_game_id": "12\u0000"})",
+         "\"ads_first_game_id\": string \"12\\x00\""},
+        {"bell in an address", R"({"probe_url": "https://a.example/\u0007"})",
+         "string \"https://a.example/\\x07\""},
+        {"newline in a host", R"({"open_url_hosts": ["a.example\nb"]})",
+         "array [\"a.example\\x0ab\"]"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -158,6 +174,9 @@ TEST_F(SettingsTest, BadValuesAreQuotedByTypeAndAShortPrefix) {
         const std::string& line = log.lines().back();
         EXPECT_NE(line.find(c.fragment), std::string::npos) << line.substr(0, 400);
         EXPECT_LT(line.size(), 400u);
+        EXPECT_TRUE(std::none_of(line.begin(), line.end(), [](unsigned char b) {
+            return b < 0x20 || b == 0x7f;
+        })) << line.substr(0, 400);
     }
     // Deeper than the limit, it is the file that is refused.
     expect_defaults(Settings::load(write(R"({"window_width": )" + deep_value + "}")));

@@ -40,10 +40,12 @@ std::vector<std::filesystem::path> GameSession::scene_list(
     if (!parsed.document) return refuse(parsed.error);
     const nlohmann::json& list = *parsed.document;
     if (!list.is_array()) return refuse("expected a list of scene file names");
+    if (list.empty()) return refuse("it names no scenes");
     std::vector<std::filesystem::path> scenes;
     // Scenes are addressed by position, so skipping an entry would renumber every one after it.
     for (std::size_t i = 0; i < list.size(); ++i) {
-        if (!list[i].is_string() || list[i].get_ref<const std::string&>().empty()) {
+        if (!list[i].is_string() ||
+            !engine::is_plain_file_name(list[i].get_ref<const std::string&>())) {
             return refuse("entry " + std::to_string(i) + " is not a scene file name but " +
                           engine::describe_json(list[i]));
         }

@@ -6,6 +6,7 @@
 
 #include "app/runner/run_setup.h"
 #include "platform/app/frame_driver.h"
+#include "platform/core/json_text.h"
 #include "platform/core/log.h"
 #include "platform/input/sdl_gamepad.h"
 #include "platform/os/open_url.h"
@@ -49,7 +50,7 @@ private:
 int run_headless(const Options& options) {
     // Nobody is at the screen: an address the game opens is only logged.
     engine::set_url_opener([](const std::string& url) {
-        engine::log::write("Headless run, not opening " + url);
+        engine::log::write("Headless run, not opening \"" + engine::clip_text(url) + "\"");
         return false;
     });
     const StopOnSignals signals;

@@ -121,6 +121,11 @@ std::variant<InputScript, std::string> InputScript::parse(const std::string& tex
             if (!to_number(words[6], duration) || duration < 0) {
                 return where + "an axis hold needs a duration in seconds >= 0";
             }
+            // The game reads only these: another name would move nothing, silently.
+            if (!engine::Input::is_axis_name(words[3])) {
+                return where + "unknown axis \"" + engine::clip_text(words[3]) +
+                       "\" (the axes are Horizontal and Vertical)";
+            }
             event.kind = Event::Kind::Axis;
             event.name = words[3];
             event.value = static_cast<float>(value);
@@ -277,7 +282,7 @@ std::string InputScript::apply_due(engine::World& world, engine::Input& input, d
                     if (waiting_line_ != event.line) {
                         waiting_line_ = event.line;
                         engine::log::write(file_ + ":" + std::to_string(event.line) +
-                                           ": control \"" + event.name +
+                                           ": control \"" + engine::clip_text(event.name) +
                                            "\" is covered by an ad; pressed once it closes");
                     }
                     return "";
@@ -305,6 +310,10 @@ std::string InputScript::apply_due(engine::World& world, engine::Input& input, d
                 if (!event.superseded) input.set_tilt(event.value);
                 break;
             case Event::Kind::Finger: {
+                if (fingers_.size() >= kMaxFingers) {
+                    return file_ + ":" + std::to_string(event.line) + ": more than " +
+                           std::to_string(kMaxFingers) + " fingers down at once";
+                }
                 // Down now; lifted in a later frame so the press is seen on its own.
                 const int id = next_finger_id_++;
                 input.pointer_down(id, event.from);

@@ -71,6 +71,10 @@ public:
     std::string apply_due(engine::World& world, engine::Input& input, double now);
     bool finished() const { return next_ == events_.size() && fingers_.empty(); }
 
+    // A phone screen takes ten fingers at once; a script wanting more is a mistake, and each
+    // finger down costs work every frame.
+    static constexpr std::size_t kMaxFingers = 10;
+
 private:
     static std::string parse_pad(const std::vector<std::string>& words, Event event,
                                  std::vector<Event>& events);

@@ -8,6 +8,8 @@
 #include <string>
 #include <utility>
 
+#include "platform/core/json_text.h"
+#include "platform/os/paths.h"
 #include "platform/prefs/pref_store.h"
 
 namespace game {
@@ -160,6 +162,12 @@ std::variant<Options, std::string> parse_options(const std::vector<std::string>&
              if (spawn.template_name.empty() || (numbers.size() != 3 && numbers.size() != 4)) {
                  return std::string("must be NAME@X,Y,Z or NAME@X,Y,Z,YAW");
              }
+             // Read from the templates folder: a name with a path in it could read any file.
+             if (!engine::is_plain_file_name(spawn.template_name)) {
+                 return std::string(
+                     "the template name must be a file name of the templates "
+                     "folder, without a path");
+             }
              spawn.x = numbers[0];
              spawn.y = numbers[1];
              spawn.z = numbers[2];
@@ -208,9 +216,9 @@ std::variant<Options, std::string> parse_options(const std::vector<std::string>&
         } else if (const auto reader = with_value.find(arg); reader != with_value.end()) {
             if (i + 1 >= args.size()) return arg + " needs a value";
             const std::string problem = reader->second(args[++i]);
-            if (!problem.empty()) return arg + " " + args[i] + ": " + problem;
+            if (!problem.empty()) return arg + " " + engine::clip_text(args[i]) + ": " + problem;
         } else {
-            return "unknown option " + arg;
+            return "unknown option " + engine::clip_text(arg);
         }
     }
     return options;

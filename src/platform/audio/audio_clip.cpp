@@ -11,7 +11,9 @@
 #include <numbers>
 #include <string>
 
+#include "platform/core/json_text.h"
 #include "platform/core/log.h"
+#include "platform/os/paths.h"
 #include "platform/os/read_file.h"
 
 namespace engine {
@@ -441,39 +443,46 @@ bool decode_wav(std::string_view bytes, std::vector<float>& samples, std::string
 void install_sound_assets(AssetLibrary& assets, const std::filesystem::path& content_dir,
                           bool muted) {
     const std::filesystem::path folder = content_dir / "sounds";
-    assets.add_kind(AudioClip::kAssetKind,
-                    [folder, muted](std::string_view name, std::string&) -> std::shared_ptr<void> {
-                        const std::filesystem::path file = folder / (std::string(name) + ".wav");
-                        // Read by the game, never opened by SDL: a FIFO or device there
-                        // is refused at once instead of blocking the load.
-                        const FileRead read = read_file(file, kMaxWavFileBytes);
-                        if (read.status != FileRead::Status::kMissing) {
-                            std::vector<float> samples;
-                            std::string problem = read.error;
-                            if (read.status == FileRead::Status::kOk &&
-                                decode_wav(read.text, samples, problem)) {
-                                return make_shared_clip(name, std::move(samples));
-                            }
-                            log::write(file.string() + ": cannot read the sound (" + problem +
-                                       "); playing 0.1 s of silence instead");
-                            return make_shared_clip(name, std::vector<float>(sample_count(0.1f)));
-                        }
-                        // Made while the scene loads, so a sound never costs a frame
-                        // its first time; silence of its length when nothing plays.
-                        if (const auto found = synths().find(name); found != synths().end()) {
-                            const Synth& synth = found->second;
-                            if (muted) {
-                                return make_shared_clip(
-                                    name, std::vector<float>(sample_count(synth.seconds)));
-                            }
-                            return make_shared_clip(name, synthesised(found->first, synth));
-                        }
-                        // A missing sound must not cost the player the scene: say so once
-                        // (the library keeps the stand-in) and play silence.
-                        log::write("No sound named \"" + std::string(name) + "\" (no file " +
-                                   file.string() + "); playing 0.1 s of silence instead");
-                        return make_shared_clip(name, std::vector<float>(sample_count(0.1f)));
-                    });
+    assets.add_kind(
+        AudioClip::kAssetKind,
+        [folder, muted](std::string_view name, std::string&) -> std::shared_ptr<void> {
+            // Names come from scene files: none may lead out of the folder.
+            if (!is_plain_file_name(name)) {
+                log::write("\"" + clip_text(name) + "\" is not a sound name (a file " + "name in " +
+                           folder.string() +
+                           ", without the .wav); playing 0.1 s of silence instead");
+                return make_shared_clip(name, std::vector<float>(sample_count(0.1f)));
+            }
+            const std::filesystem::path file = folder / (std::string(name) + ".wav");
+            // Read by the game, never opened by SDL: a FIFO or device there
+            // is refused at once instead of blocking the load.
+            const FileRead read = read_file(file, kMaxWavFileBytes);
+            if (read.status != FileRead::Status::kMissing) {
+                std::vector<float> samples;
+                std::string problem = read.error;
+                if (read.status == FileRead::Status::kOk &&
+                    decode_wav(read.text, samples, problem)) {
+                    return make_shared_clip(name, std::move(samples));
+                }
+                log::write(file.string() + ": cannot read the sound (" + problem +
+                           "); playing 0.1 s of silence instead");
+                return make_shared_clip(name, std::vector<float>(sample_count(0.1f)));
+            }
+            // Made while the scene loads, so a sound never costs a frame
+            // its first time; silence of its length when nothing plays.
+            if (const auto found = synths().find(name); found != synths().end()) {
+                const Synth& synth = found->second;
+                if (muted) {
+                    return make_shared_clip(name, std::vector<float>(sample_count(synth.seconds)));
+                }
+                return make_shared_clip(name, synthesised(found->first, synth));
+            }
+            // A missing sound must not cost the player the scene: say so once
+            // (the library keeps the stand-in) and play silence.
+            log::write("No sound named \"" + clip_text(name) + "\" (no file " +
+                       clip_text(file.string(), 200) + "); playing 0.1 s of silence instead");
+            return make_shared_clip(name, std::vector<float>(sample_count(0.1f)));
+        });
 }
 
 }  // namespace engine

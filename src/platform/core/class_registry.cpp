@@ -56,8 +56,8 @@ bool make_call(const ClassInfo& info, Component& receiver, std::string_view oper
 }
 
 std::string FieldCodec<CallArgument>::check(const JsonValue& v, const FieldChecks&) {
-    if (v.is_null() || v.is_boolean() || v.is_number()) return "";
-    return "expected a number, true or false";
+    if (v.is_null() || v.is_boolean() || v.is_float()) return "";
+    return "expected a number that fits a float, true or false";
 }
 
 void FieldCodec<CallArgument>::assign(CallArgument& a, const JsonValue& v, const FieldLinks&) {

@@ -128,7 +128,9 @@ public:
         info.check = [plain = std::move(info.check), range](const JsonValue& value,
                                                             const FieldChecks& refs) {
             std::string problem = plain(value, refs);
-            if (problem.empty() && !in_range(value, range)) {
+            // A number too big for a float is out of the range too, which says more.
+            const bool number = std::is_floating_point_v<V> && value.is_number();
+            if ((problem.empty() || number) && !in_range(value, range)) {
                 problem = "out of range " + format_range(range);
             }
             return problem;

@@ -50,7 +50,7 @@ template <>
 struct FieldCodec<float> {
     static std::string type_name() { return "float"; }
     static std::string check(const JsonValue& v, const FieldChecks&) {
-        return codec_detail::expect(v.is_number(), "a number");
+        return codec_detail::expect(v.is_float(), "a number that fits a float");
     }
     static void assign(float& f, const JsonValue& v, const FieldLinks&) { f = v.get<float>(); }
     static void read(float f, JsonOut out) { out.set_float(f); }
@@ -95,10 +95,10 @@ struct FieldCodec<glm::vec<N, float, glm::defaultp>> {
     static std::string type_name() { return "vector of " + std::to_string(N); }
     static std::string check(const JsonValue& v, const FieldChecks&) {
         bool ok = v.is_array() && v.size() == N;
-        for (std::size_t i = 0; ok && i < N; ++i) ok = v[i].is_number();
-        return codec_detail::expect(ok, N == 2   ? "an array of two numbers"
-                                        : N == 3 ? "an array of three numbers"
-                                                 : "an array of four numbers");
+        for (std::size_t i = 0; ok && i < N; ++i) ok = v[i].is_float();
+        return codec_detail::expect(ok, N == 2   ? "an array of two numbers that fit a float"
+                                        : N == 3 ? "an array of three numbers that fit a float"
+                                                 : "an array of four numbers that fit a float");
     }
     static void assign(Vec& p, const JsonValue& v, const FieldLinks&) {
         for (int i = 0; i < N; ++i) p[i] = v[static_cast<std::size_t>(i)].get<float>();

@@ -1,6 +1,7 @@
 #include "platform/core/json_doc.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <charconv>
 #include <climits>
 #include <cmath>
@@ -17,6 +18,12 @@ bool JsonValue::is_int() const {
     if (node_->type == JsonType::kUnsigned) return node_->natural <= INT_MAX;
     if (node_->type == JsonType::kInteger) return node_->integer >= INT_MIN;
     return false;
+}
+
+bool JsonValue::is_float() const {
+    if (!is_number()) return false;
+    const double x = get<double>();
+    return std::isfinite(x) && std::fabs(x) <= static_cast<double>(FLT_MAX);
 }
 
 const char* JsonValue::type_name() const {

@@ -72,6 +72,8 @@ public:
     bool is_object() const { return node_->type == JsonType::kObject; }
     // A whole number that fits an int without wrapping.
     bool is_int() const;
+    // A number that fits a float: read as one, anything beyond would become infinity.
+    bool is_float() const;
     const char* type_name() const;
 
     // Elements of an array, members of an object; 0 for anything else.

@@ -93,8 +93,8 @@ std::string describe_json(const Json& value, std::size_t max_bytes = 40) {
     std::string prefix;
     json_input_detail::append_prefix(prefix, value, max_bytes);
     if (prefix.size() > max_bytes) {
-        prefix.resize(max_bytes);
-        prefix += "...";
+        prefix.resize(json_input_detail::unit_boundary(prefix, max_bytes));
+        if (!prefix.ends_with("...")) prefix += "...";
     }
     return std::string(value.type_name()) + " " + prefix;
 }

@@ -20,14 +20,16 @@ std::optional<std::size_t> find_excess_nesting(std::string_view text, int max_de
 // "line L, column C" of a byte offset.
 std::string line_and_column(std::string_view text, std::size_t byte);
 
-// Shortens untrusted text for a log line: at most `max_bytes` (cut on a UTF-8 boundary, "..."
-// added) with control characters shown as '?'.
+// How every value from outside is quoted in a log line or a message: at most about `max_bytes`
+// ("..." added when cut, never inside a character), control characters and bytes that are not
+// UTF-8 written as \xNN.
 std::string clip_text(std::string_view text, std::size_t max_bytes = 40);
 
 namespace json_input_detail {
-// Appends at most `budget` bytes of `text`, cut on a UTF-8 boundary ("..." added), control
-// characters shown as '?'.
+// Appends `text` as clip_text() quotes it, writing at most `budget` bytes before the "...".
 void append_clipped(std::string& out, std::string_view text, std::size_t budget);
+// The largest cut of already clipped text at or below `size` that splits no character or escape.
+std::size_t unit_boundary(std::string_view clipped, std::size_t size);
 }  // namespace json_input_detail
 
 template <class Json>

@@ -28,6 +28,10 @@ std::optional<Key> Input::key_from_name(std::string_view name) {
     return std::nullopt;
 }
 
+bool Input::is_axis_name(std::string_view name) {
+    return name == "Horizontal" || name == "Vertical";
+}
+
 float Input::axis(std::string_view name) const {
     const auto found = axes_.find(name);
     return found == axes_.end() ? 0.0f : found->second;

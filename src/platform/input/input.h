@@ -33,6 +33,8 @@ public:
     static constexpr int kMouse = -1;
 
     static std::optional<Key> key_from_name(std::string_view name);
+    // The virtual axes the game reads ("Horizontal", "Vertical").
+    static bool is_axis_name(std::string_view name);
 
     // [Limit: -1..1]; 0 for an axis nothing has set.
     float axis(std::string_view name) const;

@@ -84,6 +84,7 @@ struct Transfer {
     std::string body;
     std::size_t max_body = 0;
     const std::atomic<bool>* cancel = nullptr;
+    std::weak_ptr<HttpRequest> request;  // expired: its last holder let go
 };
 
 std::size_t on_body(char* data, std::size_t size, std::size_t count, void* user) {
@@ -96,7 +97,8 @@ std::size_t on_body(char* data, std::size_t size, std::size_t count, void* user)
 
 // A non-zero answer makes curl abort with CURLE_ABORTED_BY_CALLBACK.
 int on_progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-    return static_cast<Transfer*>(user)->cancel->load() ? 1 : 0;
+    const auto& transfer = *static_cast<Transfer*>(user);
+    return transfer.cancel->load() || transfer.request.expired() ? 1 : 0;
 }
 
 long milliseconds(float seconds) { return std::lround(static_cast<double>(seconds) * 1000.0); }
@@ -136,14 +138,17 @@ Net::~Net() {
 
 void Net::start_transfer(const std::shared_ptr<HttpRequest>& request) {
     auto ended = std::make_shared<std::atomic<bool>>(false);
-    workers_.push_back({ended, std::thread([request, config = config_, shared = shared_, ended] {
-                            run_transfer(request, config, *shared);
-                            *ended = true;
-                        })});
+    // The worker keeps no hold on the request, so letting go of it cancels the transfer.
+    workers_.push_back(
+        {ended, std::thread([request = std::weak_ptr<HttpRequest>(request), url = request->url(),
+                             config = config_, shared = shared_, ended] {
+             run_transfer(request, url, config, *shared);
+             *ended = true;
+         })});
 }
 
-void Net::run_transfer(const std::shared_ptr<HttpRequest>& request, const NetConfig& config,
-                       Shared& shared) {
+void Net::run_transfer(const std::weak_ptr<HttpRequest>& request, const std::string& url,
+                       const NetConfig& config, Shared& shared) {
     // Read here, not by OpenSSL: the reader refuses a FIFO or a device
     // instead of blocking on it.
     FileRead ca;
@@ -171,8 +176,9 @@ void Net::run_transfer(const std::shared_ptr<HttpRequest>& request, const NetCon
     Transfer transfer;
     transfer.max_body = config.max_body_bytes;
     transfer.cancel = &shared.cancel;
+    transfer.request = request;
     char error_text[CURL_ERROR_SIZE] = {};
-    api.easy_setopt(curl, CURLOPT_URL, request->url_.c_str());
+    api.easy_setopt(curl, CURLOPT_URL, url.c_str());
     api.easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "https");
     api.easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "https");
     api.easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);

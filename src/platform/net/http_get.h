@@ -26,7 +26,10 @@ struct NetConfig {
 };
 
 // One GET. Completes on the main thread between frames; a routine waits on it
-// with `co_await request->done()`.
+// with `co_await request->done()`. The GET lasts while someone holds the
+// request: once the last holder lets go (its routine destroyed with its object
+// or scene), the desktop backend aborts the transfer within a second instead
+// of running it to its timeout.
 class HttpRequest {
 public:
     const std::string& url() const { return url_; }
@@ -78,7 +81,7 @@ public:
 
 private:
     struct Finished {
-        std::shared_ptr<HttpRequest> request;
+        std::weak_ptr<HttpRequest> request;  // gone when nobody waits for it any more
         std::string error;
         long status = 0;
         std::string body;
@@ -107,8 +110,8 @@ private:
         std::mutex mutex;
         std::vector<Finished> finished;  // guarded by mutex
     };
-    static void run_transfer(const std::shared_ptr<HttpRequest>& request, const NetConfig& config,
-                             Shared& shared);
+    static void run_transfer(const std::weak_ptr<HttpRequest>& request, const std::string& url,
+                             const NetConfig& config, Shared& shared);
     static void finish(Shared& shared, Finished finished);
     std::shared_ptr<Shared> shared_ = std::make_shared<Shared>();
     struct Worker {

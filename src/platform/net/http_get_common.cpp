@@ -3,6 +3,7 @@
 #include <cctype>
 #include <string_view>
 
+#include "platform/core/json_text.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
 #include "platform/net/http_get.h"
@@ -33,7 +34,8 @@ std::shared_ptr<HttpRequest> Net::get(const std::string& url) {
     request->url_ = url;
     ++in_flight_;
     if (!is_https(url)) {
-        log::write("HTTP GET refused, only HTTPS addresses are fetched: " + url);
+        log::write("HTTP GET refused, only HTTPS addresses are fetched: \"" + clip_text(url) +
+                   "\"");
         finish({request, "refused: not an HTTPS address", 0, {}});
     } else if (offline()) {
         finish({request, "no network (simulated outage)", 0, {}});
@@ -45,11 +47,13 @@ std::shared_ptr<HttpRequest> Net::get(const std::string& url) {
 
 void Net::hand_over(std::vector<Finished>& ready) {
     for (Finished& f : ready) {
-        f.request->error_ = std::move(f.error);
-        f.request->status_ = f.status;
-        f.request->body_ = std::move(f.body);
         --in_flight_;
-        f.request->done_.complete();
+        const std::shared_ptr<HttpRequest> request = f.request.lock();
+        if (!request) continue;  // nobody waits for it
+        request->error_ = std::move(f.error);
+        request->status_ = f.status;
+        request->body_ = std::move(f.body);
+        request->done_.complete();
     }
 }
 

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "platform/core/json_text.h"
 #include "platform/core/log.h"
 
 #ifdef __EMSCRIPTEN__
@@ -33,7 +34,7 @@ bool sdl_open(const std::string& url) {
     return true;
 #else
     if (SDL_OpenURL(url.c_str()) == 0) return true;
-    log::write("Cannot open " + url + ": " + SDL_GetError());
+    log::write("Cannot open \"" + clip_text(url) + "\": " + SDL_GetError());
     return false;
 #endif
 }
@@ -67,22 +68,34 @@ std::string https_host(std::string_view url) {
     return plain ? lower(authority) : "";
 }
 
-bool open_url(std::string_view url, const std::vector<std::string>& allowed_hosts) {
-    const std::string text(url);
+namespace {
+
+// Why open_url refuses `url`, or empty when it hands it on.
+std::string url_refusal(std::string_view url, const std::vector<std::string>& allowed_hosts) {
+    constexpr std::string_view scheme = "https://";
+    if (std::any_of(url.begin(), url.end(), [](unsigned char c) { return c <= 0x20 || c == 0x7f; }))
+        return "an address with a space or a control character is not opened";
+    if (url.size() <= scheme.size() || lower(url.substr(0, scheme.size())) != scheme)
+        return "only HTTPS addresses are opened";
     const std::string host = https_host(url);
-    const bool printable = std::none_of(text.begin(), text.end(),
-                                        [](unsigned char c) { return c <= 0x20 || c == 0x7f; });
-    if (host.empty() || !printable) {
-        log::write("Not opening " + text + ": only HTTPS addresses without spaces are opened");
-        return false;
+    if (host.empty()) {
+        return "the host must be a plain name (letters, digits, '-' and '.', an optional numeric "
+               "port, no user name)";
     }
     const bool allowed = std::any_of(allowed_hosts.begin(), allowed_hosts.end(),
                                      [&](const std::string& h) { return lower(h) == host; });
-    if (!allowed) {
-        log::write("Not opening " + text + ": the host " + host + " is not in the allowed list");
+    if (!allowed) return "the host \"" + clip_text(host) + "\" is not in the allowed list";
+    return "";
+}
+
+}  // namespace
+
+bool open_url(std::string_view url, const std::vector<std::string>& allowed_hosts) {
+    if (const std::string refusal = url_refusal(url, allowed_hosts); !refusal.empty()) {
+        log::write("Not opening \"" + clip_text(url) + "\": " + refusal);
         return false;
     }
-    return opener()(text);
+    return opener()(std::string(url));
 }
 
 UrlOpener set_url_opener(UrlOpener replacement) {

@@ -26,6 +26,11 @@ std::filesystem::path user_data_dir(std::string_view organization, std::string_v
     return folder;
 }
 
+bool is_plain_file_name(std::string_view name) {
+    return !name.empty() && name != "." && name != ".." &&
+           name.find_first_of(std::string_view("/\\:\0", 4)) == std::string_view::npos;
+}
+
 std::optional<std::filesystem::path> executable_dir() {
     char* base = SDL_GetBasePath();
     if (!base) {

@@ -14,4 +14,9 @@ std::filesystem::path user_data_dir(std::string_view organization, std::string_v
 // line) when the system cannot tell.
 std::optional<std::filesystem::path> executable_dir();
 
+// Whether a name from outside (a file, the command line) names an entry of one folder and
+// nothing else: not empty, not "." or "..", no separator, drive or NUL. Names used to build a
+// path are checked with this, so none reads outside the folder it is meant for.
+bool is_plain_file_name(std::string_view name);
+
 }  // namespace engine

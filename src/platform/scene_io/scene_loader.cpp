@@ -5,6 +5,7 @@
 #include "platform/core/json_doc.h"
 #include "platform/core/log.h"
 #include "platform/core/string_hash.h"
+#include "platform/os/paths.h"
 #include "platform/os/read_file.h"
 
 namespace engine {
@@ -26,8 +27,7 @@ constexpr std::size_t kMaxSceneFileBytes = std::size_t{64} << 20;
 constexpr std::size_t kMaxMessageBytes = 400;
 
 bool is_vec3(const JsonValue& v) {
-    return v.is_array() && v.size() == 3 && v[0].is_number() && v[1].is_number() &&
-           v[2].is_number();
+    return v.is_array() && v.size() == 3 && v[0].is_float() && v[1].is_float() && v[2].is_float();
 }
 
 glm::vec3 to_vec3(const JsonValue& v) {
@@ -163,7 +163,7 @@ private:
         if (const auto given = fields.find(binding.argument_field)) {
             if (!FieldCodec<CallArgument>::check(*given, {}).empty()) {
                 refuse(path, where + ": \"" + binding.argument_field +
-                                 "\" must be a number, true or false");
+                                 "\" must be a number that fits a float, true or false");
             }
             FieldCodec<CallArgument>::assign(argument, *given, {});
         }
@@ -423,7 +423,13 @@ const SceneLoader::Checked& SceneLoader::checked_template(World& world, std::str
     auto cached = checked_templates_.find(name);
     if (cached == checked_templates_.end()) {
         const std::filesystem::path file = template_dir_ / (std::string(name) + ".json");
-        Checked checked = check_file(world.registry(), file, &world.assets());
+        Checked checked =
+            is_plain_file_name(name)
+                ? check_file(world.registry(), file, &world.assets())
+                : Checked{std::nullopt, "\"" + clip_text(name) +
+                                            "\" is not a template name (a "
+                                            "file name in " +
+                                            template_dir_.string() + ", without the .json)"};
         if (checked.document && root_count(*checked.document) != 1) {
             checked = {std::nullopt, file.string() + ": a template holds exactly one root object"};
         }

@@ -1,5 +1,6 @@
 #include "platform/settings/settings.h"
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <nlohmann/json.hpp>
@@ -37,20 +38,30 @@ std::function<void(const json&)> flag(const std::string& key, bool& slot) {
             slot = value.get<bool>();
             return;
         }
-        log::write("Settings: bad value for \"" + key + "\": " + value.dump() + "; using " +
+        log::write("Settings: bad value for \"" + key + "\": " + describe_json(value) + "; using " +
                    json(slot).dump());
     };
+}
+
+// Identifiers, addresses and file names: a longer text, or one holding a control character, is
+// not one of them, and would only carry its junk into every line that quotes it.
+constexpr std::size_t kMaxTextBytes = 2048;
+
+bool plain_text(const std::string& s) {
+    return s.size() <= kMaxTextBytes &&
+           std::none_of(s.begin(), s.end(), [](unsigned char c) { return c < 0x20 || c == 0x7f; });
 }
 
 // A string setting that `valid` accepts.
 std::function<void(const json&)> text(const std::string& key, std::string& slot,
                                       std::function<bool(const std::string&)> valid) {
     return [key, &slot, valid](const json& value) {
-        if (value.is_string() && valid(value.get<std::string>())) {
+        if (value.is_string() && plain_text(value.get_ref<const std::string&>()) &&
+            valid(value.get<std::string>())) {
             slot = value.get<std::string>();
             return;
         }
-        log::write("Settings: bad value for \"" + key + "\": " + value.dump() + "; using " +
+        log::write("Settings: bad value for \"" + key + "\": " + describe_json(value) + "; using " +
                    json(slot).dump());
     };
 }
@@ -64,14 +75,15 @@ std::function<void(const json&)> hosts(const std::string& key, std::vector<std::
         bool good = value.is_array();
         if (good) {
             for (const json& host : value) {
-                good = good && host.is_string() && !host.get<std::string>().empty();
+                good = good && host.is_string() && !host.get<std::string>().empty() &&
+                       plain_text(host.get_ref<const std::string&>());
             }
         }
         if (good) {
             slot = value.get<std::vector<std::string>>();
             return;
         }
-        log::write("Settings: bad value for \"" + key + "\": " + value.dump() + "; using " +
+        log::write("Settings: bad value for \"" + key + "\": " + describe_json(value) + "; using " +
                    json(slot).dump());
     };
 }

@@ -1,5 +1,6 @@
 #include "platform/ui/button.h"
 
+#include "platform/core/json_text.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
 
@@ -85,7 +86,7 @@ std::string press_control(World& world, std::string_view name) {
     GameObject* object = world.find(name);
     Button* button = object ? object->get_component<Button>() : nullptr;
     if (!button || !button->active_and_enabled()) {
-        return "no active control named \"" + std::string(name) + "\"";
+        return "no active control named \"" + clip_text(name) + "\"";
     }
     return button->press();
 }
