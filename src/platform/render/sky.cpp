@@ -1,0 +1,81 @@
+#include "platform/render/sky.h"
+
+#include "platform/render/gl_api.h"
+#include "platform/render/gl_program.h"
+
+namespace engine {
+namespace {
+
+// One triangle over the whole screen, on the far plane.
+constexpr const char* kSkyVertex = R"(
+uniform mat4 u_unproject;
+out vec4 v_far;
+void main() {
+    vec2 corner = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
+    v_far = u_unproject * vec4(corner, 1.0, 1.0);
+    gl_Position = vec4(corner, 1.0, 1.0);
+}
+)";
+
+constexpr const char* kSkyFragment = R"(
+precision highp float;
+in vec4 v_far;
+uniform vec3 u_eye;
+uniform vec3 u_zenith;
+uniform vec3 u_horizon;
+uniform vec3 u_sun_direction;
+uniform vec3 u_sun_color;
+out vec4 o_color;
+void main() {
+    vec3 ray = normalize(v_far.xyz / v_far.w - u_eye);
+    // Haze thins quickly above the horizon; overhead the background colour
+    // deepens to its square, so a pale background still reads as a blue sky.
+    float up = sqrt(clamp(ray.y, 0.0, 1.0));
+    vec3 sky = mix(pow(u_horizon, vec3(2.2)), pow(u_zenith, vec3(4.4)), up);
+    float sun = max(dot(ray, u_sun_direction), 0.0);
+    sky += u_sun_color * (0.25 * pow(sun, 32.0) + 0.6 * pow(sun, 900.0));
+    o_color = vec4(pow(sky, vec3(1.0 / 2.2)), 1.0);
+}
+)";
+
+}  // namespace
+
+Sky::Sky() {
+    program_ = link_program(kSkyVertex, kSkyFragment, "sky");
+    if (!program_) return;
+    glGenVertexArrays(1, &vertex_array_);
+    unproject_uniform_ = glGetUniformLocation(program_, "u_unproject");
+    eye_uniform_ = glGetUniformLocation(program_, "u_eye");
+    zenith_uniform_ = glGetUniformLocation(program_, "u_zenith");
+    horizon_uniform_ = glGetUniformLocation(program_, "u_horizon");
+    sun_direction_uniform_ = glGetUniformLocation(program_, "u_sun_direction");
+    sun_color_uniform_ = glGetUniformLocation(program_, "u_sun_color");
+}
+
+Sky::~Sky() {
+    if (vertex_array_) glDeleteVertexArrays(1, &vertex_array_);
+    if (program_) glDeleteProgram(program_);
+}
+
+void Sky::draw(const glm::mat4& view_projection, const glm::vec3& eye, const Look& look) const {
+    if (!program_) return;
+    const glm::mat4 unproject = glm::inverse(view_projection);
+    glUseProgram(program_);
+    glUniformMatrix4fv(unproject_uniform_, 1, GL_FALSE, &unproject[0][0]);
+    glUniform3fv(eye_uniform_, 1, &eye[0]);
+    glUniform3fv(zenith_uniform_, 1, &look.zenith[0]);
+    glUniform3fv(horizon_uniform_, 1, &look.horizon[0]);
+    glUniform3fv(sun_direction_uniform_, 1, &look.towards_sun[0]);
+    glUniform3fv(sun_color_uniform_, 1, &look.sun_color[0]);
+    // Where the depth is still the clear's 1, nothing was drawn: the sky shows.
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    glBindVertexArray(vertex_array_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glEnable(GL_CULL_FACE);
+    glDepthMask(GL_TRUE);
+    glDepthFunc(GL_LESS);
+}
+
+}  // namespace engine
