@@ -35,7 +35,8 @@ TEST(GraphicsQualityChoice, ByDeviceAndScreen) {
          {"Microsoft Corporation", "GDI Generic / Microsoft Basic Render Driver", "1.1.0", 4096,
           kFullHd},
          GraphicsQuality::low},
-        {"a discrete GPU", {"NVIDIA Corporation", "NVIDIA GeForce RTX 3060/PCIe/SSE2", "4.6.0", 32768, kFullHd},
+        {"a discrete GPU",
+         {"NVIDIA Corporation", "NVIDIA GeForce RTX 3060/PCIe/SSE2", "4.6.0", 32768, kFullHd},
          GraphicsQuality::high},
         {"a discrete GPU through a browser",
          {"WebKit", "ANGLE (AMD, AMD Radeon RX 580 Direct3D11 vs_5_0 ps_5_0, D3D11)",
@@ -48,15 +49,18 @@ TEST(GraphicsQualityChoice, ByDeviceAndScreen) {
          {"Intel", "Mesa Intel(R) UHD Graphics 620 (KBL GT2)", "4.6 (Core Profile) Mesa 22.3.6",
           16384, kFullHd},
          GraphicsQuality::medium},
-        {"a phone", {"ARM", "Mali-G76", "OpenGL ES 3.2", 8192, 1080L * 2340L},
+        {"a phone",
+         {"ARM", "Mali-G76", "OpenGL ES 3.2", 8192, 1080L * 2340L},
          GraphicsQuality::medium},
         {"a phone GPU behind a tablet's screen",
          {"Qualcomm", "Adreno (TM) 640", "OpenGL ES 3.2", 16384, 2560L * 1600L},
          GraphicsQuality::low},
-        {"a browser that hides the GPU", {"WebKit", "WebKit WebGL", "WebGL 2.0", 16384, kFullHd},
+        {"a browser that hides the GPU",
+         {"WebKit", "WebKit WebGL", "WebGL 2.0", 16384, kFullHd},
          GraphicsQuality::medium},
         {"a device with 2048 texel textures",
-         {"Broadcom", "V3D 4.2", "OpenGL ES 3.1 Mesa", 2048, 1280L * 720L}, GraphicsQuality::low},
+         {"Broadcom", "V3D 4.2", "OpenGL ES 3.1 Mesa", 2048, 1280L * 720L},
+         GraphicsQuality::low},
         {"nothing known (no strings, no limit read)", {}, GraphicsQuality::low},
     };
     for (const Case& c : cases) {
@@ -93,8 +97,8 @@ TEST(GraphicsQualityChoice, StoredSettingReadsAsTheNearestLevel) {
     engine::PrefStore prefs(dir.path());
     EXPECT_FALSE(engine::stored_quality(prefs)) << "absent until chosen";
     const std::pair<float, GraphicsQuality> cases[] = {
-        {0.0f, GraphicsQuality::low},  {1.0f, GraphicsQuality::medium},
-        {2.0f, GraphicsQuality::high}, {-3.0f, GraphicsQuality::low},
+        {0.0f, GraphicsQuality::low},    {1.0f, GraphicsQuality::medium},
+        {2.0f, GraphicsQuality::high},   {-3.0f, GraphicsQuality::low},
         {0.6f, GraphicsQuality::medium}, {7.0f, GraphicsQuality::high},
     };
     for (const auto& [value, want] : cases) {
