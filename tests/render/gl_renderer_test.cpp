@@ -319,6 +319,32 @@ TEST_F(GlRendering, SunShadowsFallOnlyWhereTheLightIsBlocked) {
     }
 }
 
+TEST_F(GlRendering, MultisamplingBlendsEdgesAboveLow) {
+    // A box turned on the view axis: its slanted edges step from red to blue.
+    lit_scene();
+    red_box({0, 0, 5}).transform().set_euler({0, 0, 30});
+    int blended[3] = {0, 0, 0};
+    for (const auto level : {engine::GraphicsQuality::low, engine::GraphicsQuality::medium,
+                             engine::GraphicsQuality::high}) {
+        renderer->set_quality(level);
+        renderer->render(w.world());
+        const Image image = screenshot();
+        ASSERT_FALSE(image.rgba.empty());
+        int& count = blended[static_cast<int>(level)];
+        for (int y = 0; y < kHeight; ++y) {
+            for (int x = 0; x < kWidth; ++x) {
+                const auto p = image.at(x, y);
+                const bool sky = p[0] < 8 && p[2] > 247;
+                const bool face = p[0] > 200 && p[2] < 8;
+                count += !sky && !face;
+            }
+        }
+    }
+    EXPECT_LT(blended[0], 10) << "LOW draws straight into the window: hard edges";
+    EXPECT_GT(blended[1], 50) << "MEDIUM's samples blend the edge pixels";
+    EXPECT_GT(blended[2], 50) << "and HIGH's";
+}
+
 TEST_F(GlRendering, ScreenshotThatCannotBeWrittenSaysSo) {
     lit_scene();
     renderer->render(w.world());

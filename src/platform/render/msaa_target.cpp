@@ -19,9 +19,12 @@ void MsaaTarget::release() {
 
 bool MsaaTarget::bind(int width, int height, int samples) {
     if (resolve_refused_) return false;
-    GLint most = 0;
-    glGetIntegerv(GL_MAX_SAMPLES, &most);
-    samples = std::min(samples, static_cast<int>(most));
+    if (most_samples_ < 0) {
+        GLint most = 0;
+        glGetIntegerv(GL_MAX_SAMPLES, &most);
+        most_samples_ = most;
+    }
+    samples = std::min(samples, most_samples_);
     if (refused_samples_ > 0) samples = std::min(samples, refused_samples_ / 2);
     if (samples < 2) return false;
     if (framebuffer_ && width == width_ && height == height_ && samples == samples_) {

@@ -32,6 +32,7 @@ private:
     int width_ = 0;
     int height_ = 0;
     int samples_ = 0;
+    int most_samples_ = -1;    // the device's limit, once asked
     int refused_samples_ = 0;  // the fewest samples refused; 0 none
     bool resolve_refused_ = false;
     bool copied_ = false;  // this target has been resolved once, and that worked
