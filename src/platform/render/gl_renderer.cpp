@@ -74,7 +74,7 @@ uniform vec3 u_fog_range;  // start, end, 1 when fog is on
 #ifdef SHADOWS
 in vec4 v_shadow;
 uniform highp sampler2DShadow u_shadow_map;
-uniform vec2 u_shadow_texel_fade;  // one texel in texture space; where shadows fade out [m]
+uniform vec2 u_shadow_texel_fade;  // one texel in texture space; the fade-out length [m]
 uniform float u_shadow_distance;
 #endif
 
