@@ -371,7 +371,9 @@ try {
   await controlRect('Play', 30);
   const fresh = await state();
   const files = await page.evaluate((dir) => FS.readdir(dir), folder);
-  check(Object.keys(fresh.prefs).length === 0 && files.includes('prefs.json.unreadable-1') &&
+  // The new store holds only the graphics quality its start chose.
+  check(Object.keys(fresh.prefs).every((key) => key === 'setting_graphics_quality') &&
+    files.includes('prefs.json.unreadable-1') &&
     log.some((line) => line.includes('is unreadable') && line.includes('prefs.json.unreadable-1')),
   `an unreadable store is set aside: ${files.filter((f) => f.startsWith('prefs')).join(' ')}`);
 } catch (error) {

@@ -85,6 +85,16 @@ DeviceDescription describe_current_device(long screen_pixels) {
     DeviceDescription device;
     device.vendor = text(GL_VENDOR);
     device.renderer = text(GL_RENDERER);
+#ifdef __EMSCRIPTEN__
+    // Browsers say "WebKit WebGL"; the real GPU, where they tell it, is under
+    // the debug renderer info's names.
+    constexpr GLenum kUnmaskedVendor = 0x9245;
+    constexpr GLenum kUnmaskedRenderer = 0x9246;
+    if (const std::string real = text(kUnmaskedRenderer); !real.empty()) {
+        device.vendor = text(kUnmaskedVendor);
+        device.renderer = real;
+    }
+#endif
     device.version = text(GL_VERSION);
     GLint size = 0;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &size);
