@@ -379,6 +379,7 @@ void GlRenderer::draw(const FrameView& frame, int width, int height) {
 
         for (const DrawItem& item : view.opaque) draw_item(item);
         if (view.camera->clear_background && lighting.fog && sky_.ready()) {
+            set_winding(glm::mat4(1.0f));
             sky_.draw(
                 view_projection, view.position,
                 {view.camera->background_color, lighting.fog_color, towards_light, light_color});

@@ -8,12 +8,12 @@ namespace {
 
 // One triangle over the whole screen, on the far plane.
 constexpr const char* kSkyVertex = R"(
+layout(location = 0) in vec2 a_corner;
 uniform mat4 u_unproject;
 out vec4 v_far;
 void main() {
-    vec2 corner = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
-    v_far = u_unproject * vec4(corner, 1.0, 1.0);
-    gl_Position = vec4(corner, 1.0, 1.0);
+    v_far = u_unproject * vec4(a_corner, 1.0, 1.0);
+    gl_Position = vec4(a_corner, 1.0, 1.0);
 }
 )";
 
@@ -43,7 +43,16 @@ void main() {
 Sky::Sky() {
     program_ = link_program(kSkyVertex, kSkyFragment, "sky");
     if (!program_) return;
+    // Clockwise on screen, as the renderer's meshes wind their front faces.
+    const float corners[] = {-1.0f, -1.0f, -1.0f, 3.0f, 3.0f, -1.0f};
     glGenVertexArrays(1, &vertex_array_);
+    glBindVertexArray(vertex_array_);
+    glGenBuffers(1, &vertex_buffer_);
+    glBindBuffer(GL_ARRAY_BUFFER, vertex_buffer_);
+    glBufferData(GL_ARRAY_BUFFER, sizeof corners, corners, GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
+    glBindVertexArray(0);
     unproject_uniform_ = glGetUniformLocation(program_, "u_unproject");
     eye_uniform_ = glGetUniformLocation(program_, "u_eye");
     zenith_uniform_ = glGetUniformLocation(program_, "u_zenith");
@@ -54,6 +63,7 @@ Sky::Sky() {
 
 Sky::~Sky() {
     if (vertex_array_) glDeleteVertexArrays(1, &vertex_array_);
+    if (vertex_buffer_) glDeleteBuffers(1, &vertex_buffer_);
     if (program_) glDeleteProgram(program_);
 }
 
@@ -69,12 +79,8 @@ void Sky::draw(const glm::mat4& view_projection, const glm::vec3& eye, const Loo
     glUniform3fv(sun_color_uniform_, 1, &look.sun_color[0]);
     // Where the depth is still the clear's 1, nothing was drawn: the sky shows.
     glDepthFunc(GL_LEQUAL);
-    glDepthMask(GL_FALSE);
-    glDisable(GL_CULL_FACE);
     glBindVertexArray(vertex_array_);
     glDrawArrays(GL_TRIANGLES, 0, 3);
-    glEnable(GL_CULL_FACE);
-    glDepthMask(GL_TRUE);
     glDepthFunc(GL_LESS);
 }
 

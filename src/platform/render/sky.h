@@ -23,12 +23,14 @@ public:
         glm::vec3 towards_sun{0.0f, 1.0f, 0.0f};
         glm::vec3 sun_color{0.0f};  // linear; black: no glow
     };
-    // Leaves the depth test on and its own program bound.
+    // Expects back faces culled with clockwise front faces (the renderer's
+    // state); leaves the depth test on and its own program bound.
     void draw(const glm::mat4& view_projection, const glm::vec3& eye, const Look& look) const;
 
 private:
     unsigned int program_ = 0;
     unsigned int vertex_array_ = 0;
+    unsigned int vertex_buffer_ = 0;
     int unproject_uniform_ = -1;
     int eye_uniform_ = -1;
     int zenith_uniform_ = -1;
