@@ -63,7 +63,7 @@ protected:
 
     // A blue sky, grey ambient 0.2 and a white light of 0.6 shining along +Z,
     // so a face turned to the camera is lit to 0.8 of its colour in linear
-    // light: 0.8^(1 / 2.2) = 0.904 of it on screen.
+    // light: its square root, 0.894 of it, on screen.
     engine::Camera& lit_scene() {
         engine::Camera& camera = w.camera({0, 0, 0});
         camera.background_color = {0, 0, 1};
@@ -107,18 +107,18 @@ TEST_F(GlRendering, RedBoxOnBlueSky) {
     EXPECT_EQ(renderer->stats().triangles, 12);
     const Image image = screenshot();
     ASSERT_FALSE(image.rgba.empty());
-    expect_color_near(image.at(kWidth / 2, kHeight / 2), {230, 0, 0}, "centre");
+    expect_color_near(image.at(kWidth / 2, kHeight / 2), {228, 0, 0}, "centre");
     expect_color_near(image.at(2, 2), {0, 0, 255}, "top-left corner");
     expect_color_near(image.at(kWidth - 3, kHeight - 3), {0, 0, 255}, "bottom-right corner");
 }
 
 TEST_F(GlRendering, MirroredBoxShowsItsOutside) {
-    // Drawing the inside (front faces culled) would show the far face, unlit: 0.2 (0.48).
+    // Drawing the inside (front faces culled) would show the far face, unlit: 0.2 (0.45).
     lit_scene();
     red_box({0, 0, 5}).transform().set_local_scale({-1, 1, 1});
     renderer->render(w.world());
     EXPECT_EQ(renderer->stats().draw_calls, 1);
-    expect_color_near(screenshot().at(kWidth / 2, kHeight / 2), {230, 0, 0}, "centre");
+    expect_color_near(screenshot().at(kWidth / 2, kHeight / 2), {228, 0, 0}, "centre");
 }
 
 TEST_F(GlRendering, ScreenshotKeepsUpAndRight) {
@@ -131,7 +131,7 @@ TEST_F(GlRendering, ScreenshotKeepsUpAndRight) {
     // Where the box's centre lands: its front face is 4.5 m away, tan(30 deg) = 0.57735.
     const int right = kWidth / 2 + static_cast<int>(160 * 2.5 / (4.5 * 0.57735 * 16 / 9));
     const int up = kHeight / 2 - static_cast<int>(90 * 1.2 / (4.5 * 0.57735));
-    expect_color_near(image.at(right, up), {230, 0, 0}, "upper right");
+    expect_color_near(image.at(right, up), {228, 0, 0}, "upper right");
     expect_color_near(image.at(kWidth - 1 - right, kHeight - 1 - up), {0, 0, 255}, "lower left");
 }
 
@@ -151,7 +151,7 @@ TEST_F(GlRendering, CamerasDrawInDepthOrder) {
 
     over.clear_background = false;
     renderer->render(w.world());
-    expect_color_near(screenshot().at(kWidth / 2, kHeight / 2), {230, 0, 0},
+    expect_color_near(screenshot().at(kWidth / 2, kHeight / 2), {228, 0, 0},
                       "centre under a camera that does not clear");
 }
 
@@ -176,12 +176,12 @@ TEST_F(GlRendering, EmissionHighlightsAndFacadesShadeTheSurface) {
         std::array<int, 3> centre;
     };
     const Case cases[] = {
-        {"plain", 0, 0, {230, 0, 0}},
+        {"plain", 0, 0, {228, 0, 0}},
         // 0.8 mixed halfway to the unlit colour: 0.9.
-        {"half emission", 0, 0.5f, {243, 0, 0}},
+        {"half emission", 0, 0.5f, {242, 0, 0}},
         // 0.5 of the light's 0.6, tinted halfway to the paint: +0.3 red, +0.15 green and blue
-        // in linear light, 0.15^(1 / 2.2) = 0.42 on screen.
-        {"half specular", 0.5f, 0, {255, 108, 108}},
+        // in linear light, the root of 0.15 = 0.39 on screen.
+        {"half specular", 0.5f, 0, {255, 99, 99}},
     };
     MeshRenderer& box = red_box({0, 0, 5});
     for (const Case& c : cases) {
@@ -201,7 +201,7 @@ TEST_F(GlRendering, EmissionHighlightsAndFacadesShadeTheSurface) {
     renderer->render(w.world());
     const Image image = screenshot();
     ASSERT_FALSE(image.rgba.empty());
-    expect_color_near(image.at(kWidth / 2, kHeight / 2), {230, 0, 0}, "wall at x = 0");
+    expect_color_near(image.at(kWidth / 2, kHeight / 2), {228, 0, 0}, "wall at x = 0");
     // x = 1.5 m: the middle of a window, 1.5 / (4.5 tan 30 deg) of the half width across.
     const int window = kWidth / 2 + static_cast<int>(160 * 1.5 / (4.5 * 0.57735 * 16 / 9));
     const std::array<int, 3> pane = image.at(window, kHeight / 2);
@@ -308,10 +308,11 @@ TEST_F(GlRendering, SunShadowsFallOnlyWhereTheLightIsBlocked) {
             const std::string what = std::string(engine::quality_name(level)) + ", " + c.where;
             const int without = low.at(x, y)[0];
             const int with = image.at(x, y)[0];
-            EXPECT_NEAR(without, 123, 3) << what << ": the ground in the sun";
+            // 0.6 grey is 0.36 in linear light, lit to 0.2 + 0.6 sin 45 degrees.
+            EXPECT_NEAR(without, 121, 3) << what << ": the ground in the sun";
             if (c.shaded) {
-                // Ambient only: 0.2 of the grey in linear light, sRGB 74.
-                EXPECT_NEAR(with, 74, 4) << what;
+                // Ambient only: 0.2 of it, 68 on screen.
+                EXPECT_NEAR(with, 68, 4) << what;
             } else {
                 EXPECT_NEAR(with, without, 3) << what << ": no acne, no stray shadow";
             }

@@ -54,8 +54,10 @@ void main() {
 }
 )";
 
-// Colours (materials, fog, the facade's panes) are sRGB; light and ambient are
-// linear intensities. Lighting adds up in linear light; the output is sRGB.
+// Colours (materials, the facade's panes) are sRGB; light and ambient are
+// linear intensities, and the fog colour comes linear. Lighting adds up in
+// linear light; the output is sRGB. The curve is taken as a square and its
+// root: on a software rasteriser pow() per pixel would cost LOW a tenth more.
 constexpr const char* kFragmentShader = R"(
 precision highp float;
 
@@ -68,7 +70,7 @@ uniform vec3 u_ambient;
 uniform vec3 u_light_direction;  // towards the light
 uniform vec3 u_light_color;
 uniform vec3 u_camera_position;
-uniform vec3 u_fog_color;
+uniform vec3 u_fog_color;  // linear
 uniform vec3 u_fog_range;  // start, end, 1 when fog is on
 
 #ifdef SHADOWS
@@ -80,7 +82,7 @@ uniform float u_shadow_distance;
 
 out vec4 o_color;
 
-vec3 to_linear(vec3 c) { return pow(c, vec3(2.2)); }
+vec3 to_linear(vec3 c) { return c * c; }
 
 // A facade's upright face: a window every 3 m across and a floor every 3.2 m,
 // from the first floor up; some panes lit from inside.
@@ -148,9 +150,9 @@ void main() {
     if (u_fog_range.z > 0.5) {
         float d = distance(v_world_position, u_camera_position);
         float seen = clamp((u_fog_range.y - d) / (u_fog_range.y - u_fog_range.x), 0.0, 1.0);
-        lit = mix(to_linear(u_fog_color), lit, seen);
+        lit = mix(u_fog_color, lit, seen);
     }
-    o_color = vec4(pow(lit, vec3(1.0 / 2.2)), u_color.a);
+    o_color = vec4(sqrt(lit), u_color.a);
 }
 )";
 
@@ -331,13 +333,14 @@ void GlRenderer::draw(const FrameView& frame, int width, int height) {
                                         ? -glm::normalize(lighting.light_direction)
                                         : glm::vec3(0, 1, 0);
     const glm::vec3 light_color = lighting.has_light ? lighting.light_color : glm::vec3(0.0f);
+    const glm::vec3 fog_linear = lighting.fog_color * lighting.fog_color;
     const auto set_scene_uniforms = [&] {
         glUseProgram(program.id);
         const Uniforms& u = *uniforms_;
         glUniform3fv(u.ambient, 1, &lighting.ambient_color[0]);
         glUniform3fv(u.light_direction, 1, &towards_light[0]);
         glUniform3fv(u.light_color, 1, &light_color[0]);
-        glUniform3fv(u.fog_color, 1, &lighting.fog_color[0]);
+        glUniform3fv(u.fog_color, 1, &fog_linear[0]);
         glUniform3f(u.fog_range, lighting.fog_start, lighting.fog_end, lighting.fog ? 1.0f : 0.0f);
         if (shadows) {
             glUniform1i(u.shadow_map, 0);

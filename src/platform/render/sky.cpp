@@ -21,20 +21,30 @@ constexpr const char* kSkyFragment = R"(
 precision highp float;
 in vec4 v_far;
 uniform vec3 u_eye;
-uniform vec3 u_zenith;
-uniform vec3 u_horizon;
+uniform vec3 u_zenith;   // linear, deepened
+uniform vec3 u_horizon;  // linear
 uniform vec3 u_sun_direction;
 uniform vec3 u_sun_color;
 out vec4 o_color;
 void main() {
     vec3 ray = normalize(v_far.xyz / v_far.w - u_eye);
-    // Haze thins quickly above the horizon; overhead the background colour
-    // deepens to its square, so a pale background still reads as a blue sky.
+    // Haze thins quickly above the horizon.
     float up = sqrt(clamp(ray.y, 0.0, 1.0));
-    vec3 sky = mix(pow(u_horizon, vec3(2.2)), pow(u_zenith, vec3(4.4)), up);
+    vec3 sky = mix(u_horizon, u_zenith, up);
+    // The sun's glow and disc as powers by squaring: 32 and 1024.
     float sun = max(dot(ray, u_sun_direction), 0.0);
-    sky += u_sun_color * (0.25 * pow(sun, 32.0) + 0.6 * pow(sun, 900.0));
-    o_color = vec4(pow(sky, vec3(1.0 / 2.2)), 1.0);
+    float s2 = sun * sun;
+    float s4 = s2 * s2;
+    float s32 = s4 * s4;
+    s32 *= s32;
+    s32 *= s32;
+    float s1024 = s32 * s32;
+    s1024 *= s1024;
+    s1024 *= s1024;
+    s1024 *= s1024;
+    s1024 *= s1024;
+    sky += u_sun_color * (0.25 * s32 + 0.6 * s1024);
+    o_color = vec4(sqrt(sky), 1.0);
 }
 )";
 
@@ -73,8 +83,12 @@ void Sky::draw(const glm::mat4& view_projection, const glm::vec3& eye, const Loo
     glUseProgram(program_);
     glUniformMatrix4fv(unproject_uniform_, 1, GL_FALSE, &unproject[0][0]);
     glUniform3fv(eye_uniform_, 1, &eye[0]);
-    glUniform3fv(zenith_uniform_, 1, &look.zenith[0]);
-    glUniform3fv(horizon_uniform_, 1, &look.horizon[0]);
+    // Linear, as the scene's shader takes colours; overhead the background
+    // deepens to its square, so a pale background still reads as a blue sky.
+    const glm::vec3 zenith = look.zenith * look.zenith * look.zenith * look.zenith;
+    const glm::vec3 horizon = look.horizon * look.horizon;
+    glUniform3fv(zenith_uniform_, 1, &zenith[0]);
+    glUniform3fv(horizon_uniform_, 1, &horizon[0]);
     glUniform3fv(sun_direction_uniform_, 1, &look.towards_sun[0]);
     glUniform3fv(sun_color_uniform_, 1, &look.sun_color[0]);
     // Where the depth is still the clear's 1, nothing was drawn: the sky shows.
