@@ -85,7 +85,7 @@ double mean_brightness(const Image& image, int x0, int y0, int x1, int y1) {
     return sum / (3.0 * (x1 - x0) * (y1 - y0));
 }
 
-TEST_F(GraphicsQualityTest, HighShadowsTheCarInTheGarageAndTheSkyIsHazyAtEveryLevel) {
+TEST_F(GraphicsQualityTest, HighShadowsTheCarInTheGarageAndDrawsAHazySky) {
     // The garage's showroom car at 2 s, then DRIVE and the street at 4 s; in
     // frames of a fixed length, so both levels show the very same moments.
     const fs::path script = dir.path() / "drive.txt";
@@ -117,15 +117,17 @@ TEST_F(GraphicsQualityTest, HighShadowsTheCarInTheGarageAndTheSkyIsHazyAtEveryLe
     const double open_high = mean_brightness(garage[1], 280, 240, 340, 255);
     EXPECT_NEAR(open_high, open_low, 3) << "open turntable";
 
-    for (int i = 0; i < 2; ++i) {
-        // Overhead the sky is deeper than the camera's background colour (140,
-        // 184, 230 on screen) and pales toward the haze over the far streets.
-        const auto top = street[i].at(400, 2);
-        const auto haze = street[i].at(320, 100);
-        EXPECT_LT(top[0], 140 - 10) << levels[i] << ": red " << top[0] << " overhead";
-        EXPECT_GT(haze[0], top[0] + 15) << levels[i] << ": red " << haze[0] << " in the haze";
-        EXPECT_GT(top[2], top[0] + 60) << levels[i] << ": blue " << top[2] << " overhead";
-    }
+    // HIGH's sky: overhead deeper than the camera's background colour (140,
+    // 184, 230 on screen), paling toward the haze over the far streets. LOW
+    // keeps the flat background, as cheap as ever.
+    const auto top = street[1].at(400, 2);
+    const auto haze = street[1].at(320, 100);
+    EXPECT_LT(top[0], 140 - 10) << "red " << top[0] << " overhead";
+    EXPECT_GT(haze[0], top[0] + 15) << "red " << haze[0] << " in the haze";
+    EXPECT_GT(top[2], top[0] + 60) << "blue " << top[2] << " overhead";
+    const auto flat = street[0].at(400, 2);
+    EXPECT_NEAR(flat[0], 140, 2) << "LOW's background";
+    EXPECT_NEAR(flat[2], 230, 2) << "LOW's background";
 }
 
 }  // namespace

@@ -381,7 +381,10 @@ void GlRenderer::draw(const FrameView& frame, int width, int height) {
         glUniform3fv(uniforms_->camera_position, 1, &view.position[0]);
 
         for (const DrawItem& item : view.opaque) draw_item(item);
-        if (view.camera->clear_background && lighting.fog && sky_.ready()) {
+        // LOW keeps the flat background: shading the sky's pixels would cost
+        // a software renderer several percent of its frame.
+        const bool sky = quality_ != GraphicsQuality::low;
+        if (sky && view.camera->clear_background && lighting.fog && sky_.ready()) {
             set_winding(glm::mat4(1.0f));
             sky_.draw(
                 view_projection, view.position,
