@@ -3,9 +3,9 @@
 // the garage, the street at the spawn and a drive down it. With --before DIR
 // the same views of another content folder (an older city) are measured in
 // the same run and printed beside this build's. Prints figures only; nothing
-// here passes or fails.
+// here passes or fails. --quality draws at that graphics quality (LOW by default).
 //
-//   render_bench [--frames N] [--size WxH] [--before CONTENT_DIR]
+//   render_bench [--frames N] [--size WxH] [--before CONTENT_DIR] [--quality low|medium|high]
 #include <GL/gl.h>
 #include <SDL.h>
 #include <unistd.h>
@@ -45,7 +45,8 @@ struct ContentFigures {
 
 constexpr float kDelta = 1.0f / 60.0f;
 
-ContentFigures measure(const std::filesystem::path& content, int frames, int width, int height) {
+ContentFigures measure(const std::filesystem::path& content, int frames, int width, int height,
+                       engine::GraphicsQuality quality) {
     ContentFigures out;
     const std::filesystem::path data =
         std::filesystem::temp_directory_path() / ("render_bench_" + std::to_string(getpid()));
@@ -58,6 +59,7 @@ ContentFigures measure(const std::filesystem::path& content, int frames, int wid
         game::GameSession session(config);
         if (!session.start(2)) return out;
         engine::GlRenderer renderer;
+        renderer.set_quality(quality);
         session.draw_with([&] { renderer.render(session.world()); });
         const auto run = [&](int count) {
             ViewFigures view;
@@ -96,11 +98,13 @@ int main(int argc, char** argv) {
     int width = 1280;
     int height = 720;
     std::filesystem::path before_dir;
+    engine::GraphicsQuality quality = engine::GraphicsQuality::low;
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string arg = argv[i];
         if (arg == "--frames") frames = std::max(1, std::atoi(argv[i + 1]));
         if (arg == "--size") std::sscanf(argv[i + 1], "%dx%d", &width, &height);
         if (arg == "--before") before_dir = argv[i + 1];
+        if (arg == "--quality") quality = engine::parse_quality(argv[i + 1]).value_or(quality);
     }
     if (!std::getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
     engine::log::set_sink([](std::string_view) {});  // keep the table readable
@@ -122,13 +126,13 @@ int main(int argc, char** argv) {
     int status = 0;
     ContentFigures before;
     if (!before_dir.empty()) {
-        before = measure(before_dir, frames, width, height);
+        before = measure(before_dir, frames, width, height, quality);
         if (!before.ok) {
             std::printf("%s: the game scene did not load or run\n", before_dir.c_str());
             status = 1;
         }
     }
-    const ContentFigures now = measure(GAME_CONTENT_DIR, frames, width, height);
+    const ContentFigures now = measure(GAME_CONTENT_DIR, frames, width, height, quality);
     if (!now.ok) {
         std::printf("%s: the game scene did not load or run\n", GAME_CONTENT_DIR);
         status = 1;

@@ -53,6 +53,7 @@ void expect_same(const Options& got, const Options& want) {
     EXPECT_EQ(got.prefs, want.prefs);
     EXPECT_EQ(got.dump_state_file, want.dump_state_file);
     EXPECT_EQ(got.help, want.help);
+    EXPECT_EQ(got.quality, want.quality);
 }
 
 TEST(OptionsTest, GoodCommandLines) {
@@ -102,6 +103,9 @@ TEST(OptionsTest, GoodCommandLines) {
          }},
         {{"--dump-state", "out.json"}, [](Options& o) { o.dump_state_file = "out.json"; }},
         {{"--help"}, [](Options& o) { o.help = true; }},
+        {{"--quality", "low"}, [](Options& o) { o.quality = engine::GraphicsQuality::low; }},
+        {{"--quality", "high", "--quality", "medium"},
+         [](Options& o) { o.quality = engine::GraphicsQuality::medium; }},
         {{"--dump-state", "s.json",   "--scene", "1",          "--headless",
           "--seconds",    "3",        "--dt",    "0.5",        "--seed",
           "42",           "--screen", "1x1",     "--data-dir", "d",
@@ -174,6 +178,9 @@ TEST(OptionsTest, BadCommandLinesNameTheOption) {
         {{"--spawn", "traffic/car@1,2,3"}, "--spawn"},
         {{"--spawn", "..@1,2,3,90"}, "--spawn"},
         {{std::string(1 << 20, 'x') + std::string(1, '\0')}, "unknown option x"},
+        {{"--quality", "ultra"}, "--quality"},
+        {{"--quality", "HIGH"}, "--quality"},
+        {{"--quality"}, "--quality"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(joined(c.args));

@@ -62,7 +62,8 @@ protected:
     void TearDown() override { renderer.reset(); }
 
     // A blue sky, grey ambient 0.2 and a white light of 0.6 shining along +Z,
-    // so a face turned to the camera is lit to 0.8 of its colour.
+    // so a face turned to the camera is lit to 0.8 of its colour in linear
+    // light: its square root, 0.894 of it, on screen.
     engine::Camera& lit_scene() {
         engine::Camera& camera = w.camera({0, 0, 0});
         camera.background_color = {0, 0, 1};
@@ -106,18 +107,18 @@ TEST_F(GlRendering, RedBoxOnBlueSky) {
     EXPECT_EQ(renderer->stats().triangles, 12);
     const Image image = screenshot();
     ASSERT_FALSE(image.rgba.empty());
-    expect_color_near(image.at(kWidth / 2, kHeight / 2), {204, 0, 0}, "centre");
+    expect_color_near(image.at(kWidth / 2, kHeight / 2), {228, 0, 0}, "centre");
     expect_color_near(image.at(2, 2), {0, 0, 255}, "top-left corner");
     expect_color_near(image.at(kWidth - 3, kHeight - 3), {0, 0, 255}, "bottom-right corner");
 }
 
 TEST_F(GlRendering, MirroredBoxShowsItsOutside) {
-    // Drawing the inside (front faces culled) would show the far face, unlit: 0.2.
+    // Drawing the inside (front faces culled) would show the far face, unlit: 0.2 (0.45).
     lit_scene();
     red_box({0, 0, 5}).transform().set_local_scale({-1, 1, 1});
     renderer->render(w.world());
     EXPECT_EQ(renderer->stats().draw_calls, 1);
-    expect_color_near(screenshot().at(kWidth / 2, kHeight / 2), {204, 0, 0}, "centre");
+    expect_color_near(screenshot().at(kWidth / 2, kHeight / 2), {228, 0, 0}, "centre");
 }
 
 TEST_F(GlRendering, ScreenshotKeepsUpAndRight) {
@@ -130,7 +131,7 @@ TEST_F(GlRendering, ScreenshotKeepsUpAndRight) {
     // Where the box's centre lands: its front face is 4.5 m away, tan(30 deg) = 0.57735.
     const int right = kWidth / 2 + static_cast<int>(160 * 2.5 / (4.5 * 0.57735 * 16 / 9));
     const int up = kHeight / 2 - static_cast<int>(90 * 1.2 / (4.5 * 0.57735));
-    expect_color_near(image.at(right, up), {204, 0, 0}, "upper right");
+    expect_color_near(image.at(right, up), {228, 0, 0}, "upper right");
     expect_color_near(image.at(kWidth - 1 - right, kHeight - 1 - up), {0, 0, 255}, "lower left");
 }
 
@@ -150,7 +151,7 @@ TEST_F(GlRendering, CamerasDrawInDepthOrder) {
 
     over.clear_background = false;
     renderer->render(w.world());
-    expect_color_near(screenshot().at(kWidth / 2, kHeight / 2), {204, 0, 0},
+    expect_color_near(screenshot().at(kWidth / 2, kHeight / 2), {228, 0, 0},
                       "centre under a camera that does not clear");
 }
 
@@ -175,11 +176,12 @@ TEST_F(GlRendering, EmissionHighlightsAndFacadesShadeTheSurface) {
         std::array<int, 3> centre;
     };
     const Case cases[] = {
-        {"plain", 0, 0, {204, 0, 0}},
-        // 0.8 mixed halfway to the unlit colour.
-        {"half emission", 0, 0.5f, {230, 0, 0}},
-        // 0.5 of the light's 0.6, tinted halfway to the paint: +0.3 red, +0.15 green and blue.
-        {"half specular", 0.5f, 0, {255, 38, 38}},
+        {"plain", 0, 0, {228, 0, 0}},
+        // 0.8 mixed halfway to the unlit colour: 0.9.
+        {"half emission", 0, 0.5f, {242, 0, 0}},
+        // 0.5 of the light's 0.6, tinted halfway to the paint: +0.3 red, +0.15 green and blue
+        // in linear light, the root of 0.15 = 0.39 on screen.
+        {"half specular", 0.5f, 0, {255, 99, 99}},
     };
     MeshRenderer& box = red_box({0, 0, 5});
     for (const Case& c : cases) {
@@ -199,7 +201,7 @@ TEST_F(GlRendering, EmissionHighlightsAndFacadesShadeTheSurface) {
     renderer->render(w.world());
     const Image image = screenshot();
     ASSERT_FALSE(image.rgba.empty());
-    expect_color_near(image.at(kWidth / 2, kHeight / 2), {204, 0, 0}, "wall at x = 0");
+    expect_color_near(image.at(kWidth / 2, kHeight / 2), {228, 0, 0}, "wall at x = 0");
     // x = 1.5 m: the middle of a window, 1.5 / (4.5 tan 30 deg) of the half width across.
     const int window = kWidth / 2 + static_cast<int>(160 * 1.5 / (4.5 * 0.57735 * 16 / 9));
     const std::array<int, 3> pane = image.at(window, kHeight / 2);
@@ -252,6 +254,96 @@ TEST_F(GlRendering, BrokenMeshIsSkippedAndSaidOnce) {
     EXPECT_NE(log.lines()[0].find("cannot draw mesh \"box\": index 4 is 1000"), std::string::npos)
         << log.lines()[0];
     expect_color_near(screenshot().at(kWidth / 2, kHeight / 2), {0, 0, 255}, "centre");
+}
+
+// Where a world point lands in a screenshot of `camera`.
+std::array<int, 2> pixel_of(const engine::Camera& camera, const glm::vec3& point) {
+    const glm::vec4 clip = camera.projection_matrix(static_cast<float>(kWidth) / kHeight) *
+                           camera.view_matrix() * glm::vec4(point, 1.0f);
+    const glm::vec2 ndc = glm::vec2(clip) / clip.w;
+    return {static_cast<int>((ndc.x * 0.5f + 0.5f) * kWidth),
+            static_cast<int>((0.5f - ndc.y * 0.5f) * kHeight)};
+}
+
+TEST_F(GlRendering, SunShadowsFallOnlyWhereTheLightIsBlocked) {
+    // A grey ground, a box floating over it and a post standing on it, seen
+    // from above; the sun 45 degrees up shines along +X, so their shadows fall
+    // to the right, in plain view.
+    engine::Camera& camera = lit_scene();
+    camera.transform().set_local_position({0, 12, -3});
+    camera.transform().set_euler({60, 0, 0});
+    w.world().find("sun")->transform().set_euler({45, 90, 0});
+    MeshRenderer& ground = w.box({0, -0.5f, 0}, 0, {40, 1, 40});
+    ground.material_instance()->color = {0.6f, 0.6f, 0.6f, 1};
+    w.box({0, 1.5f, 0});                    // floating: 1 to 2 m up
+    w.box({-3, 1, 0}, 0, {0.6f, 2, 0.6f});  // standing: 2 m high
+    // Floating too, but of a material that casts nothing (an indoor ceiling).
+    w.box({0, 1.5f, 4}).material_instance()->casts_shadows = false;
+    struct Case {
+        const char* where;
+        glm::vec3 point;
+        bool shaded;
+    };
+    const Case cases[] = {
+        {"under the floating box's shadow", {2, 0, 0}, true},
+        // Right beside the post's foot: no gap between a caster and its shadow.
+        {"at the post's foot", {-2.6f, 0, 0}, true},
+        {"along the post's shadow", {-1.5f, 0, 0}, true},
+        // Open ground: as bright as without shadows.
+        {"behind the post, away from the sun", {-4, 0, 1}, false},
+        {"in front of the shadows", {2, 0, -1.5f}, false},
+        {"open ground far off", {4, 0, 7}, false},
+        {"where the box that casts nothing would shade", {2, 0, 4}, false},
+    };
+    renderer->render(w.world());
+    const Image low = screenshot();
+    ASSERT_FALSE(low.rgba.empty());
+    for (const auto level : {engine::GraphicsQuality::medium, engine::GraphicsQuality::high}) {
+        renderer->set_quality(level);
+        renderer->render(w.world());
+        const Image image = screenshot();
+        ASSERT_FALSE(image.rgba.empty());
+        for (const Case& c : cases) {
+            const auto [x, y] = pixel_of(camera, c.point);
+            const std::string what = std::string(engine::quality_name(level)) + ", " + c.where;
+            const int without = low.at(x, y)[0];
+            const int with = image.at(x, y)[0];
+            // 0.6 grey is 0.36 in linear light, lit to 0.2 + 0.6 sin 45 degrees.
+            EXPECT_NEAR(without, 121, 3) << what << ": the ground in the sun";
+            if (c.shaded) {
+                // Ambient only: 0.2 of it, 68 on screen.
+                EXPECT_NEAR(with, 68, 4) << what;
+            } else {
+                EXPECT_NEAR(with, without, 3) << what << ": no acne, no stray shadow";
+            }
+        }
+    }
+}
+
+TEST_F(GlRendering, MultisamplingBlendsEdgesAboveLow) {
+    // A box turned on the view axis: its slanted edges step from red to blue.
+    lit_scene();
+    red_box({0, 0, 5}).transform().set_euler({0, 0, 30});
+    int blended[3] = {0, 0, 0};
+    for (const auto level : {engine::GraphicsQuality::low, engine::GraphicsQuality::medium,
+                             engine::GraphicsQuality::high}) {
+        renderer->set_quality(level);
+        renderer->render(w.world());
+        const Image image = screenshot();
+        ASSERT_FALSE(image.rgba.empty());
+        int& count = blended[static_cast<int>(level)];
+        for (int y = 0; y < kHeight; ++y) {
+            for (int x = 0; x < kWidth; ++x) {
+                const auto p = image.at(x, y);
+                const bool sky = p[0] < 8 && p[2] > 247;
+                const bool face = p[0] > 200 && p[2] < 8;
+                count += !sky && !face;
+            }
+        }
+    }
+    EXPECT_LT(blended[0], 10) << "LOW draws straight into the window: hard edges";
+    EXPECT_GT(blended[1], 50) << "MEDIUM's samples blend the edge pixels";
+    EXPECT_GT(blended[2], 50) << "and HIGH's";
 }
 
 TEST_F(GlRendering, ScreenshotThatCannotBeWrittenSaysSo) {

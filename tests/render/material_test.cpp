@@ -37,15 +37,17 @@ TEST(MaterialAssets, GoodEntriesLoadAndBadOnesAreSkippedWithTheirName) {
         "offices": {"color": [0.6, 0.6, 0.6], "facade": true},
         "too_shiny": {"color": [1, 1, 1], "specular": 2},
         "text_glow": {"color": [1, 1, 1], "emission": "bright"},
-        "facade_number": {"color": [1, 1, 1], "facade": 1}
+        "facade_number": {"color": [1, 1, 1], "facade": 1},
+        "indoor_wall": {"color": [0.9, 0.9, 0.9], "casts_shadows": false},
+        "shadow_word": {"color": [1, 1, 1], "casts_shadows": "no"}
     })");
     LogCapture log;
     engine::AssetLibrary assets;
     engine::install_material_assets(assets, dir.path());
 
-    const std::vector<std::string> bad = {"not_an_object", "no_color",   "short_color",
-                                          "text_color",    "too_bright", "misspelt",
-                                          "too_shiny",     "text_glow",  "facade_number"};
+    const std::vector<std::string> bad = {
+        "not_an_object", "no_color",  "short_color", "text_color",    "too_bright",
+        "misspelt",      "too_shiny", "text_glow",   "facade_number", "shadow_word"};
     EXPECT_EQ(log.lines().size(), bad.size());
     for (const std::string& name : bad) {
         EXPECT_TRUE(log.contains("material \"" + name + "\" skipped")) << name;
@@ -61,6 +63,8 @@ TEST(MaterialAssets, GoodEntriesLoadAndBadOnesAreSkippedWithTheirName) {
     EXPECT_EQ(asphalt->specular, 0.0f) << "plain by default";
     EXPECT_EQ(asphalt->emission, 0.0f);
     EXPECT_FALSE(asphalt->facade);
+    EXPECT_TRUE(asphalt->casts_shadows) << "every surface casts by default";
+    EXPECT_FALSE(assets.get<Material>("indoor_wall")->casts_shadows);
     const auto gold = assets.get<Material>("gold");
     EXPECT_FLOAT_EQ(gold->specular, 0.9f);
     EXPECT_FLOAT_EQ(gold->emission, 0.4f);

@@ -45,3 +45,7 @@ Image read_png(const std::filesystem::path& file) {
 }
 
 }  // namespace testing_support
+
+// Mesa's software driver keeps memory for the shared context's programs where
+// LeakSanitizer cannot follow it; it is the driver's, never the game's.
+extern "C" const char* __lsan_default_suppressions() { return "leak:swrast_dri.so\n"; }

@@ -34,6 +34,7 @@ const char* const kUsage =
     "  --profile              print the cost per frame part and service (p50, p99) at the end\n"
     "  --window WxH           window size (default from the settings)\n"
     "  --fullscreen           fill the screen\n"
+    "  --quality LEVEL        draw at low, medium or high whatever the saved setting says\n"
     "  --screenshot FILE@S    save a PNG of the frame drawn at S seconds of the run's clock "
     "(repeatable)\n"
     "  --help                 this text\n";
@@ -195,6 +196,11 @@ std::variant<Options, std::string> parse_options(const std::vector<std::string>&
              }
              options.screenshots.push_back({v.substr(0, at), seconds});
              return std::string();
+         }},
+        {"--quality",
+         [&](const std::string& v) {
+             options.quality = engine::parse_quality(v);
+             return options.quality ? std::string() : std::string("must be low, medium or high");
          }},
         {"--dump-state",
          [&](const std::string& v) {

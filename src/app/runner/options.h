@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/app/frame_driver.h"
+#include "platform/render/graphics_quality.h"
 
 namespace game {
 
@@ -41,6 +42,8 @@ struct Options {
     // Windowed runs
     std::optional<std::pair<int, int>> window_size;  // default from the settings
     bool fullscreen = false;
+    // Draw at this level whatever the saved setting says; nothing is saved.
+    std::optional<engine::GraphicsQuality> quality;
     // Of the first frame drawn at or after `seconds` on the run's clock.
     using Screenshot = engine::FrameDriver::Screenshot;
     std::vector<Screenshot> screenshots;

@@ -18,7 +18,10 @@ int run_windowed(const Options& options) {
     PreparedRun& run = std::get<PreparedRun>(prepared);
     const auto [width, height] = options.window_size.value_or(
         std::pair{run.settings.window_width, run.settings.window_height});
-    if (!window.open({"Garage Drive", width, height, options.fullscreen}, run.world())) return 1;
+    if (!window.open({"Garage Drive", width, height, options.fullscreen}, run.world(),
+                     options.quality)) {
+        return 1;
+    }
 
     GameSession& session = *run.session;
     window.mixer().open();

@@ -109,7 +109,8 @@ int run_windowed(const Options& options) {
     auto web = std::make_unique<WebRun>();
     web->run = std::move(std::get<PreparedRun>(prepared));
     web->page = page_size();
-    if (!web->window.open({"Garage Drive", web->page.width, web->page.height}, web->run.world())) {
+    if (!web->window.open({"Garage Drive", web->page.width, web->page.height}, web->run.world(),
+                          options.quality)) {
         return 1;
     }
     GameSession& session = *web->run.session;

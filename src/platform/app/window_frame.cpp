@@ -1,7 +1,9 @@
 #include "platform/app/window_frame.h"
 
 #include "platform/ads/ad_networks.h"
+#include "platform/core/log.h"
 #include "platform/input/input.h"
+#include "platform/prefs/pref_store.h"
 #include "platform/render/gl_renderer.h"
 #include "platform/ui/ui_system.h"
 
@@ -11,10 +13,27 @@ WindowFrame::WindowFrame() = default;
 
 WindowFrame::~WindowFrame() = default;
 
-bool WindowFrame::open(const GlWindow::Request& request, World& world) {
+bool WindowFrame::open(const GlWindow::Request& request, World& world,
+                       std::optional<GraphicsQuality> forced) {
     if (!window_.open(request)) return false;
     world.screen() = window_.drawable_size();
     renderer_ = std::make_unique<GlRenderer>();
+    forced_quality_ = forced;
+    const DeviceDescription device = describe_current_device(
+        static_cast<long>(world.screen().width) * static_cast<long>(world.screen().height));
+    std::string how = "forced";
+    if (!forced) {
+        if (const auto stored = stored_quality(world.prefs())) {
+            chosen_quality_ = *stored;
+            how = "saved";
+        } else {
+            chosen_quality_ = choose_quality(device);
+            world.prefs().set_float(kGraphicsQualityKey, static_cast<float>(chosen_quality_));
+            how = "chosen";
+        }
+    }
+    log::write(std::string("Graphics quality ") + quality_name(forced.value_or(chosen_quality_)) +
+               " (" + how + ") on " + device.renderer);
     ui_backend_.init(window_.sdl(), window_.context());
     // After the swap, so sound follows the frame the player sees.
     world.phases().join(FramePhase::after_present, "audio",
@@ -23,6 +42,10 @@ bool WindowFrame::open(const GlWindow::Request& request, World& world) {
 }
 
 void WindowFrame::draw(World& world, UISystem& ui) {
+    // Read every frame, so the settings screen's change shows at once.
+    renderer_->set_quality(forced_quality_
+                               ? *forced_quality_
+                               : stored_quality(world.prefs()).value_or(chosen_quality_));
     renderer_->render(world);
     ui.draw(world);
     draw_ad_overlay(world.service<AdNetworks>().overlay(), world);

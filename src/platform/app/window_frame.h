@@ -5,10 +5,12 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "platform/app/gl_window.h"
 #include "platform/audio/audio_mixer.h"
 #include "platform/input/sdl_input.h"
+#include "platform/render/graphics_quality.h"
 #include "platform/ui/ui_backend.h"
 
 namespace engine {
@@ -31,16 +33,19 @@ public:
     // Opens the window for `world`, whose after_present phase then feeds the
     // mixer: the window frame outlives the world's frames. False (logged)
     // when no window can be had. The mixer stays closed until the caller
-    // opens it.
-    bool open(const GlWindow::Request& request, World& world);
+    // opens it. The renderer draws at `forced` when given; else at the saved
+    // setting, which the first start chooses from the device and stores.
+    bool open(const GlWindow::Request& request, World& world,
+              std::optional<GraphicsQuality> forced = std::nullopt);
 
     // Every event is shown to `hook` before the GUI and the game take it.
     void on_event(EventHook hook) { on_event_ = std::move(hook); }
     GlWindow& window() { return window_; }
     AudioMixer& mixer() { return mixer_; }
 
-    // What the world's render phase does in a window: the scene, the game's
-    // user interface, then a shown ad over everything.
+    // What the world's render phase does in a window: the scene (at the
+    // quality the setting holds now), the game's user interface, then a shown
+    // ad over everything.
     void draw(World& world, UISystem& ui);
 
     // The frame's input: the drawable size becomes the game's screen, then
@@ -59,6 +64,8 @@ private:
     AudioMixer mixer_;
     SdlInput sdl_input_;
     EventHook on_event_;
+    std::optional<GraphicsQuality> forced_quality_;
+    GraphicsQuality chosen_quality_ = GraphicsQuality::low;  // when the setting is unreadable
 };
 
 }  // namespace engine

@@ -6,6 +6,10 @@
 #include <unordered_map>
 
 #include "platform/core/world.h"
+#include "platform/render/graphics_quality.h"
+#include "platform/render/msaa_target.h"
+#include "platform/render/shadow_map.h"
+#include "platform/render/sky.h"
 #include "platform/render/visibility.h"
 
 namespace engine {
@@ -16,7 +20,9 @@ struct RenderStats {
     long triangles = 0;
 };
 
-// Draws a world's cameras with OpenGL 3.3 core into the default framebuffer.
+// Draws a world's cameras with OpenGL 3.3 core (WebGL 2 in the browser) into
+// the default framebuffer: lit in linear light with sRGB output, a sky where
+// the scene has fog, and at MEDIUM and HIGH sun shadows and multisampling.
 // Create it once a context is current and destroy it while that context is
 // still current; nothing else in the engine touches GL for the scene.
 class GlRenderer {
@@ -27,7 +33,12 @@ public:
     GlRenderer& operator=(const GlRenderer&) = delete;
 
     // False when the shader did not build (logged); drawing then only clears.
-    bool ready() const { return program_ != 0; }
+    bool ready() const { return programs_[0].id != 0; }
+
+    // LOW until set; takes effect with the next frame drawn. A level whose
+    // shader does not build draws as LOW.
+    void set_quality(GraphicsQuality quality) { quality_ = quality; }
+    GraphicsQuality quality() const { return quality_; }
 
     // Culls the world (cull_frame) and draws it, the viewport covering
     // world.screen(). Returns what was culled, for callers that want it;
@@ -61,8 +72,9 @@ private:
     static void release(GpuMesh& gpu);
     void release_gone_meshes();
     void draw_item(const DrawItem& item);
+    void draw_shadow_map(const CameraView& view);
+    void set_winding(const glm::mat4& model);
 
-    unsigned int program_ = 0;
     struct Uniforms {
         int model = -1;
         int normal_matrix = -1;
@@ -75,7 +87,25 @@ private:
         int camera_position = -1;
         int fog_color = -1;
         int fog_range = -1;
-    } uniforms_;
+        int shadow_matrix = -1;
+        int shadow_offset = -1;
+        int shadow_map = -1;
+        int shadow_texel_fade = -1;
+        int shadow_distance = -1;
+    };
+    struct Program {
+        unsigned int id = 0;
+        bool tried = false;  // built once, or found not to build
+        Uniforms uniforms;
+    };
+    // By quality: LOW's is built at once, the others when first wanted.
+    Program& program_for(GraphicsQuality quality);
+    Program programs_[3];
+    const Uniforms* uniforms_ = nullptr;  // the frame's program's
+    GraphicsQuality quality_ = GraphicsQuality::low;
+    ShadowMap shadow_map_;
+    MsaaTarget msaa_;
+    Sky sky_;
     bool front_clockwise_ = true;
     std::unordered_map<const Mesh*, GpuMesh> meshes_;
     RenderStats stats_;

@@ -21,9 +21,9 @@ std::string read_entry(const json& entry, Material& material) {
             if (!value.is_number() || !(value.get<double>() >= 0.0 && value.get<double>() <= 1.0))
                 return "\"" + key + "\" must be a number from 0 to 1";
             (key == "specular" ? material.specular : material.emission) = value.get<float>();
-        } else if (key == "facade") {
-            if (!value.is_boolean()) return "\"facade\" must be true or false";
-            material.facade = value.get<bool>();
+        } else if (key == "facade" || key == "casts_shadows") {
+            if (!value.is_boolean()) return "\"" + key + "\" must be true or false";
+            (key == "facade" ? material.facade : material.casts_shadows) = value.get<bool>();
         } else if (key != "color") {
             return "unknown key \"" + clip_text(key) + "\"";
         }

@@ -20,6 +20,9 @@ struct Material {
     // Walls with rows of windows on its upright faces and a darker roof on top,
     // laid out in world space (a window every 3 m across, a floor every 3.2 m).
     bool facade = false;
+    // False: the surface casts no sun shadow, as an indoor set's walls and
+    // ceiling, which would otherwise keep the sun off everything inside.
+    bool casts_shadows = true;
 };
 
 // What a renderer without a material, or with one the content lacks, draws with.
@@ -27,7 +30,8 @@ Material default_material();
 
 // Makes the "material" kind of `assets` read `content_dir/materials.json`:
 //   {"asphalt": {"color": [r, g, b, a]}, "gold": {"color": [...], "specular": 0.8,
-//    "emission": 0.3}, "offices": {"color": [...], "facade": true}, ...}
+//    "emission": 0.3}, "offices": {"color": [...], "facade": true},
+//    "showroom_wall": {"color": [...], "casts_shadows": false}, ...}
 // with components from 0 to 1 (alpha may be left out). A bad entry is logged
 // and skipped. A name the file lacks is logged once and gets a copy of the
 // default material under that name, so the scene naming it still loads.

@@ -103,6 +103,7 @@ struct CameraTest {
 struct Scratch {
     std::vector<const Camera*> cameras;
     std::vector<CameraTest> tests;
+    std::vector<Frustum> shadow_boxes;  // per test, when shadows are asked for
 };
 thread_local Scratch scratch;
 
@@ -193,6 +194,20 @@ void Culling::cull(World& world, FrameView& frame) {
         view.projection = test.projection;
         view.opaque.clear();
         view.transparent.clear();
+        view.casters.clear();
+        view.has_shadow = false;
+    }
+    const bool shadows = frame.shadows.map_size > 0 && lighting.has_light &&
+                         glm::length(lighting.light_direction) > 0.0f;
+    scratch.shadow_boxes.clear();
+    if (shadows) {
+        for (std::size_t i = 0; i < scratch.tests.size(); ++i) {
+            CameraView& view = frame.cameras[i];
+            view.has_shadow = true;
+            view.shadow = fit_shadow(view.view, view.projection, -lighting.light_direction,
+                                     frame.shadows.distance, frame.shadows.map_size);
+            scratch.shadow_boxes.push_back(frustum_from(view.shadow.view_projection));
+        }
     }
 
     std::uint32_t order = 0;
@@ -209,6 +224,14 @@ void Culling::cull(World& world, FrameView& frame) {
         const glm::vec3 surface = material ? glm::vec3(material->specular, material->emission,
                                                        material->facade ? 1.0f : 0.0f)
                                            : glm::vec3(0.0f);
+        for (std::size_t i = 0; i < scratch.shadow_boxes.size(); ++i) {
+            if (color.a < 1.0f || (material && !material->casts_shadows)) continue;
+            if (!scratch.tests[i].camera->sees_layer(layer)) continue;
+            if (!intersects(scratch.shadow_boxes[i], *bounds)) continue;
+            frame.cameras[i].casters.push_back({renderer, filter->mesh,
+                                                renderer->transform().local_to_world(), color,
+                                                surface, 0.0f, order});
+        }
         for (std::size_t i = 0; i < scratch.tests.size(); ++i) {
             const CameraTest& test = scratch.tests[i];
             if (!test.sees(*bounds, layer)) continue;

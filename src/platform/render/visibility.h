@@ -8,6 +8,7 @@
 
 #include "platform/core/world.h"
 #include "platform/mesh/mesh.h"
+#include "platform/render/shadow_map.h"
 
 namespace engine {
 
@@ -33,6 +34,17 @@ struct CameraView {
     glm::mat4 projection{1.0f};         // camera space to GL clip space
     std::vector<DrawItem> opaque;       // nearest first
     std::vector<DrawItem> transparent;  // farthest first, drawn after the opaque ones
+    // With shadows asked for and a light: the sun's box for this view and the
+    // opaque renderers inside it (seen by the camera or not), in no order.
+    bool has_shadow = false;
+    ShadowFit shadow;
+    std::vector<DrawItem> casters;
+};
+
+// What the renderer wants besides the views; the cull leaves it as it is.
+struct ShadowRequest {
+    int map_size = 0;       // [Units: texels] 0: no shadows, no casters
+    float distance = 0.0f;  // [Units: m] see fit_shadow
 };
 
 // The scene's light, ambient and fog, with defaults for what it lacks.
@@ -50,6 +62,7 @@ struct SceneLighting {
 struct FrameView {
     std::vector<CameraView> cameras;  // enabled cameras, lowest depth first
     SceneLighting lighting;
+    ShadowRequest shadows;
 };
 
 // Culls every MeshRenderer of the world for each enabled camera, at the
@@ -57,8 +70,10 @@ struct FrameView {
 // object are enabled and active, its layer is in the camera's culling mask,
 // its mesh's world bounds touch the view frustum (far plane included), and it
 // is no farther than the layer's cull distance, if that is set (measured to
-// the nearest point of its bounds). Sets every renderer's visible(). Needs no
-// GL. Fills `frame`, reusing its lists, so a steady frame allocates nothing.
+// the nearest point of its bounds). Sets every renderer's visible(). With
+// frame.shadows asked for, each view also gets its sun box and the opaque
+// renderers on its layers inside it. Needs no GL. Fills `frame`, reusing its lists, so a steady
+// frame allocates nothing.
 void cull_frame(World& world, FrameView& frame);
 FrameView cull_frame(World& world);
 // The same test for watched renderers only (MeshRenderer::watch_visibility),
