@@ -11,15 +11,10 @@
 #include "platform/prefs/pref_store.h"
 #include "platform/ui/button.h"
 #include "platform/ui/ui_system.h"
+#include "shared/setting_keys.h"
 #include "shared/value_groups.h"
 
 namespace game {
-namespace {
-
-// The player's choice on the settings screen; absent is on.
-constexpr const char* kHapticsKey = "setting_haptics";
-
-}  // namespace
 
 int GamepadControls::vibrations = 0;
 float GamepadControls::last_vibration = 0.0f;
@@ -127,7 +122,7 @@ void GamepadControls::show_faded(bool faded) {
 }
 
 void haptic_pulse(engine::World& world, float strength, float seconds) {
-    if (world.prefs().get_float(kHapticsKey, 1.0f) == 0.0f) return;
+    if (world.prefs().get_float(setting_keys::kHaptics, 1.0f) == 0.0f) return;
     const float clamped = std::clamp(strength, 0.0f, 1.0f);
     ++GamepadControls::vibrations;
     GamepadControls::last_vibration = clamped;

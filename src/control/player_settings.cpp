@@ -36,14 +36,11 @@ PlayerSettings PlayerSettings::read(const engine::PrefStore& prefs, bool overlay
     s.tilt_neutral = read_clamped(prefs, keys::kTiltNeutral, 0.0f, -90.0f, 90.0f);
     s.status_overlay = read_flag(prefs, keys::kStatusOverlay, overlay_default);
     s.haptics = read_flag(prefs, keys::kHaptics, true);
-    s.graphics_quality = static_cast<int>(
-        std::lround(read_clamped(prefs, keys::kGraphicsQuality, 1.0f, 0.0f, 2.0f)));
+    s.graphics_quality = prefs.has_key(keys::kGraphicsQuality)
+                             ? static_cast<int>(std::lround(
+                                   read_clamped(prefs, keys::kGraphicsQuality, 1.0f, 0.0f, 2.0f)))
+                             : -1;
     return s;
-}
-
-int default_graphics_quality(int short_side) {
-    if (short_side < 540) return 0;
-    return short_side < 1080 ? 1 : 2;
 }
 
 bool survives_restart(std::string_view key) {

@@ -23,15 +23,11 @@ struct PlayerSettings {
     float tilt_neutral = 0.0f;       // [Units: deg] the device's roll that steers straight
     bool status_overlay = false;
     bool haptics = true;
-    int graphics_quality = 1;  // 0 low, 1 medium, 2 high
+    int graphics_quality = -1;  // 0 low, 1 medium, 2 high; -1 not chosen yet
 
     // `overlay_default` is the settings file's choice, used while the key is absent.
     static PlayerSettings read(const engine::PrefStore& prefs, bool overlay_default);
 };
-
-// The quality a first start picks for a screen `short_side` pixels high:
-// small screens draw less.
-int default_graphics_quality(int short_side);
 
 // A player's choice: kept by the garage's restart, as the hints shown are.
 bool survives_restart(std::string_view key);

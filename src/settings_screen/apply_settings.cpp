@@ -25,12 +25,4 @@ void apply_settings(engine::World& world) {
     if (DrivingScheme* scheme = DrivingScheme::manager.get()) scheme->apply(s);
 }
 
-void pick_graphics_quality_once(engine::World& world) {
-    engine::PrefStore& prefs = world.prefs();
-    if (prefs.has_key(setting_keys::kGraphicsQuality)) return;
-    const int short_side = std::min(world.screen().width, world.screen().height);
-    prefs.set_float(setting_keys::kGraphicsQuality,
-                    static_cast<float>(default_graphics_quality(short_side)));
-}
-
 }  // namespace game

@@ -15,7 +15,4 @@ PlayerSettings current_settings(engine::World& world);
 // overlay and the driving scheme (whichever of these the scene has).
 void apply_settings(engine::World& world);
 
-// At the first start, the graphics quality is picked for the screen and kept.
-void pick_graphics_quality_once(engine::World& world);
-
 }  // namespace game

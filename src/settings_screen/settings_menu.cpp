@@ -29,8 +29,6 @@ void SettingsMenu::describe(engine::ClassBuilder<SettingsMenu>& c) {
     c.operation("Open", &SettingsMenu::Open).operation("QuitToTitle", &SettingsMenu::QuitToTitle);
 }
 
-void SettingsMenu::awake() { pick_graphics_quality_once(world()); }
-
 // After every component of the scene woke: the overlay and the scheme are there.
 void SettingsMenu::start() { apply_settings(world()); }
 

@@ -17,7 +17,6 @@ public:
 
     static void describe(engine::ClassBuilder<SettingsMenu>& c);
 
-    void awake();
     void start();
 
     void Open();

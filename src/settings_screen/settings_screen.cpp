@@ -120,7 +120,6 @@ void SettingsScreen::CalibrateTilt() {
 void SettingsScreen::ResetToDefaults() {
     world().prefs().delete_all_but(
         [](std::string_view key) { return !key.starts_with(keys::kChoicePrefix); });
-    pick_graphics_quality_once(world());
     apply_settings(world());
     show_values();
 }
@@ -141,7 +140,10 @@ void SettingsScreen::show_values() {
     set_text(controls_text, kSchemeNames[static_cast<std::size_t>(s.control_scheme)]);
     set_text(steering_text, fixed("x%.2f", s.steer_sensitivity));
     set_text(tilt_text, fixed("%+.0f\xC2\xB0", s.tilt_neutral));
-    set_text(graphics_text, kQualityNames[static_cast<std::size_t>(s.graphics_quality)]);
+    // Unset until a window has chosen for its device (and again after a reset).
+    set_text(graphics_text, s.graphics_quality < 0
+                                ? "AUTO"
+                                : kQualityNames[static_cast<std::size_t>(s.graphics_quality)]);
     set_text(vibration_text, s.haptics ? "ON" : "OFF");
     set_text(status_text, s.status_overlay ? "ON" : "OFF");
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/render/graphics_quality.h"
+
 // The player's choices in the saved progress (floats, like every key). They
 // outlive the garage's restart, which wipes the game's progress only; so do
 // the hints already shown (`hint_seen_<name>`).
@@ -18,8 +20,8 @@ inline constexpr const char* kTiltNeutral = "setting_tilt_neutral";  // [Units: 
 // 0/1; absent: the settings file's `status_overlay`.
 inline constexpr const char* kStatusOverlay = "setting_status_overlay";
 inline constexpr const char* kHaptics = "setting_haptics";  // 0/1, absent: 1
-// 0 low, 1 medium, 2 high; absent: picked from the screen at the first start, then stored.
-inline constexpr const char* kGraphicsQuality = "setting_graphics_quality";
+// 0 low, 1 medium, 2 high; absent: a window picks one for its device and stores it.
+inline constexpr const char* kGraphicsQuality = engine::kGraphicsQualityKey.data();
 
 enum class ControlScheme { sticks = 0, buttons = 1, tilt = 2, wheel = 3 };
 inline constexpr int kSchemeCount = 4;

@@ -138,19 +138,16 @@ TEST_F(SettingsBinaryTest, EveryRowIsKeptAcrossARelaunchAndPutToWork) {
         << "the overlay the player switched on";
 
     // RESET TO DEFAULTS from the title's SETTINGS: every choice back to its
-    // default at once (the quality picked for the screen again), the rest of
-    // the progress left alone.
+    // default at once (the quality left for the next window to choose for its
+    // device), the rest of the progress left alone.
     const json reset = run("0", "1.5",
                            "at 0.2 press button_settings\n"
                            "at 0.5 press button_reset\n",
                            {"--pref", "EngineLVL=2"});
     ASSERT_TRUE(reset.is_object()) << listing(last);
     EXPECT_TRUE(active(reset, "settings"));
-    EXPECT_EQ(reset["prefs"].value("setting_graphics_quality", -1.0), 1.0) << "720 px high";
     for (const auto& [key, value] : reset["prefs"].items()) {
-        if (key != "setting_graphics_quality") {
-            EXPECT_FALSE(key.starts_with("setting_")) << key;
-        }
+        EXPECT_FALSE(key.starts_with("setting_")) << key;
     }
     EXPECT_EQ(reset["prefs"].value("EngineLVL", 0.0), 2.0) << "the game's progress stays";
     const json& gains = reset["statics"]["SettingsMenu"];

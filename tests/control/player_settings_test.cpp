@@ -87,14 +87,6 @@ TEST(PlayerSettingsTest, OnlyChoicesAndHintsSurviveTheRestart) {
     for (const auto& c : cases) EXPECT_EQ(game::survives_restart(c.key), c.kept) << c.key;
 }
 
-TEST(PlayerSettingsTest, FirstStartQualityFollowsTheScreen) {
-    EXPECT_EQ(game::default_graphics_quality(360), 0);
-    EXPECT_EQ(game::default_graphics_quality(539), 0);
-    EXPECT_EQ(game::default_graphics_quality(540), 1);
-    EXPECT_EQ(game::default_graphics_quality(720), 1);
-    EXPECT_EQ(game::default_graphics_quality(1080), 2);
-}
-
 TEST(TiltSteerTest, DeadZoneThenALinearRiseToFullLock) {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const struct {

@@ -62,8 +62,7 @@ protected:
     void TearDown() override { renderer.reset(); }
 
     // A blue sky, grey ambient 0.2 and a white light of 0.6 shining along +Z,
-    // so a face turned to the camera is lit to 0.8 of its colour in linear
-    // light: its square root, 0.894 of it, on screen.
+    // so a face turned to the camera is lit to 0.8 of its colour.
     engine::Camera& lit_scene() {
         engine::Camera& camera = w.camera({0, 0, 0});
         camera.background_color = {0, 0, 1};
@@ -107,18 +106,18 @@ TEST_F(GlRendering, RedBoxOnBlueSky) {
     EXPECT_EQ(renderer->stats().triangles, 12);
     const Image image = screenshot();
     ASSERT_FALSE(image.rgba.empty());
-    expect_color_near(image.at(kWidth / 2, kHeight / 2), {228, 0, 0}, "centre");
+    expect_color_near(image.at(kWidth / 2, kHeight / 2), {204, 0, 0}, "centre");
     expect_color_near(image.at(2, 2), {0, 0, 255}, "top-left corner");
     expect_color_near(image.at(kWidth - 3, kHeight - 3), {0, 0, 255}, "bottom-right corner");
 }
 
 TEST_F(GlRendering, MirroredBoxShowsItsOutside) {
-    // Drawing the inside (front faces culled) would show the far face, unlit: 0.2 (0.45).
+    // Drawing the inside (front faces culled) would show the far face, unlit: 0.2.
     lit_scene();
     red_box({0, 0, 5}).transform().set_local_scale({-1, 1, 1});
     renderer->render(w.world());
     EXPECT_EQ(renderer->stats().draw_calls, 1);
-    expect_color_near(screenshot().at(kWidth / 2, kHeight / 2), {228, 0, 0}, "centre");
+    expect_color_near(screenshot().at(kWidth / 2, kHeight / 2), {204, 0, 0}, "centre");
 }
 
 TEST_F(GlRendering, ScreenshotKeepsUpAndRight) {
@@ -131,7 +130,7 @@ TEST_F(GlRendering, ScreenshotKeepsUpAndRight) {
     // Where the box's centre lands: its front face is 4.5 m away, tan(30 deg) = 0.57735.
     const int right = kWidth / 2 + static_cast<int>(160 * 2.5 / (4.5 * 0.57735 * 16 / 9));
     const int up = kHeight / 2 - static_cast<int>(90 * 1.2 / (4.5 * 0.57735));
-    expect_color_near(image.at(right, up), {228, 0, 0}, "upper right");
+    expect_color_near(image.at(right, up), {204, 0, 0}, "upper right");
     expect_color_near(image.at(kWidth - 1 - right, kHeight - 1 - up), {0, 0, 255}, "lower left");
 }
 
@@ -151,7 +150,7 @@ TEST_F(GlRendering, CamerasDrawInDepthOrder) {
 
     over.clear_background = false;
     renderer->render(w.world());
-    expect_color_near(screenshot().at(kWidth / 2, kHeight / 2), {228, 0, 0},
+    expect_color_near(screenshot().at(kWidth / 2, kHeight / 2), {204, 0, 0},
                       "centre under a camera that does not clear");
 }
 
@@ -176,12 +175,11 @@ TEST_F(GlRendering, EmissionHighlightsAndFacadesShadeTheSurface) {
         std::array<int, 3> centre;
     };
     const Case cases[] = {
-        {"plain", 0, 0, {228, 0, 0}},
-        // 0.8 mixed halfway to the unlit colour: 0.9.
-        {"half emission", 0, 0.5f, {242, 0, 0}},
-        // 0.5 of the light's 0.6, tinted halfway to the paint: +0.3 red, +0.15 green and blue
-        // in linear light, the root of 0.15 = 0.39 on screen.
-        {"half specular", 0.5f, 0, {255, 99, 99}},
+        {"plain", 0, 0, {204, 0, 0}},
+        // 0.8 mixed halfway to the unlit colour.
+        {"half emission", 0, 0.5f, {230, 0, 0}},
+        // 0.5 of the light's 0.6, tinted halfway to the paint: +0.3 red, +0.15 green and blue.
+        {"half specular", 0.5f, 0, {255, 38, 38}},
     };
     MeshRenderer& box = red_box({0, 0, 5});
     for (const Case& c : cases) {
@@ -201,7 +199,7 @@ TEST_F(GlRendering, EmissionHighlightsAndFacadesShadeTheSurface) {
     renderer->render(w.world());
     const Image image = screenshot();
     ASSERT_FALSE(image.rgba.empty());
-    expect_color_near(image.at(kWidth / 2, kHeight / 2), {228, 0, 0}, "wall at x = 0");
+    expect_color_near(image.at(kWidth / 2, kHeight / 2), {204, 0, 0}, "wall at x = 0");
     // x = 1.5 m: the middle of a window, 1.5 / (4.5 tan 30 deg) of the half width across.
     const int window = kWidth / 2 + static_cast<int>(160 * 1.5 / (4.5 * 0.57735 * 16 / 9));
     const std::array<int, 3> pane = image.at(window, kHeight / 2);
@@ -295,9 +293,15 @@ TEST_F(GlRendering, SunShadowsFallOnlyWhereTheLightIsBlocked) {
         {"open ground far off", {4, 0, 7}, false},
         {"where the box that casts nothing would shade", {2, 0, 4}, false},
     };
+    // LOW draws no shadow and lights the sRGB colour directly: 0.6 lit to
+    // 0.2 + 0.6 sin 45 degrees, 96 on screen, shaded or not.
     renderer->render(w.world());
     const Image low = screenshot();
     ASSERT_FALSE(low.rgba.empty());
+    for (const Case& c : cases) {
+        const auto [x, y] = pixel_of(camera, c.point);
+        EXPECT_NEAR(low.at(x, y)[0], 96, 3) << "low, " << c.where;
+    }
     for (const auto level : {engine::GraphicsQuality::medium, engine::GraphicsQuality::high}) {
         renderer->set_quality(level);
         renderer->render(w.world());
@@ -306,15 +310,13 @@ TEST_F(GlRendering, SunShadowsFallOnlyWhereTheLightIsBlocked) {
         for (const Case& c : cases) {
             const auto [x, y] = pixel_of(camera, c.point);
             const std::string what = std::string(engine::quality_name(level)) + ", " + c.where;
-            const int without = low.at(x, y)[0];
             const int with = image.at(x, y)[0];
-            // 0.6 grey is 0.36 in linear light, lit to 0.2 + 0.6 sin 45 degrees.
-            EXPECT_NEAR(without, 121, 3) << what << ": the ground in the sun";
             if (c.shaded) {
-                // Ambient only: 0.2 of it, 68 on screen.
+                // Ambient only: 0.2 of 0.36 (0.6 grey in linear light), 68 on screen.
                 EXPECT_NEAR(with, 68, 4) << what;
             } else {
-                EXPECT_NEAR(with, without, 3) << what << ": no acne, no stray shadow";
+                // In the sun: 0.36 lit to 0.2 + 0.6 sin 45 degrees, 121 on screen.
+                EXPECT_NEAR(with, 121, 3) << what << ": no acne, no stray shadow";
             }
         }
     }

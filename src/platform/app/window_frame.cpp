@@ -21,19 +21,12 @@ bool WindowFrame::open(const GlWindow::Request& request, World& world,
     forced_quality_ = forced;
     const DeviceDescription device = describe_current_device(
         static_cast<long>(world.screen().width) * static_cast<long>(world.screen().height));
-    std::string how = "forced";
-    if (!forced) {
-        if (const auto stored = stored_quality(world.prefs())) {
-            chosen_quality_ = *stored;
-            how = "saved";
-        } else {
-            chosen_quality_ = choose_quality(device);
-            world.prefs().set_float(kGraphicsQualityKey, static_cast<float>(chosen_quality_));
-            how = "chosen";
-        }
-    }
-    log::write(std::string("Graphics quality ") + quality_name(forced.value_or(chosen_quality_)) +
-               " (" + how + ") on " + device.renderer);
+    device_quality_ = choose_quality(device);
+    const auto stored = stored_quality(world.prefs());
+    const char* how = forced ? "forced" : stored ? "saved" : "chosen";
+    log::write(std::string("Graphics quality ") +
+               quality_name(forced.value_or(stored.value_or(device_quality_))) + " (" + how +
+               ") on " + device.renderer);
     ui_backend_.init(window_.sdl(), window_.context());
     // After the swap, so sound follows the frame the player sees.
     world.phases().join(FramePhase::after_present, "audio",
@@ -42,10 +35,14 @@ bool WindowFrame::open(const GlWindow::Request& request, World& world,
 }
 
 void WindowFrame::draw(World& world, UISystem& ui) {
-    // Read every frame, so the settings screen's change shows at once.
-    renderer_->set_quality(forced_quality_
-                               ? *forced_quality_
-                               : stored_quality(world.prefs()).value_or(chosen_quality_));
+    // Read every frame, so the settings screen's change shows at once; a
+    // first start, or a reset of the settings, stores the device's choice.
+    std::optional<GraphicsQuality> stored = stored_quality(world.prefs());
+    if (!forced_quality_ && !world.prefs().has_key(kGraphicsQualityKey)) {
+        world.prefs().set_float(kGraphicsQualityKey, static_cast<float>(device_quality_));
+        stored = device_quality_;
+    }
+    renderer_->set_quality(forced_quality_.value_or(stored.value_or(device_quality_)));
     renderer_->render(world);
     ui.draw(world);
     draw_ad_overlay(world.service<AdNetworks>().overlay(), world);

@@ -65,7 +65,7 @@ private:
     SdlInput sdl_input_;
     EventHook on_event_;
     std::optional<GraphicsQuality> forced_quality_;
-    GraphicsQuality chosen_quality_ = GraphicsQuality::low;  // when the setting is unreadable
+    GraphicsQuality device_quality_ = GraphicsQuality::low;  // this device's choice
 };
 
 }  // namespace engine

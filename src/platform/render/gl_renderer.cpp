@@ -55,9 +55,10 @@ void main() {
 )";
 
 // Colours (materials, the facade's panes) are sRGB; light and ambient are
-// linear intensities, and the fog colour comes linear. Lighting adds up in
-// linear light; the output is sRGB. The curve is taken as a square and its
-// root: on a software rasteriser pow() per pixel would cost LOW a tenth more.
+// linear intensities. With LINEAR_LIGHT (above LOW) lighting adds up in linear
+// light, the fog colour comes linear and the output is sRGB, the curve taken
+// as a square and its root (pow() per pixel costs a software rasteriser a
+// tenth more); LOW lights the sRGB colours directly, at its old cost.
 constexpr const char* kFragmentShader = R"(
 precision highp float;
 
@@ -70,7 +71,7 @@ uniform vec3 u_ambient;
 uniform vec3 u_light_direction;  // towards the light
 uniform vec3 u_light_color;
 uniform vec3 u_camera_position;
-uniform vec3 u_fog_color;  // linear
+uniform vec3 u_fog_color;  // linear with LINEAR_LIGHT
 uniform vec3 u_fog_range;  // start, end, 1 when fog is on
 
 #ifdef SHADOWS
@@ -82,7 +83,13 @@ uniform float u_shadow_distance;
 
 out vec4 o_color;
 
+#ifdef LINEAR_LIGHT
 vec3 to_linear(vec3 c) { return c * c; }
+vec3 to_screen(vec3 c) { return sqrt(c); }
+#else
+vec3 to_linear(vec3 c) { return c; }
+vec3 to_screen(vec3 c) { return c; }
+#endif
 
 // A facade's upright face: a window every 3 m across and a floor every 3.2 m,
 // from the first floor up; some panes lit from inside.
@@ -152,7 +159,7 @@ void main() {
         float seen = clamp((u_fog_range.y - d) / (u_fog_range.y - u_fog_range.x), 0.0, 1.0);
         lit = mix(u_fog_color, lit, seen);
     }
-    o_color = vec4(sqrt(lit), u_color.a);
+    o_color = vec4(to_screen(lit), u_color.a);
 }
 )";
 
@@ -184,8 +191,9 @@ GlRenderer::Program& GlRenderer::program_for(GraphicsQuality quality) {
     program.tried = true;
     const QualityParams params = quality_params(quality);
     std::string defines;
+    if (quality != GraphicsQuality::low) defines = "#define LINEAR_LIGHT\n";
     if (params.shadow_map_size > 0) {
-        defines = "#define SHADOWS\n#define PCF_RADIUS " + std::to_string(params.pcf_radius);
+        defines += "#define SHADOWS\n#define PCF_RADIUS " + std::to_string(params.pcf_radius);
     }
     const std::string label = std::string("scene (") + quality_name(quality) + ")";
     program.id = link_program(kVertexShader, kFragmentShader, label.c_str(), defines.c_str());
@@ -333,14 +341,16 @@ void GlRenderer::draw(const FrameView& frame, int width, int height) {
                                         ? -glm::normalize(lighting.light_direction)
                                         : glm::vec3(0, 1, 0);
     const glm::vec3 light_color = lighting.has_light ? lighting.light_color : glm::vec3(0.0f);
-    const glm::vec3 fog_linear = lighting.fog_color * lighting.fog_color;
+    const glm::vec3 fog_in_light = level == GraphicsQuality::low
+                                       ? lighting.fog_color
+                                       : lighting.fog_color * lighting.fog_color;
     const auto set_scene_uniforms = [&] {
         glUseProgram(program.id);
         const Uniforms& u = *uniforms_;
         glUniform3fv(u.ambient, 1, &lighting.ambient_color[0]);
         glUniform3fv(u.light_direction, 1, &towards_light[0]);
         glUniform3fv(u.light_color, 1, &light_color[0]);
-        glUniform3fv(u.fog_color, 1, &fog_linear[0]);
+        glUniform3fv(u.fog_color, 1, &fog_in_light[0]);
         glUniform3f(u.fog_range, lighting.fog_start, lighting.fog_end, lighting.fog ? 1.0f : 0.0f);
         if (shadows) {
             glUniform1i(u.shadow_map, 0);
