@@ -100,7 +100,9 @@ void SettingsScreen::ControlScheme(float step) {
 }
 
 void SettingsScreen::GraphicsQuality(float step) {
-    const int quality = current_settings(world()).graphics_quality;
+    // From AUTO a step goes as from MEDIUM, the middle of the three.
+    const int chosen = current_settings(world()).graphics_quality;
+    const int quality = chosen < 0 ? 1 : chosen;
     store(keys::kGraphicsQuality, static_cast<float>(cycled(quality, step, 3)));
 }
 

@@ -37,7 +37,7 @@ TEST(PlayerSettingsTest, AbsentKeysReadAsTheirDefaults) {
     EXPECT_EQ(s.steer_sensitivity, 1.0f);
     EXPECT_EQ(s.tilt_neutral, 0.0f);
     EXPECT_TRUE(s.haptics);
-    EXPECT_EQ(s.graphics_quality, 1);
+    EXPECT_EQ(s.graphics_quality, -1) << "left for a window to choose for its device";
     EXPECT_FALSE(s.status_overlay);
     EXPECT_TRUE(read({}, true).status_overlay) << "the settings file's choice while absent";
     EXPECT_FALSE(read({{"setting_status_overlay", 0.0f}}, true).status_overlay)
