@@ -78,8 +78,7 @@ TEST_F(GameBinaryTest, BalancesHoldTheirClassDefaultsBeforeAnyWalletRuns) {
     const json state = dump();
     EXPECT_EQ(state["statics"]["money"]["money1"], 900.0);
     EXPECT_EQ(state["statics"]["money"]["crystal1"], 0.0);
-    // No balance written; only the graphics quality a first start picks for its 720 px.
-    EXPECT_EQ(state["prefs"], json({{"setting_graphics_quality", 1.0}}));
+    EXPECT_EQ(state["prefs"], json::object()) << "a headless run chooses no graphics quality";
 }
 
 struct ScreenRun {
