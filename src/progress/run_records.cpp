@@ -22,8 +22,6 @@
 namespace game {
 namespace {
 
-constexpr float kKmhPerMs = 3.6f;
-
 void set_text(const engine::Handle<engine::UIText>& label, const std::string& text) {
     if (engine::UIText* t = label.get(); t && t->text != text) t->text = text;
 }
