@@ -2,15 +2,12 @@
 
 #include <algorithm>
 
-#include "platform/ads/ad_networks.h"
+#include "control/reachable_press.h"
 #include "platform/core/game_object.h"
-#include "platform/core/log.h"
 #include "platform/core/shared_values.h"
 #include "platform/core/world.h"
 #include "platform/input/input.h"
 #include "platform/prefs/pref_store.h"
-#include "platform/ui/button.h"
-#include "platform/ui/ui_system.h"
 #include "shared/setting_keys.h"
 #include "shared/value_groups.h"
 
@@ -96,20 +93,8 @@ void GamepadControls::drive(const engine::Gamepad& pad) {
 }
 
 void GamepadControls::press_buttons(const engine::Gamepad& pad) {
-    engine::World& w = world();
-    // An ad takes every touch while it is up.
-    if (w.service<engine::AdNetworks>().overlay().up()) return;
     for (const Binding& binding : bindings()) {
-        if (!pad.button_down(binding.button)) continue;
-        for (const char* name : binding.controls) {
-            engine::GameObject* object = w.find(name);
-            engine::Button* control = object ? object->get_component<engine::Button>() : nullptr;
-            if (!control || !engine::reachable(w, *control)) continue;
-            if (std::string problem = control->press(); !problem.empty()) {
-                engine::log::write(problem);
-            }
-            break;
-        }
+        if (pad.button_down(binding.button)) press_first_reachable(world(), binding.controls);
     }
 }
 

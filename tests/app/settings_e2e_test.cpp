@@ -173,6 +173,41 @@ TEST_F(SettingsBinaryTest, QuitToTitleKeepsTheBalancesAndOpensTheTitle) {
     EXPECT_FALSE(active(state, "settings")) << "the title's own settings opened and closed";
 }
 
+// Escape, a phone's Back, steps back from whatever is on top, pressing that
+// screen's own control: it pauses the drive, closes the settings over the
+// pause, resumes, and closes the title's settings.
+TEST_F(SettingsBinaryTest, EscapeStepsBackFromTheScreenOnTop) {
+    const struct {
+        const char* name;
+        const char* scene;
+        const char* script;
+        bool paused, settings;
+    } cases[] = {
+        {"driving: pauses", "2", "at 0.2 press button_back\nat 1 key Escape\n", true, false},
+        {"paused: resumes", "2", "at 0.2 press button_back\nat 1 key Escape\nat 1.5 key Escape\n",
+         false, false},
+        {"settings over the pause: back to the pause", "2",
+         "at 0.2 press button_back\nat 0.6 press button_pause\nat 1 press button_settings\n"
+         "at 1.5 key Escape\n",
+         true, false},
+        {"the title's settings: closed", "0", "at 0.5 press button_settings\nat 1 key Escape\n",
+         false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const json state = run(c.scene, "2", c.script);
+        ASSERT_TRUE(state.is_object()) << listing(last);
+        EXPECT_EQ(state["time_scale"], c.paused ? 0.0 : 1.0);
+        if (std::string(c.scene) == "2") {
+            EXPECT_EQ(active(state, "Canvas/pause"), c.paused);
+        }
+        // The settings screen is built when first opened.
+        if (std::string(c.script).find("button_settings") != std::string::npos) {
+            EXPECT_EQ(active(state, "settings"), c.settings);
+        }
+    }
+}
+
 // Over the paused game, as a player sees it.
 TEST_F(SettingsBinaryTest, ScreenshotOverThePausedGame) {
     if (const std::string why = testing_support::prepare_offscreen_runs(); !why.empty()) {

@@ -212,7 +212,8 @@ def canvas():
            "gameover_cover": {"gameover": "Canvas/gameover",
                               "hidden": ["Canvas/game", "Canvas/garage", "Canvas/pause"]},
            "GamepadControls": {"player": "GameControl",
-                               "on_screen": [f"Canvas/game/{name}" for name in FADED]}}
+                               "on_screen": [f"Canvas/game/{name}" for name in FADED]},
+           "BackKey": {}}
     return obj("Canvas", {"Canvas": {"reference_size": [1280, 720]}, "UI_ratio_size": ratio,
                           **hud},
                [garage_ui(), game_ui(), hints(), city_map(), rate_ui(), gameover_ui(), pause_ui(),

@@ -5,6 +5,7 @@
 #include "ads/reclam_contr_ya_rewarded.h"
 #include "ads/reclam_controller.h"
 #include "ads/rotator_reclam.h"
+#include "control/back_key.h"
 #include "control/camera_feel.h"
 #include "control/camera_views.h"
 #include "control/driving_scheme.h"
@@ -80,6 +81,7 @@ void register_game_classes(engine::ClassRegistry& registry) {
     registry.add<GameControl>("GameControl");
     registry.add<PlayerOnFoot>("PlayerOnFoot");
     registry.add<GamepadControls>("GamepadControls");
+    registry.add<BackKey>("BackKey");
     registry.add<DrivingScheme>("DrivingScheme");
     registry.add<SteeringWheel>("SteeringWheel");
     registry.add<PlayerWalker>("PlayerWalker");
