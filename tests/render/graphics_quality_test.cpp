@@ -57,7 +57,7 @@ TEST(GraphicsQualityChoice, ByDeviceAndScreen) {
          GraphicsQuality::low},
         {"a browser that hides the GPU",
          {"WebKit", "WebKit WebGL", "WebGL 2.0", 16384, kFullHd},
-         GraphicsQuality::medium},
+         GraphicsQuality::low},
         {"a device with 2048 texel textures",
          {"Broadcom", "V3D 4.2", "OpenGL ES 3.1 Mesa", 2048, 1280L * 720L},
          GraphicsQuality::low},

@@ -65,6 +65,9 @@ GraphicsQuality choose_quality(const DeviceDescription& device) {
                            "basic render"})) {
         return GraphicsQuality::low;
     }
+    // A browser that names no GPU may be drawing in software (headless ones
+    // do) or on a weak phone: the cheapest level until the player asks for more.
+    if (gpu.find("webkit webgl") != std::string::npos) return GraphicsQuality::low;
     // Too small a texture limit marks a device that predates any shadow budget.
     if (device.max_texture_size < 4096) return GraphicsQuality::low;
     const bool phone_gpu = mentions_any(gpu, {"mali", "adreno", "powervr", "videocore", "tegra"});
