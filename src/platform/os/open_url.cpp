@@ -6,8 +6,8 @@
 #endif
 
 #include <algorithm>
-#include <cctype>
 
+#include "platform/core/ascii_case.h"
 #include "platform/core/json_text.h"
 #include "platform/core/log.h"
 
@@ -19,13 +19,6 @@ EM_JS(void, open_in_new_tab, (const char* url),
 
 namespace engine {
 namespace {
-
-std::string lower(std::string_view text) {
-    std::string out(text);
-    std::transform(out.begin(), out.end(), out.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return out;
-}
 
 bool sdl_open(const std::string& url) {
 #ifdef __EMSCRIPTEN__
@@ -48,7 +41,8 @@ UrlOpener& opener() {
 
 std::string https_host(std::string_view url) {
     constexpr std::string_view scheme = "https://";
-    if (url.size() <= scheme.size() || lower(url.substr(0, scheme.size())) != scheme) return "";
+    if (url.size() <= scheme.size() || ascii_lower(url.substr(0, scheme.size())) != scheme)
+        return "";
     std::string_view rest = url.substr(scheme.size());
     const std::size_t end = rest.find_first_of("/?#");
     std::string_view authority = rest.substr(0, end);
@@ -65,7 +59,7 @@ std::string https_host(std::string_view url) {
         !authority.empty() && std::all_of(authority.begin(), authority.end(), [](unsigned char c) {
             return std::isalnum(c) || c == '-' || c == '.';
         });
-    return plain ? lower(authority) : "";
+    return plain ? ascii_lower(authority) : "";
 }
 
 namespace {
@@ -75,7 +69,7 @@ std::string url_refusal(std::string_view url, const std::vector<std::string>& al
     constexpr std::string_view scheme = "https://";
     if (std::any_of(url.begin(), url.end(), [](unsigned char c) { return c <= 0x20 || c == 0x7f; }))
         return "an address with a space or a control character is not opened";
-    if (url.size() <= scheme.size() || lower(url.substr(0, scheme.size())) != scheme)
+    if (url.size() <= scheme.size() || ascii_lower(url.substr(0, scheme.size())) != scheme)
         return "only HTTPS addresses are opened";
     const std::string host = https_host(url);
     if (host.empty()) {
@@ -83,7 +77,7 @@ std::string url_refusal(std::string_view url, const std::vector<std::string>& al
                "port, no user name)";
     }
     const bool allowed = std::any_of(allowed_hosts.begin(), allowed_hosts.end(),
-                                     [&](const std::string& h) { return lower(h) == host; });
+                                     [&](const std::string& h) { return ascii_lower(h) == host; });
     if (!allowed) return "the host \"" + clip_text(host) + "\" is not in the allowed list";
     return "";
 }

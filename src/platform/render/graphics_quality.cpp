@@ -1,22 +1,15 @@
 #include "platform/render/graphics_quality.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <initializer_list>
 
+#include "platform/core/ascii_case.h"
 #include "platform/prefs/pref_store.h"
 #include "platform/render/gl_api.h"
 
 namespace engine {
 namespace {
-
-std::string lower(std::string_view text) {
-    std::string out(text);
-    std::transform(out.begin(), out.end(), out.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return out;
-}
 
 bool mentions_any(const std::string& text, std::initializer_list<std::string_view> words) {
     return std::any_of(words.begin(), words.end(),
@@ -60,7 +53,7 @@ std::optional<GraphicsQuality> parse_quality(std::string_view name) {
 GraphicsQuality choose_quality(const DeviceDescription& device) {
     // Browsers wrap the real GPU's name in the renderer string (ANGLE (...)),
     // so one look at both strings covers desktop and web.
-    const std::string gpu = lower(device.vendor + " " + device.renderer);
+    const std::string gpu = ascii_lower(device.vendor + " " + device.renderer);
     if (mentions_any(gpu, {"llvmpipe", "softpipe", "swiftshader", "swrast", "lavapipe", "software",
                            "basic render"})) {
         return GraphicsQuality::low;
