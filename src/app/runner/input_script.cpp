@@ -23,6 +23,17 @@ bool to_number(const std::string& word, double& out) {
     return error == std::errc() && end == word.data() + word.size() && std::isfinite(out);
 }
 
+// A held input: `event` now, and `release` (0 and let go) `duration` later.
+void push_held(std::vector<InputScript::Event>& events, const InputScript::Event& event,
+               InputScript::Event::Kind release, double duration) {
+    InputScript::Event after = event;
+    after.kind = release;
+    after.at = event.at + duration;
+    after.value = 0.0f;
+    events.push_back(event);
+    events.push_back(after);
+}
+
 }  // namespace
 
 // pad connect | pad disconnect | pad axis NAME VALUE for SECONDS |
@@ -48,12 +59,7 @@ std::string InputScript::parse_pad(const std::vector<std::string>& words, Event 
         event.kind = Event::Kind::PadAxis;
         event.pad_axis = *axis;
         event.value = static_cast<float>(value);
-        Event release = event;
-        release.kind = Event::Kind::PadAxisRelease;
-        release.at = event.at + duration;
-        release.value = 0.0f;
-        events.push_back(event);
-        events.push_back(release);
+        push_held(events, event, Event::Kind::PadAxisRelease, duration);
         return "";
     }
     if (what == "button") {
@@ -71,12 +77,10 @@ std::string InputScript::parse_pad(const std::vector<std::string>& words, Event 
         event.kind = Event::Kind::PadButton;
         event.pad_button = *button;
         event.duration = duration;
-        events.push_back(event);
         if (held) {
-            Event release = event;
-            release.kind = Event::Kind::PadButtonRelease;
-            release.at = event.at + duration;
-            events.push_back(release);
+            push_held(events, event, Event::Kind::PadButtonRelease, duration);
+        } else {
+            events.push_back(event);
         }
         return "";
     }
@@ -129,12 +133,7 @@ std::variant<InputScript, std::string> InputScript::parse(const std::string& tex
             event.kind = Event::Kind::Axis;
             event.name = words[3];
             event.value = static_cast<float>(value);
-            Event release = event;
-            release.kind = Event::Kind::AxisRelease;
-            release.at = at + duration;
-            release.value = 0.0f;
-            script.events_.push_back(event);
-            script.events_.push_back(release);
+            push_held(script.events_, event, Event::Kind::AxisRelease, duration);
             continue;
         } else if (command == "tilt" && (words.size() == 4 || words.size() == 6)) {
             // tilt DEGREES [for SECONDS]: the device's roll, back to 0 after a hold
@@ -151,12 +150,7 @@ std::variant<InputScript, std::string> InputScript::parse(const std::string& tex
             event.name = "tilt";
             event.value = static_cast<float>(degrees);
             if (words.size() == 6) {
-                Event release = event;
-                release.kind = Event::Kind::TiltRelease;
-                release.at = at + duration;
-                release.value = 0.0f;
-                script.events_.push_back(event);
-                script.events_.push_back(release);
+                push_held(script.events_, event, Event::Kind::TiltRelease, duration);
                 continue;
             }
         } else if (command == "tap" || command == "hold" || command == "drag") {
