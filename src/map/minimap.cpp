@@ -9,9 +9,6 @@
 namespace game {
 namespace {
 
-// Mission markers come and go with missions; looking them up by tag walks
-// every object, so it is done twice a second, not every frame.
-constexpr double kMissionLookupSeconds = 0.5;
 // Room round the outer streets on the city map.
 constexpr float kCityMargin = 1.08f;
 
@@ -77,18 +74,11 @@ void Minimap::gather_marks() {
                 coin_spots_.push_back(child->position());
         }
     }
-    const double now = world().time().unscaled_time;
-    if (missions_found_at_ < 0.0 || now - missions_found_at_ >= kMissionLookupSeconds) {
-        world().find_with_tag(kMissionTag, tagged_);
-        missions_.clear();
-        for (engine::GameObject* marker : tagged_) missions_.push_back(marker->handle());
-        missions_found_at_ = now;
-    }
+    // The world keeps tagged objects indexed: this reads only the markers.
+    world().find_with_tag(kMissionTag, tagged_);
     mission_spots_.clear();
-    for (const auto& marker : missions_) {
-        if (marker && marker->active_in_hierarchy()) {
-            mission_spots_.push_back(marker->transform().position());
-        }
+    for (const engine::GameObject* marker : tagged_) {
+        mission_spots_.push_back(marker->transform().position());
     }
 }
 

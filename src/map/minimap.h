@@ -53,8 +53,6 @@ private:
     MapView minimap_, city_;
     std::vector<glm::vec3> coin_spots_, mission_spots_;
     std::vector<engine::GameObject*> tagged_;
-    std::vector<engine::Handle<engine::GameObject>> missions_;
-    double missions_found_at_ = -1.0;
     glm::vec2 city_centre_{0.0f};
     float city_reach_ = 1.0f;
     float scale_before_map_ = 1.0f;

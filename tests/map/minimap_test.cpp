@@ -105,7 +105,7 @@ TEST_F(MinimapTest, MissionMarkersNearAndFarAndOnlyActiveOnes) {
     off.set_tag(game::Minimap::kMissionTag);
     off.transform().set_position(ground_point(-30.0f, 0.0f));
     off.set_active(false);
-    scene.frames(40);  // past the next look-up of tagged objects
+    scene.frames(40);
 
     std::vector<glm::vec2> dots = layer("mission_markers").dots;
     ASSERT_EQ(dots.size(), 2u) << "the inactive marker is left out";
@@ -115,7 +115,7 @@ TEST_F(MinimapTest, MissionMarkersNearAndFarAndOnlyActiveOnes) {
     EXPECT_GT(dots[1].x, 0.8f) << "on the right edge";
     EXPECT_LE(dots[1].x, 1.0f) << "still inside the minimap";
 
-    // A marker that goes away leaves the map at the next look-up.
+    // A marker that goes away leaves the map.
     scene.world().destroy(near);
     scene.frames(40);
     EXPECT_EQ(layer("mission_markers").dots.size(), 1u);
